@@ -1,0 +1,20 @@
+#!/bin/sh
+# Installs the Debian packages the build, the program and the tests need.
+# Safe to run again: only what is missing is fetched.
+set -eu
+
+NEEDED="cmake ninja-build g++ pkg-config googletest libgtest-dev \
+ g++-mingw-w64-i686 mingw-w64-tools wine wine64 g++-mingw-w64-x86-64 \
+ xvfb xauth xclip xdotool x11-utils imagemagick \
+ qt6-base-dev libxcb1-dev libgl-dev fp-utils clang-14 libfuzzer-14-dev file"
+
+missing=""
+for p in $NEEDED; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing

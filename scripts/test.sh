@@ -1,0 +1,19 @@
+#!/bin/sh
+# Installs what is missing, builds the Linux and the Windows program and runs
+# every test: native ones on Xvfb, Windows ones under Wine on the same display.
+set -eu
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+
+cmake --preset linux
+cmake --build --preset linux
+cmake --preset windows
+cmake --build --preset windows
+cmake --preset windows64
+cmake --build --preset windows64
+
+./scripts/with-xvfb.sh sh -c '
+    ./scripts/wine-prefix.sh
+    ctest --preset linux &&
+    ctest --preset windows64
+'

@@ -1,0 +1,17 @@
+// Portable code keeps text as UTF-8; UTF-16 appears only at the platform's
+// edge (Win32 calls, registered format names).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+std::string Utf16ToUtf8(std::u16string_view text);
+std::u16string Utf8ToUtf16(std::string_view text);
+
+// Windows' WCHAR is a 16-bit wchar_t there and char16_t in our own layer.
+template <typename Char16>
+    requires(sizeof(Char16) == 2)
+std::string Utf16ToUtf8(const Char16* text, std::size_t length)
+{
+    return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), length));
+}

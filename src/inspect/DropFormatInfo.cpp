@@ -1,0 +1,116 @@
+#include "inspect/DropFormatInfo.h"
+
+#include "core/Utf.h"
+
+#include <cstring>
+
+namespace {
+
+const char* const kFixedFormatNames[] = {
+    "CF_TEXT",      "CF_BITMAP",      "CF_METAFILEPICT", "CF_SYLK",   "CF_DIF",     "CF_TIFF",
+    "CF_OEMTEXT",   "CF_DIB",         "CF_PALETTE",      "CF_PENDATA", "CF_RIFF",   "CF_WAVE",
+    "CF_UNICODETEXT", "CF_ENHMETAFILE", "CF_HDROP",      "CF_LOCALE",
+};
+
+void ClearMedium(STGMEDIUM& medium) { std::memset(&medium, 0, sizeof medium); }
+
+} // namespace
+
+std::string TymedToString(DWORD flags)
+{
+    static constexpr struct {
+        DWORD flag;
+        const char* text;
+    } kMedia[] = {
+        {TYMED_HGLOBAL, "HGLOBAL/"}, {TYMED_FILE, "File/"},   {TYMED_ISTREAM, "IStream/"},
+        {TYMED_ISTORAGE, "IStorage/"}, {TYMED_GDI, "GDI/"}, {TYMED_MFPICT, "Metafile/"},
+        {TYMED_ENHMF, "EnhMetafile/"},
+    };
+    std::string text;
+    for (const auto& medium : kMedia)
+        if (flags & medium.flag)
+            text += medium.text;
+    if (!text.empty())
+        text.pop_back();
+    return text;
+}
+
+TDropFormatInfo::TDropFormatInfo(const FORMATETC& AFmtEtc) : FFmtEtc(AFmtEtc)
+{
+    ClearMedium(FStg);
+}
+
+TDropFormatInfo::~TDropFormatInfo()
+{
+    ReleaseStgMedium(&FStg);
+    if (FFmtEtc.ptd)
+        CoTaskMemFree(FFmtEtc.ptd);
+}
+
+void TDropFormatInfo::GetData(IDataObject* dataObj)
+{
+    ClearMedium(FStg);
+    if (!(FFmtEtc.tymed & TYMED_HGLOBAL))
+        return;
+    // Ask for global memory alone: other media would need other readers.
+    FORMATETC request = FFmtEtc;
+    request.tymed = TYMED_HGLOBAL;
+    if (FAILED(dataObj->GetData(&request, &FStg))) {
+        // A failing source may still have written into the medium.
+        ReleaseStgMedium(&FStg);
+        ClearMedium(FStg);
+    }
+}
+
+void TDropFormatInfo::GetContents(void*& ptr, std::int64_t& size)
+{
+    if (FStg.tymed == TYMED_HGLOBAL) {
+        ptr = GlobalLock(FStg.hGlobal);
+        size = static_cast<std::int64_t>(GlobalSize(FStg.hGlobal));
+    } else {
+        ptr = nullptr;
+        size = 0;
+    }
+}
+
+std::string TDropFormatInfo::FormatName() const
+{
+    UINT format = FFmtEtc.cfFormat;
+    if (format >= 1 && format <= 16)
+        return kFixedFormatNames[format - 1];
+    if (format >= CF_PRIVATEFIRST && format <= CF_PRIVATELAST)
+        return "CF_PRIVATE(" + std::to_string(format - CF_PRIVATEFIRST) + ")";
+    WCHAR name[256];
+    int length = GetClipboardFormatNameW(format, name, 256);
+    if (length == 0)
+        return "UNKNOWN(" + std::to_string(format) + ")";
+    std::size_t end = 0;
+    while (end < 256 && name[end] != 0)
+        ++end;
+    return Utf16ToUtf8(name, end);
+}
+
+std::string TDropFormatInfo::TymedString() const { return TymedToString(FFmtEtc.tymed); }
+
+std::string TDropFormatInfo::AspectString() const
+{
+    switch (FFmtEtc.dwAspect) {
+    case DVASPECT_CONTENT: return "CONTENT";
+    case DVASPECT_THUMBNAIL: return "THUMBNAIL";
+    case DVASPECT_ICON: return "ICON";
+    case DVASPECT_DOCPRINT: return "DOCPRINT";
+    default: return "UNKNOWN";
+    }
+}
+
+std::int32_t TDropFormatInfo::Size() const
+{
+    if (FStg.tymed != TYMED_HGLOBAL)
+        return 0;
+    return static_cast<std::int32_t>(GlobalSize(FStg.hGlobal));
+}
+
+std::string TDropFormatInfo::ToString() const
+{
+    return FormatName() + ", " + AspectString() + ", Size " + std::to_string(Size());
+}

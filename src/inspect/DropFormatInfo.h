@@ -1,0 +1,39 @@
+// One format entry that a data object offers, with the global memory
+// fetched for it.
+#pragma once
+
+#include "ole/Ole.h"
+
+#include <cstdint>
+#include <string>
+
+// Storage-medium flags as text, "HGLOBAL/IStream" style; unknown bits ignored.
+std::string TymedToString(DWORD flags);
+
+class TDropFormatInfo {
+public:
+    // Takes over the entry's target-device record (freed on destruction).
+    explicit TDropFormatInfo(const FORMATETC& AFmtEtc);
+    virtual ~TDropFormatInfo();
+    TDropFormatInfo(const TDropFormatInfo&) = delete;
+    TDropFormatInfo& operator=(const TDropFormatInfo&) = delete;
+
+    // Called once: fetches the entry as global memory if it offers that.
+    void GetData(IDataObject* dataObj);
+
+    // Locks the held block once more on every call; never unlocked, as the
+    // address must stay valid for as long as the descriptor lives.
+    void GetContents(void*& ptr, std::int64_t& size);
+
+    std::string FormatName() const;
+    std::string TymedString() const;
+    std::string AspectString() const;
+    std::int32_t Size() const;
+    virtual std::string ToString() const;
+
+    const FORMATETC& FmtEtc() const { return FFmtEtc; }
+
+private:
+    FORMATETC FFmtEtc;
+    STGMEDIUM FStg;
+};

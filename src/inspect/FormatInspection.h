@@ -1,0 +1,51 @@
+// Turns one data object into the ordered descriptor list and the rows of
+// the format list.
+#pragma once
+
+#include "inspect/DropFormatInfo.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct TFormatRow {
+    std::string Name;
+    std::string Tymed;
+    std::string Aspect;
+    std::string Size;
+    TDropFormatInfo* Data; // the row's data reference
+};
+
+// What the inspection needs of a format list control.
+class IFormatRows {
+public:
+    virtual void ClearRows() = 0;
+    virtual void AppendRow(const TFormatRow& row) = 0;
+
+protected:
+    ~IFormatRows() = default;
+};
+
+class TFormatInspection {
+public:
+    explicit TFormatInspection(IFormatRows& rows) : FRows(rows) {}
+
+    // Removes the rows, then the descriptors. A descriptor that someone
+    // still shares (the one on display) outlives this; the rest are freed
+    // with their memory.
+    void clear();
+
+    // Replaces the rows with the entries of dataObj (which may be null).
+    // Raises the assertion failure (Main, 249) when there is no enumerator.
+    void LoadDataObject(IDataObject* dataObj);
+
+    const std::vector<std::shared_ptr<TDropFormatInfo>>& DropFormats() const { return FDropFormats; }
+
+    // A row's descriptor as a shared reference, so that a display can keep
+    // its memory valid after the rows are gone; null if it is not listed.
+    std::shared_ptr<TDropFormatInfo> Share(const TDropFormatInfo* data) const;
+
+private:
+    IFormatRows& FRows;
+    std::vector<std::shared_ptr<TDropFormatInfo>> FDropFormats;
+};
