@@ -1,0 +1,223 @@
+#include "inspect/GlobalDataObject.h"
+
+#include "core/Utf.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The caller of Next owns the target-device record it receives.
+DVTARGETDEVICE* CopyTargetDevice(const DVTARGETDEVICE* ptd)
+{
+    if (!ptd)
+        return nullptr;
+    auto* copy = static_cast<DVTARGETDEVICE*>(CoTaskMemAlloc(ptd->tdSize));
+    if (copy)
+        std::memcpy(copy, ptd, ptd->tdSize);
+    return copy;
+}
+
+HGLOBAL CopyBlock(HGLOBAL block)
+{
+    SIZE_T size = GlobalSize(block);
+    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!copy || size == 0)
+        return copy;
+    void* from = GlobalLock(block);
+    void* to = GlobalLock(copy);
+    if (from && to)
+        std::memcpy(to, from, size);
+    GlobalUnlock(copy);
+    GlobalUnlock(block);
+    return copy;
+}
+
+template <typename Interface>
+HRESULT QueryFor(Interface* self, REFIID riid, REFIID own, void** ppvObject)
+{
+    if (!ppvObject)
+        return E_POINTER;
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, own)) {
+        *ppvObject = self;
+        self->AddRef();
+        return S_OK;
+    }
+    *ppvObject = nullptr;
+    return E_NOINTERFACE;
+}
+
+} // namespace
+
+TGlobalDataObject* TGlobalDataObject::Create() { return new TGlobalDataObject; }
+
+TGlobalDataObject::~TGlobalDataObject()
+{
+    for (auto& entry : FEntries) {
+        if (!entry.handedOver)
+            GlobalFree(entry.block);
+        CoTaskMemFree(entry.format.ptd);
+    }
+}
+
+void TGlobalDataObject::Add(const FORMATETC& entry, HGLOBAL block)
+{
+    FORMATETC format = entry;
+    format.ptd = CopyTargetDevice(entry.ptd);
+    FEntries.push_back({format, block, false});
+}
+
+void TGlobalDataObject::AddBytes(const std::string& formatName, const void* bytes, std::size_t size)
+{
+    std::u16string name = Utf8ToUtf16(formatName);
+    auto format = static_cast<CLIPFORMAT>(RegisterClipboardFormatW(reinterpret_cast<LPCWSTR>(name.c_str())));
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (size != 0 && block) {
+        std::memcpy(GlobalLock(block), bytes, size);
+        GlobalUnlock(block);
+    }
+    Add({format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}, block);
+}
+
+HRESULT TGlobalDataObject::QueryInterface(REFIID riid, void** ppvObject)
+{
+    return QueryFor(this, riid, IID_IDataObject, ppvObject);
+}
+
+ULONG TGlobalDataObject::AddRef() { return ++FRefCount; }
+
+ULONG TGlobalDataObject::Release()
+{
+    ULONG count = --FRefCount;
+    if (count == 0)
+        delete this;
+    return count;
+}
+
+const TGlobalDataObject::TEntry* TGlobalDataObject::Find(const FORMATETC& request, HRESULT& why) const
+{
+    why = DV_E_FORMATETC;
+    for (const auto& entry : FEntries) {
+        if (entry.format.cfFormat != request.cfFormat || entry.format.dwAspect != request.dwAspect ||
+            entry.format.lindex != request.lindex)
+            continue;
+        if (!(request.tymed & TYMED_HGLOBAL)) {
+            why = DV_E_TYMED;
+            continue;
+        }
+        return &entry;
+    }
+    return nullptr;
+}
+
+HRESULT TGlobalDataObject::GetData(FORMATETC* pformatetcIn, STGMEDIUM* pmedium)
+{
+    if (!pformatetcIn || !pmedium)
+        return E_INVALIDARG;
+    HRESULT why;
+    auto* entry = const_cast<TEntry*>(Find(*pformatetcIn, why));
+    if (!entry)
+        return why;
+    HGLOBAL block = entry->handedOver ? CopyBlock(entry->block) : entry->block;
+    if (!block)
+        return E_OUTOFMEMORY;
+    entry->handedOver = true;
+    pmedium->tymed = TYMED_HGLOBAL;
+    pmedium->hGlobal = block;
+    pmedium->pUnkForRelease = nullptr;
+    return S_OK;
+}
+
+HRESULT TGlobalDataObject::QueryGetData(FORMATETC* pformatetc)
+{
+    if (!pformatetc)
+        return E_INVALIDARG;
+    HRESULT why;
+    return Find(*pformatetc, why) ? S_OK : why;
+}
+
+HRESULT TGlobalDataObject::GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out)
+{
+    if (!out)
+        return E_INVALIDARG;
+    out->ptd = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT TGlobalDataObject::EnumFormatEtc(DWORD dwDirection, IEnumFORMATETC** ppenumFormatEtc)
+{
+    if (!ppenumFormatEtc)
+        return E_INVALIDARG;
+    *ppenumFormatEtc = nullptr;
+    if (dwDirection != DATADIR_GET)
+        return E_NOTIMPL;
+    std::vector<FORMATETC> formats;
+    formats.reserve(FEntries.size());
+    for (const auto& entry : FEntries)
+        formats.push_back(entry.format);
+    *ppenumFormatEtc = TFormatEnumerator::Create(std::move(formats));
+    return S_OK;
+}
+
+TFormatEnumerator* TFormatEnumerator::Create(std::vector<FORMATETC> entries)
+{
+    for (auto& entry : entries)
+        entry.ptd = CopyTargetDevice(entry.ptd);
+    return new TFormatEnumerator(std::move(entries));
+}
+
+HRESULT TFormatEnumerator::QueryInterface(REFIID riid, void** ppvObject)
+{
+    return QueryFor(this, riid, IID_IEnumFORMATETC, ppvObject);
+}
+
+ULONG TFormatEnumerator::AddRef() { return ++FRefCount; }
+
+ULONG TFormatEnumerator::Release()
+{
+    ULONG count = --FRefCount;
+    if (count == 0) {
+        for (auto& entry : FEntries)
+            CoTaskMemFree(entry.ptd);
+        delete this;
+    }
+    return count;
+}
+
+HRESULT TFormatEnumerator::Next(ULONG celt, FORMATETC* rgelt, ULONG* pceltFetched)
+{
+    if (!rgelt || (celt > 1 && !pceltFetched))
+        return E_INVALIDARG;
+    ULONG fetched = 0;
+    while (fetched < celt && FNext < FEntries.size()) {
+        rgelt[fetched] = FEntries[FNext++];
+        rgelt[fetched].ptd = CopyTargetDevice(rgelt[fetched].ptd);
+        ++fetched;
+    }
+    if (pceltFetched)
+        *pceltFetched = fetched;
+    return fetched == celt ? S_OK : S_FALSE;
+}
+
+HRESULT TFormatEnumerator::Skip(ULONG celt)
+{
+    std::size_t left = FEntries.size() - FNext;
+    FNext += std::min<std::size_t>(celt, left);
+    return celt <= left ? S_OK : S_FALSE;
+}
+
+HRESULT TFormatEnumerator::Reset()
+{
+    FNext = 0;
+    return S_OK;
+}
+
+HRESULT TFormatEnumerator::Clone(IEnumFORMATETC** ppenum)
+{
+    if (!ppenum)
+        return E_INVALIDARG;
+    auto* clone = Create(FEntries);
+    clone->FNext = FNext;
+    *ppenum = clone;
+    return S_OK;
+}

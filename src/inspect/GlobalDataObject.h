@@ -1,0 +1,76 @@
+// A data object over blocks of global memory that are already at hand: what
+// the Linux program builds from the desktop's clipboard or drop, and what
+// tests and benchmarks hand to the inspection.
+#pragma once
+
+#include "ole/Ole.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+class TGlobalDataObject final : public IDataObject {
+public:
+    // Starts with one reference, owned by the creator.
+    static TGlobalDataObject* Create();
+
+    // Takes the block over. Entries keep the order in which they were added.
+    void Add(const FORMATETC& entry, HGLOBAL block);
+    // Registers name as a clipboard format and adds its bytes as global memory.
+    void AddBytes(const std::string& formatName, const void* bytes, std::size_t size);
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+
+    // The first request for an entry hands its block over without a copy;
+    // later requests get a copy of their own.
+    HRESULT STDMETHODCALLTYPE GetData(FORMATETC* pformatetcIn, STGMEDIUM* pmedium) override;
+    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* pformatetc) override;
+    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override;
+    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD dwDirection, IEnumFORMATETC** ppenumFormatEtc) override;
+    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override
+    {
+        return OLE_E_ADVISENOTSUPPORTED;
+    }
+    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
+
+private:
+    struct TEntry {
+        FORMATETC format;
+        HGLOBAL block;
+        bool handedOver;
+    };
+
+    TGlobalDataObject() = default;
+    ~TGlobalDataObject();
+    const TEntry* Find(const FORMATETC& request, HRESULT& why) const;
+
+    std::atomic<ULONG> FRefCount{1};
+    std::vector<TEntry> FEntries;
+};
+
+// Enumerates a fixed list of entries (each Next hands out the entry as is).
+class TFormatEnumerator final : public IEnumFORMATETC {
+public:
+    static TFormatEnumerator* Create(std::vector<FORMATETC> entries);
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+    HRESULT STDMETHODCALLTYPE Next(ULONG celt, FORMATETC* rgelt, ULONG* pceltFetched) override;
+    HRESULT STDMETHODCALLTYPE Skip(ULONG celt) override;
+    HRESULT STDMETHODCALLTYPE Reset() override;
+    HRESULT STDMETHODCALLTYPE Clone(IEnumFORMATETC** ppenum) override;
+
+private:
+    explicit TFormatEnumerator(std::vector<FORMATETC> entries) : FEntries(std::move(entries)) {}
+    ~TFormatEnumerator() = default;
+
+    std::atomic<ULONG> FRefCount{1};
+    std::vector<FORMATETC> FEntries;
+    std::size_t FNext = 0;
+};

@@ -1,0 +1,60 @@
+// What the main window does, apart from its controls; both programs' main
+// windows drive it, so they behave alike.
+#pragma once
+
+#include "inspect/FormatInspection.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// Where a displayed entry goes: the summary label and the hex view.
+class IFormatDisplay {
+public:
+    virtual void SetInfoText(const std::string& text) = 0;
+    // The hex view's Address, then its DataSize.
+    virtual void ShowBytes(const void* address, std::int64_t size) = 0;
+
+protected:
+    ~IFormatDisplay() = default;
+};
+
+class TMainFormLogic {
+public:
+    TMainFormLogic(IFormatRows& rows, IFormatDisplay& display) : FInspection(rows), FDisplay(display) {}
+
+    void clear() { FInspection.clear(); }
+    void LoadDataObject(IDataObject* dataObj) { FInspection.LoadDataObject(dataObj); }
+
+    // Double-click (line 202) and Display (line 308): the selected row's
+    // descriptor, or nothing when no row is selected.
+    void DisplaySelected(bool rowSelected, TDropFormatInfo* rowData, int assertionLine);
+    void DisplayFormat(TDropFormatInfo* info);
+
+    const TFormatInspection& Inspection() const { return FInspection; }
+
+private:
+    TFormatInspection FInspection;
+    IFormatDisplay& FDisplay;
+    // Keeps the shown descriptor's memory valid while the hex view reads it,
+    // after its row is gone; every other descriptor goes with its row.
+    std::shared_ptr<TDropFormatInfo> FDisplayed;
+};
+
+constexpr int kDisplayRowAssertLine = 202;
+constexpr int kDisplayActionAssertLine = 308;
+
+// The first "$V" of the caption replaced by the version.
+std::string CaptionWithVersion(const std::string& caption, const std::string& version);
+// "%d.%d.%d.%d" from the fixed file information's two version words.
+std::string FileVersionFromFixedInfo(std::uint32_t versionMS, std::uint32_t versionLS);
+// Product name, file version and copyright on three lines (CR LF).
+std::string AboutText(const std::string& product, const std::string& version,
+                      const std::string& copyright);
+std::string AboutCaption(const std::string& product);
+// The executable's path with its extension replaced (or added) by ".chm".
+std::string HelpFileFor(const std::string& executablePath);
+// Ctrl+V, Ctrl+Enter and Enter typed in the format list paste.
+bool IsPasteCharacter(char16_t character);
+// "RegisterDragDrop() Failed: Reason " and eight upper-case hex digits.
+std::string RegisterDragDropFailedText(std::uint32_t result);
