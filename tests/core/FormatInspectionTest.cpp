@@ -1,0 +1,236 @@
+#include "inspect/FormatInspection.h"
+#include "inspect/GlobalDataObject.h"
+#include "inspect/MainFormLogic.h"
+
+#include "core/Assertion.h"
+#include "FakeDataObject.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TRecordingRows : IFormatRows {
+    std::vector<TFormatRow> rows;
+    int clears = 0;
+    void ClearRows() override
+    {
+        rows.clear();
+        ++clears;
+    }
+    void AppendRow(const TFormatRow& row) override { rows.push_back(row); }
+};
+
+struct TRecordingDisplay : IFormatDisplay {
+    std::string info;
+    const void* address = nullptr;
+    std::int64_t size = -1;
+    void SetInfoText(const std::string& text) override { info = text; }
+    void ShowBytes(const void* a, std::int64_t s) override
+    {
+        address = a;
+        size = s;
+    }
+};
+
+// A source whose blocks report, through a counting owner, when the
+// descriptor holding them lets go.
+struct TOwnedBlocksSource {
+    TCountingUnknown owner;
+    std::vector<HGLOBAL> blocks;
+    TFakeDataObject object;
+    TFakeEnumerator enumerator;
+
+    TOwnedBlocksSource(std::vector<FORMATETC> entries, int failAfter = -1)
+        : enumerator(std::move(entries), failAfter)
+    {
+        object.enumerator = &enumerator;
+        object.answer = [this](const FORMATETC& request, STGMEDIUM& medium) {
+            std::string bytes(request.cfFormat == CF_TEXT ? 1234 : 10, static_cast<char>(request.cfFormat));
+            blocks.push_back(GlobalFromBytes(bytes));
+            medium.tymed = TYMED_HGLOBAL;
+            medium.hGlobal = blocks.back();
+            medium.pUnkForRelease = &owner;
+            owner.AddRef();
+            return S_OK;
+        };
+    }
+    ~TOwnedBlocksSource()
+    {
+        for (HGLOBAL block : blocks)
+            GlobalFree(block);
+    }
+    // References held by descriptors (the source keeps one itself).
+    ULONG HeldByDescriptors() const { return owner.refs - 1; }
+};
+
+TEST(FormatInspection, ListsEveryEntryInOrderWithItsDescriptor)
+{
+    TOwnedBlocksSource source({Entry(CF_TEXT), Entry(CF_DIB, TYMED_ISTREAM),
+                               Entry(CF_TEXT, TYMED_HGLOBAL, DVASPECT_ICON), Entry(CF_TEXT)});
+    TRecordingRows rows;
+    TFormatInspection inspection(rows);
+    inspection.LoadDataObject(&source.object);
+
+    ASSERT_EQ(rows.rows.size(), 4u);
+    const char* expected[][4] = {
+        {"CF_TEXT", "HGLOBAL", "CONTENT", "1234"},
+        {"CF_DIB", "IStream", "CONTENT", "0"},
+        {"CF_TEXT", "HGLOBAL", "ICON", "1234"},
+        {"CF_TEXT", "HGLOBAL", "CONTENT", "1234"},
+    };
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(rows.rows[i].Name, expected[i][0]) << i;
+        EXPECT_EQ(rows.rows[i].Tymed, expected[i][1]) << i;
+        EXPECT_EQ(rows.rows[i].Aspect, expected[i][2]) << i;
+        EXPECT_EQ(rows.rows[i].Size, expected[i][3]) << i;
+        EXPECT_EQ(rows.rows[i].Data, inspection.DropFormats()[i].get()) << i;
+    }
+    EXPECT_EQ(source.enumerator.refs, 1u) << "enumerator released";
+    EXPECT_EQ(source.object.refs, 1u) << "data object not kept";
+}
+
+TEST(FormatInspection, EndsTheEntriesOnAnyResultButSOk)
+{
+    const struct {
+        int failAfter;
+        std::size_t rows;
+    } cases[] = {{0, 0}, {3, 3}, {-1, 5}};
+    for (const auto& c : cases) {
+        TOwnedBlocksSource source(std::vector<FORMATETC>(5, Entry(CF_TEXT)), c.failAfter);
+        TRecordingRows rows;
+        TFormatInspection inspection(rows);
+        inspection.LoadDataObject(&source.object);
+        EXPECT_EQ(rows.rows.size(), c.rows) << c.failAfter;
+        EXPECT_EQ(source.enumerator.nextCalls, static_cast<int>(c.rows) + 1) << c.failAfter;
+        EXPECT_EQ(source.enumerator.refs, 1u);
+    }
+}
+
+TEST(FormatInspection, NullObjectOrNoEnumeratorClearsTheOldRows)
+{
+    TOwnedBlocksSource first({Entry(CF_TEXT)});
+    TRecordingRows rows;
+    TFormatInspection inspection(rows);
+    inspection.LoadDataObject(&first.object);
+    ASSERT_EQ(rows.rows.size(), 1u);
+
+    inspection.LoadDataObject(nullptr);
+    EXPECT_TRUE(rows.rows.empty());
+    EXPECT_TRUE(inspection.DropFormats().empty());
+
+    inspection.LoadDataObject(&first.object);
+    TFakeDataObject noEnumerator;
+    try {
+        inspection.LoadDataObject(&noEnumerator);
+        FAIL() << "expected an assertion failure";
+    } catch (const EAssertionFailed& failure) {
+        EXPECT_STREQ(failure.what(), "Assertion failure (Main, line 249)");
+    }
+    EXPECT_TRUE(rows.rows.empty());
+    EXPECT_TRUE(inspection.DropFormats().empty());
+}
+
+TEST(FormatInspection, AnErrorInsideTheLoopKeepsWhatWasBuiltAndReleasesTheEnumerator)
+{
+    TOwnedBlocksSource source(std::vector<FORMATETC>(4, Entry(CF_TEXT)));
+    auto fetch = source.object.answer;
+    int calls = 0;
+    source.object.answer = [&](const FORMATETC& request, STGMEDIUM& medium) -> HRESULT {
+        if (++calls == 3)
+            throw std::runtime_error("source broke");
+        return fetch(request, medium);
+    };
+    TRecordingRows rows;
+    TFormatInspection inspection(rows);
+    EXPECT_THROW(inspection.LoadDataObject(&source.object), std::runtime_error);
+    EXPECT_EQ(rows.rows.size(), 2u);
+    EXPECT_EQ(source.enumerator.refs, 1u);
+}
+
+TEST(MainFormLogic, DisplayedEntryOutlivesItsRowOthersAreFreed)
+{
+    TRecordingRows rows;
+    TRecordingDisplay display;
+    TMainFormLogic logic(rows, display);
+
+    TOwnedBlocksSource first({Entry(CF_TEXT), Entry(CF_OEMTEXT)});
+    logic.LoadDataObject(&first.object);
+    ASSERT_EQ(first.HeldByDescriptors(), 2u);
+    logic.DisplaySelected(true, rows.rows[0].Data, kDisplayActionAssertLine);
+    EXPECT_EQ(display.info, "CF_TEXT, CONTENT, Size 1234");
+    EXPECT_EQ(display.size, 1234);
+    const void* shown = display.address;
+
+    TOwnedBlocksSource second({Entry(CF_DIB)});
+    logic.LoadDataObject(&second.object);
+    EXPECT_EQ(first.HeldByDescriptors(), 1u) << "only the displayed descriptor is kept";
+    EXPECT_EQ(static_cast<const char*>(shown)[1233], static_cast<char>(CF_TEXT)) << "still readable";
+
+    logic.DisplaySelected(true, rows.rows[0].Data, kDisplayRowAssertLine);
+    EXPECT_EQ(first.HeldByDescriptors(), 0u) << "freed once no longer shown";
+    EXPECT_EQ(display.info, "CF_DIB, CONTENT, Size 10");
+}
+
+TEST(MainFormLogic, DisplayNeedsASelectedRowWithADescriptor)
+{
+    TRecordingRows rows;
+    TRecordingDisplay display;
+    TMainFormLogic logic(rows, display);
+    logic.DisplaySelected(false, nullptr, kDisplayRowAssertLine);
+    EXPECT_EQ(display.size, -1) << "nothing selected: nothing shown";
+    for (int line : {kDisplayRowAssertLine, kDisplayActionAssertLine}) {
+        try {
+            logic.DisplaySelected(true, nullptr, line);
+            FAIL();
+        } catch (const EAssertionFailed& failure) {
+            EXPECT_EQ(failure.Line(), line);
+            EXPECT_EQ(failure.Unit(), "Main");
+        }
+    }
+    EXPECT_EQ(display.size, -1);
+}
+
+TEST(MainFormLogic, Texts)
+{
+    EXPECT_EQ(CaptionWithVersion("Qarvel $V", "1.2.3.4"), "Qarvel 1.2.3.4");
+    EXPECT_EQ(CaptionWithVersion("$V and $V", "9"), "9 and $V");
+    EXPECT_EQ(CaptionWithVersion("Qarvel $v", "9"), "Qarvel $v");
+    EXPECT_EQ(CaptionWithVersion("Qarvel $V", ""), "Qarvel ");
+    EXPECT_EQ(FileVersionFromFixedInfo(0x00010002, 0x00030004), "1.2.3.4");
+    EXPECT_EQ(AboutText("Qarvel", "1.0.0.0", "(c)"), "Qarvel\r\n1.0.0.0\r\n(c)");
+    EXPECT_EQ(AboutCaption(""), "About ");
+    EXPECT_EQ(HelpFileFor("C:\\Tools\\Qarvel.exe"), "C:\\Tools\\Qarvel.chm");
+    EXPECT_EQ(HelpFileFor("C:\\v1.2\\Qarvel"), "C:\\v1.2\\Qarvel.chm");
+    EXPECT_EQ(HelpFileFor("/opt/qarvel/bin/qarvel"), "/opt/qarvel/bin/qarvel.chm");
+    EXPECT_EQ(RegisterDragDropFailedText(0x80040101), "RegisterDragDrop() Failed: Reason 80040101");
+    EXPECT_EQ(RegisterDragDropFailedText(0x8000FFFF), "RegisterDragDrop() Failed: Reason 8000FFFF");
+    for (char16_t c : {u'\x16', u'\n', u'\r'})
+        EXPECT_TRUE(IsPasteCharacter(c));
+    for (char16_t c : {u'v', u'\x03', u' '})
+        EXPECT_FALSE(IsPasteCharacter(c));
+}
+
+TEST(GlobalDataObject, HandsEachBlockOverOnceThenCopies)
+{
+    TGlobalDataObject* object = TGlobalDataObject::Create();
+    object->AddBytes("application/x-qarvel-bytes", "a\0b", 3);
+    TRecordingRows rows;
+    TFormatInspection inspection(rows);
+    inspection.LoadDataObject(object);
+    ASSERT_EQ(rows.rows.size(), 1u);
+    EXPECT_EQ(rows.rows[0].Name, "application/x-qarvel-bytes");
+    EXPECT_EQ(rows.rows[0].Size, "3");
+
+    TFormatInspection again(rows);
+    again.LoadDataObject(object);
+    object->Release(); // descriptors hold no reference to it
+    void* first = nullptr;
+    void* second = nullptr;
+    std::int64_t size = 0;
+    inspection.DropFormats()[0]->GetContents(first, size);
+    again.DropFormats()[0]->GetContents(second, size);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(std::string(static_cast<char*>(second), 3), std::string("a\0b", 3));
+}
+
+} // namespace
