@@ -1,0 +1,141 @@
+// TBcHexViewer: a block of memory as rows of offset, hex bytes and
+// characters, with a vertical scroll bar and keyboard navigation by line and
+// page. The window system is reached only through IBcHexViewSurface; the
+// back-end forwards its window's events to the entry points below.
+#pragma once
+
+#include "bc/BcHexColors.h"
+#include "bc/BcHexLayout.h"
+#include "bc/BcHexViewSurface.h"
+#include "ole/Ole.h"
+
+#include <array>
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <vector>
+
+// Virtual-key codes the control navigates by.
+inline constexpr int kVkPrior = 33;
+inline constexpr int kVkNext = 34;
+inline constexpr int kVkEnd = 35;
+inline constexpr int kVkHome = 36;
+inline constexpr int kVkLeft = 37;
+inline constexpr int kVkUp = 38;
+inline constexpr int kVkRight = 39;
+inline constexpr int kVkDown = 40;
+
+// Scroll-bar request codes.
+inline constexpr int kSbLineUp = 0;
+inline constexpr int kSbLineDown = 1;
+inline constexpr int kSbPageUp = 2;
+inline constexpr int kSbPageDown = 3;
+inline constexpr int kSbThumbPosition = 4;
+inline constexpr int kSbThumbTrack = 5;
+inline constexpr int kSbTop = 6;
+inline constexpr int kSbBottom = 7;
+inline constexpr int kSbEndScroll = 8;
+
+inline constexpr int kDlgcWantArrows = 1;
+
+enum class TBcBorderStyle { bsNone, bsSingle };
+
+class TBcHexViewer {
+public:
+    explicit TBcHexViewer(IBcHexViewSurface& surface);
+
+    TBcHexViewer(const TBcHexViewer&) = delete;
+    TBcHexViewer& operator=(const TBcHexViewer&) = delete;
+
+    // The block: the caller keeps DataSize bytes at Address readable while
+    // they are shown. Address first, then DataSize, as a host shows a block.
+    void SetAddress(const void* address);
+    const void* Address() const { return FAddress; }
+    void SetDataSize(std::int64_t size);
+    std::int64_t DataSize() const { return FDataSize; }
+    bool Active() const { return FActive; }
+
+    // Copies into the control's own buffer and shows the copy. After a
+    // failed load nothing is shown and the error goes on to the caller.
+    void LoadFromHGLOBAL(HGLOBAL hMem);
+    void LoadFromStream(std::istream* stream);
+    // UTF-8 name; the file loaded last, or a name that is no file, is
+    // ignored.
+    void LoadFromFile(const std::string& fileName);
+    const std::string& FileName() const { return FFileName; }
+
+    int CurrentLine() const { return FCurrentLine; }
+    void SetCurrentLine(int line);
+    int TopLine() const { return FTopLine; }
+    const TBcHexLayout& Layout() const { return FLayout; }
+
+    // Writing a flag repaints; the layout follows at the next font change,
+    // resize or DataSize write.
+    bool ShowAddress() const { return FShowAddress; }
+    void SetShowAddress(bool value);
+    bool ShowCharacters() const { return FShowCharacters; }
+    void SetShowCharacters(bool value);
+    bool DisplayOffset() const { return FDisplayOffset; }
+    void SetDisplayOffset(bool value);
+    // The one-pixel mark left of the current line's row.
+    bool ShowLineMarker() const { return FShowLineMarker; }
+    void SetShowLineMarker(bool value);
+    bool RelativeAddress() const { return FRelativeAddress; }
+    void SetRelativeAddress(bool value) { FRelativeAddress = value; }
+    // Read when the back-end creates its window.
+    TBcBorderStyle Border() const { return FBorder; }
+    void SetBorder(TBcBorderStyle value) { FBorder = value; }
+
+    TBcColor Color() const { return FColor; }
+    void SetColor(TBcColor value);
+    TBcColor AddressColor() const { return GetViewColor(0); }
+    void SetAddressColor(TBcColor value) { SetViewColor(0, value); }
+    TBcColor HexDataColor() const { return GetViewColor(1); }
+    void SetHexDataColor(TBcColor value) { SetViewColor(1, value); }
+    TBcColor AnsiCharColor() const { return GetViewColor(2); }
+    void SetAnsiCharColor(TBcColor value) { SetViewColor(2, value); }
+    // Index 0 address, 1 hex, 2 characters; others fail an assertion.
+    TBcColor GetViewColor(int index) const;
+    void SetViewColor(int index, TBcColor value);
+
+    // Entry points for the back-end's window events.
+    void Paint();
+    void FontChanged();
+    void Resized();
+    void KeyDown(int key);
+    void VScroll(int code);
+    int GetDlgCode() const { return kDlgcWantArrows; }
+
+private:
+    void CalcLayout();
+    void UpdateScrollRange();
+    void ScrollToLine(std::int64_t line);
+    void ScrollToCurrent();
+    int ClampLine(std::int64_t line) const;
+    void InvalidateMarker(int line);
+    void PaintRows(TBcSize client);
+    void PaintMarkerColumn(TBcSize client);
+    template <typename Fill> void LoadIntoBuffer(Fill fill);
+    void ShowBuffer();
+    void ReleaseBuffer();
+
+    IBcHexViewSurface& FSurface;
+    bool FActive = false;
+    bool FShowCharacters = true;
+    bool FShowAddress = true;
+    bool FDisplayOffset = true;
+    bool FShowLineMarker = true;
+    bool FRelativeAddress = false;
+    TBcBorderStyle FBorder = TBcBorderStyle::bsSingle;
+    TBcColor FColor = clWindow;
+    std::array<TBcColor, 3> FViewColors{clWindowText, clWindowText, clHighlight};
+    std::string FFileName;
+    std::vector<std::uint8_t> FBuffer;
+    std::int64_t FDataSize = 0;
+    const void* FAddress = nullptr;
+    TBcHexLayout FLayout;
+    int FTopLine = 0;
+    int FCurrentLine = 0;
+    std::u16string FLineAddr;
+    std::u16string FHexData;
+};

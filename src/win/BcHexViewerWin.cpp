@@ -1,0 +1,239 @@
+#include "win/BcHexViewerWin.h"
+
+#include <stdexcept>
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"TBcHexViewer";
+
+COLORREF ResolveColor(TBcColor color)
+{
+    return IsSystemColor(color) ? GetSysColor(SystemColorIndex(color)) : color & 0x00FFFFFFu;
+}
+
+RECT ToRect(const TBcRect& rect) { return {rect.Left, rect.Top, rect.Right, rect.Bottom}; }
+
+const wchar_t* Wide(std::u16string_view text) { return reinterpret_cast<const wchar_t*>(text.data()); }
+
+ATOM RegisterHexViewerClass(WNDPROC proc)
+{
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    // Repaint all on any change of size: the bytes per line follow the width.
+    wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = kClassName;
+    return RegisterClassExW(&wc);
+}
+
+class TPaintScope {
+public:
+    explicit TPaintScope(HWND hwnd) : FHandle(hwnd), FDC(BeginPaint(hwnd, &FPaint)) {}
+    ~TPaintScope() { EndPaint(FHandle, &FPaint); }
+    TPaintScope(const TPaintScope&) = delete;
+    TPaintScope& operator=(const TPaintScope&) = delete;
+    HDC DC() const { return FDC; }
+
+private:
+    HWND FHandle;
+    PAINTSTRUCT FPaint{};
+    HDC FDC;
+};
+
+class TWindowDC {
+public:
+    explicit TWindowDC(HWND hwnd) : FHandle(hwnd), FDC(GetDC(hwnd)) {}
+    ~TWindowDC() { ReleaseDC(FHandle, FDC); }
+    TWindowDC(const TWindowDC&) = delete;
+    TWindowDC& operator=(const TWindowDC&) = delete;
+    HDC DC() const { return FDC; }
+
+private:
+    HWND FHandle;
+    HDC FDC;
+};
+
+class TSelectObject {
+public:
+    TSelectObject(HDC dc, HGDIOBJ object) : FDC(dc), FPrevious(object ? SelectObject(dc, object) : nullptr) {}
+    ~TSelectObject()
+    {
+        if (FPrevious)
+            SelectObject(FDC, FPrevious);
+    }
+    TSelectObject(const TSelectObject&) = delete;
+    TSelectObject& operator=(const TSelectObject&) = delete;
+
+private:
+    HDC FDC;
+    HGDIOBJ FPrevious;
+};
+
+} // namespace
+
+TBcHexViewerWindow::TBcHexViewerWindow(HWND parent, int id, RECT bounds, TBcBorderStyle border)
+    : FViewer(*this)
+{
+    static const ATOM atom = RegisterHexViewerClass(&WindowProc);
+    if (!atom)
+        throw std::runtime_error("RegisterClassEx failed for the hex viewer: " + std::to_string(GetLastError()));
+    FViewer.SetBorder(border);
+    // A sunken client edge, as a new-style three-dimensional control has.
+    const DWORD exStyle = border == TBcBorderStyle::bsSingle ? WS_EX_CLIENTEDGE : 0;
+    const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_CLIPSIBLINGS;
+    FFont = reinterpret_cast<HFONT>(SendMessageW(parent, WM_GETFONT, 0, 0));
+    if (!FFont)
+        FFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    CreateWindowExW(exStyle, kClassName, L"", style, bounds.left, bounds.top, bounds.right - bounds.left,
+                    bounds.bottom - bounds.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                    GetModuleHandleW(nullptr), this);
+    if (!FHandle)
+        throw std::runtime_error("CreateWindowEx failed for the hex viewer: " + std::to_string(GetLastError()));
+    FViewer.FontChanged();
+}
+
+TBcHexViewerWindow::~TBcHexViewerWindow()
+{
+    if (FHandle)
+        DestroyWindow(FHandle);
+}
+
+LRESULT CALLBACK TBcHexViewerWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<TBcHexViewerWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->FHandle = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<TBcHexViewerWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        self->FHandle = nullptr;
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    return self->HandleMessage(message, wParam, lParam);
+}
+
+LRESULT TBcHexViewerWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT: OnPaint(); return 0;
+    case WM_ERASEBKGND: OnEraseBackground(reinterpret_cast<HDC>(wParam)); return 1;
+    case WM_SIZE: FViewer.Resized(); return 0;
+    case WM_SETFONT: OnSetFont(reinterpret_cast<HFONT>(wParam), LOWORD(lParam) != 0); return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(FFont);
+    case WM_GETDLGCODE: return FViewer.GetDlgCode();
+    case WM_KEYDOWN: FViewer.KeyDown(static_cast<int>(wParam)); break;
+    case WM_VSCROLL: FViewer.VScroll(LOWORD(wParam)); return 0;
+    // Clicking the view gives it the keyboard, as it does any focusable control.
+    case WM_LBUTTONDOWN: SetFocus(FHandle); break;
+    default: break;
+    }
+    return DefWindowProcW(FHandle, message, wParam, lParam);
+}
+
+void TBcHexViewerWindow::OnPaint()
+{
+    TPaintScope paint(FHandle);
+    TSelectObject font(paint.DC(), FFont);
+    SetBkMode(paint.DC(), OPAQUE);
+    FPaintDC = paint.DC();
+    FViewer.Paint();
+    FPaintDC = nullptr;
+}
+
+void TBcHexViewerWindow::OnEraseBackground(HDC dc)
+{
+    RECT client;
+    GetClientRect(FHandle, &client);
+    SetBkColor(dc, ResolveColor(FViewer.Color()));
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
+}
+
+void TBcHexViewerWindow::OnSetFont(HFONT font, bool redraw)
+{
+    FFont = font;
+    FViewer.FontChanged();
+    if (redraw)
+        UpdateWindow(FHandle);
+}
+
+TBcSize TBcHexViewerWindow::TextExtent(std::u16string_view text)
+{
+    TWindowDC dc(FHandle);
+    TSelectObject font(dc.DC(), FFont);
+    SIZE size{};
+    GetTextExtentPoint32W(dc.DC(), Wide(text), static_cast<int>(text.size()), &size);
+    return {size.cx, size.cy};
+}
+
+TBcSize TBcHexViewerWindow::ClientSize()
+{
+    RECT client{};
+    GetClientRect(FHandle, &client);
+    return {client.right, client.bottom};
+}
+
+void TBcHexViewerWindow::SelectColors(TBcTextColors colors)
+{
+    SetTextColor(FPaintDC, ResolveColor(colors.Text));
+    SetBkColor(FPaintDC, ResolveColor(colors.Back));
+}
+
+void TBcHexViewerWindow::TextOutOpaque(int x, int y, const TBcRect& clip, std::u16string_view text,
+                                       TBcTextColors colors)
+{
+    SelectColors(colors);
+    const RECT rect = ToRect(clip);
+    ExtTextOutW(FPaintDC, x, y, ETO_CLIPPED | ETO_OPAQUE, &rect, Wide(text), static_cast<UINT>(text.size()),
+                nullptr);
+}
+
+void TBcHexViewerWindow::TextOutOpaqueBytes(int x, int y, const TBcRect& clip, std::span<const std::uint8_t> bytes,
+                                            TBcTextColors colors)
+{
+    SelectColors(colors);
+    const RECT rect = ToRect(clip);
+    ExtTextOutA(FPaintDC, x, y, ETO_CLIPPED | ETO_OPAQUE, &rect, reinterpret_cast<const char*>(bytes.data()),
+                static_cast<UINT>(bytes.size()), nullptr);
+}
+
+void TBcHexViewerWindow::TextOutTabbed(int x, int y, std::u16string_view text, int tabStop, int tabOrigin,
+                                       TBcTextColors colors)
+{
+    SelectColors(colors);
+    // One tab-stop value: the call repeats it as a regular grid.
+    INT stops[] = {tabStop};
+    TabbedTextOutW(FPaintDC, x, y, Wide(text), static_cast<int>(text.size()), 1, stops, tabOrigin);
+}
+
+void TBcHexViewerWindow::ScrollPixels(const TBcRect& area, int dy)
+{
+    const RECT rect = ToRect(area);
+    ScrollWindow(FHandle, 0, dy, &rect, nullptr);
+}
+
+void TBcHexViewerWindow::Invalidate(const TBcRect& rect, bool erase)
+{
+    const RECT r = ToRect(rect);
+    InvalidateRect(FHandle, &r, erase);
+}
+
+void TBcHexViewerWindow::InvalidateAll() { InvalidateRect(FHandle, nullptr, FALSE); }
+
+void TBcHexViewerWindow::SetScrollRange(int max) { ::SetScrollRange(FHandle, SB_VERT, 0, max, TRUE); }
+
+void TBcHexViewerWindow::SetScrollPos(int pos) { ::SetScrollPos(FHandle, SB_VERT, pos, TRUE); }
+
+int TBcHexViewerWindow::ScrollTrackPos()
+{
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_TRACKPOS;
+    GetScrollInfo(FHandle, SB_VERT, &info);
+    return info.nTrackPos;
+}

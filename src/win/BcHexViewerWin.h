@@ -1,0 +1,51 @@
+// The hex viewer as a Win32 child window drawn with GDI: a registered window
+// class whose procedure hands each message to the portable TBcHexViewer.
+#pragma once
+
+#include "bc/BcHexViewer.h"
+
+#include <windows.h>
+
+class TBcHexViewerWindow final : private IBcHexViewSurface {
+public:
+    // The window takes its parent's font (WM_GETFONT) until it gets
+    // WM_SETFONT, and a sunken edge unless `border` is bsNone.
+    TBcHexViewerWindow(HWND parent, int id, RECT bounds,
+                       TBcBorderStyle border = TBcBorderStyle::bsSingle);
+    ~TBcHexViewerWindow();
+
+    TBcHexViewerWindow(const TBcHexViewerWindow&) = delete;
+    TBcHexViewerWindow& operator=(const TBcHexViewerWindow&) = delete;
+
+    HWND Handle() const { return FHandle; }
+    TBcHexViewer& Viewer() { return FViewer; }
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnPaint();
+    void OnEraseBackground(HDC dc);
+    void OnSetFont(HFONT font, bool redraw);
+
+    TBcSize TextExtent(std::u16string_view text) override;
+    TBcSize ClientSize() override;
+    void TextOutOpaque(int x, int y, const TBcRect& clip, std::u16string_view text,
+                       TBcTextColors colors) override;
+    void TextOutOpaqueBytes(int x, int y, const TBcRect& clip, std::span<const std::uint8_t> bytes,
+                            TBcTextColors colors) override;
+    void TextOutTabbed(int x, int y, std::u16string_view text, int tabStop, int tabOrigin,
+                       TBcTextColors colors) override;
+    void ScrollPixels(const TBcRect& area, int dy) override;
+    void Invalidate(const TBcRect& rect, bool erase) override;
+    void InvalidateAll() override;
+    void SetScrollRange(int max) override;
+    void SetScrollPos(int pos) override;
+    int ScrollTrackPos() override;
+
+    void SelectColors(TBcTextColors colors);
+
+    TBcHexViewer FViewer;
+    HWND FHandle = nullptr;
+    HFONT FFont = nullptr;   // the host's; a standard control does not own it
+    HDC FPaintDC = nullptr;  // set while painting
+};
