@@ -67,16 +67,21 @@ void TGlobalDataObject::Add(const FORMATETC& entry, HGLOBAL block)
     FEntries.push_back({format, block, false});
 }
 
-void TGlobalDataObject::AddBytes(const std::string& formatName, const void* bytes, std::size_t size)
+void TGlobalDataObject::AddNamed(const std::string& formatName, HGLOBAL block)
 {
     std::u16string name = Utf8ToUtf16(formatName);
     auto format = static_cast<CLIPFORMAT>(RegisterClipboardFormatW(reinterpret_cast<LPCWSTR>(name.c_str())));
+    Add({format, nullptr, DVASPECT_CONTENT, -1, block ? TYMED_HGLOBAL : TYMED_NULL}, block);
+}
+
+void TGlobalDataObject::AddBytes(const std::string& formatName, const void* bytes, std::size_t size)
+{
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
     if (size != 0 && block) {
         std::memcpy(GlobalLock(block), bytes, size);
         GlobalUnlock(block);
     }
-    Add({format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}, block);
+    AddNamed(formatName, block);
 }
 
 HRESULT TGlobalDataObject::QueryInterface(REFIID riid, void** ppvObject)
@@ -101,7 +106,7 @@ const TGlobalDataObject::TEntry* TGlobalDataObject::Find(const FORMATETC& reques
         if (entry.format.cfFormat != request.cfFormat || entry.format.dwAspect != request.dwAspect ||
             entry.format.lindex != request.lindex)
             continue;
-        if (!(request.tymed & TYMED_HGLOBAL)) {
+        if (!(request.tymed & entry.format.tymed & TYMED_HGLOBAL)) {
             why = DV_E_TYMED;
             continue;
         }

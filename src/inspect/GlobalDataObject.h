@@ -16,6 +16,9 @@ public:
 
     // Takes the block over. Entries keep the order in which they were added.
     void Add(const FORMATETC& entry, HGLOBAL block);
+    // Registers name as a clipboard format and takes the block over; a null
+    // block lists the entry as offered without global memory.
+    void AddNamed(const std::string& formatName, HGLOBAL block);
     // Registers name as a clipboard format and adds its bytes as global memory.
     void AddBytes(const std::string& formatName, const void* bytes, std::size_t size);
 

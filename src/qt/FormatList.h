@@ -1,0 +1,30 @@
+// The format list (CFormats): one row per offered entry, in report view.
+#pragma once
+
+#include "inspect/FormatInspection.h"
+
+#include <QTreeWidget>
+
+class TFormatList : public QTreeWidget, public IFormatRows {
+    Q_OBJECT
+
+public:
+    explicit TFormatList(QWidget* parent = nullptr);
+
+    void ClearRows() override;
+    void AppendRow(const TFormatRow& row) override;
+
+    bool HasSelectedRow() const;
+    // The selected row's descriptor; null when no row is selected.
+    TDropFormatInfo* SelectedData() const;
+
+signals:
+    // A double-click anywhere in the list, on a row or not.
+    void DoubleClicked();
+    // Enter, Ctrl+Enter or Ctrl+V typed in the list (CInfoKeyPress).
+    void PasteCharacterTyped();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
