@@ -1,0 +1,73 @@
+#include "QtTestSupport.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+void EnsureApplication()
+{
+    if (QApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "qarvel_qt_tests";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+QByteArray RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000))
+        ADD_FAILURE() << program.toStdString() << " did not finish";
+    return process.readAllStandardOutput();
+}
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    return QTest::qWaitFor(done, static_cast<int>(limit.count()));
+}
+
+void XclipOffer(const QString& type, const QByteArray& bytes, int requests)
+{
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write(bytes);
+    file.flush();
+    // xclip forks a child that keeps the clipboard; nothing of it may hold
+    // our pipes, or we would wait for it.
+    QProcess xclip;
+    xclip.setStandardOutputFile(QProcess::nullDevice());
+    xclip.setStandardErrorFile(QProcess::nullDevice());
+    QStringList arguments{"-i", "-selection", "clipboard", "-t", type};
+    if (requests > 0)
+        arguments << "-loops" << QString::number(requests);
+    xclip.start("xclip", arguments << file.fileName());
+    ASSERT_TRUE(xclip.waitForFinished(10000));
+    if (requests > 0)
+        return;
+    // xclip -i has been seen to give up early: wait until it answers.
+    ASSERT_TRUE(WaitUntil([&] { return XclipTargets().contains(type); }));
+}
+
+QByteArray XclipRead(const QString& target)
+{
+    return RunTool("xclip", {"-o", "-selection", "clipboard", "-t", target});
+}
+
+QStringList XclipTargets()
+{
+    return QString::fromUtf8(XclipRead("TARGETS")).split('\n', Qt::SkipEmptyParts);
+}
+
+void ShowAt(QWidget& window, int x, int y)
+{
+    window.move(x, y);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+}

@@ -1,0 +1,35 @@
+// What the Qt tests share: one QApplication on the xcb platform, the X
+// tools the tests drive (xclip, xdotool), and waiting while Qt runs.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+// Created on first use and kept for the whole run.
+void EnsureApplication();
+
+// Runs a tool to its end and returns its standard output.
+QByteArray RunTool(const QString& program, const QStringList& arguments);
+
+// Processes Qt's events until done() holds or the time is up.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// Makes xclip own the clipboard with bytes as type, and waits until it
+// answers for it. With requests > 0 xclip serves that many and then quits,
+// without waiting.
+void XclipOffer(const QString& type, const QByteArray& bytes, int requests = 0);
+// What `xclip -o` gives for a target.
+QByteArray XclipRead(const QString& target);
+// The targets `xclip -o -t TARGETS` lists, in order.
+QStringList XclipTargets();
+
+// Shows a top-level window at a fixed place and waits until it is exposed.
+void ShowAt(QWidget& window, int x, int y);

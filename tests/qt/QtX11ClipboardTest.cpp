@@ -1,0 +1,116 @@
+// The X11 clipboard as the program reads it, against what xclip reads back
+// from the same owner: the same targets in the same order, the same bytes.
+#include "QtTestSupport.h"
+#include "qt/X11DataObject.h"
+#include "inspect/FormatInspection.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TRecordedRows : IFormatRows {
+    void ClearRows() override { Rows.clear(); }
+    void AppendRow(const TFormatRow& row) override { Rows.push_back(row); }
+    std::vector<TFormatRow> Rows;
+};
+
+QByteArray Bytes(TDropFormatInfo& info)
+{
+    void* address = nullptr;
+    std::int64_t size = 0;
+    info.GetContents(address, size);
+    return QByteArray(static_cast<const char*>(address), static_cast<qsizetype>(size));
+}
+
+QByteArray PngBytes()
+{
+    QImage image(40, 30, QImage::Format_ARGB32);
+    image.fill(QColor(200, 30, 90, 128));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+QByteArray RandomBytes(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(6);
+    generator.fillRange(reinterpret_cast<quint32*>(bytes.data()), size / 4);
+    return bytes;
+}
+
+struct TOffer {
+    const char* name;
+    QString type;
+    QByteArray bytes;
+};
+
+class QtX11Clipboard : public ::testing::TestWithParam<TOffer> {
+protected:
+    void SetUp() override
+    {
+        EnsureApplication();
+        FReader = TXcbSelectionReader::Open();
+        ASSERT_TRUE(FReader);
+    }
+
+    std::unique_ptr<TXcbSelectionReader> FReader;
+};
+
+TEST_P(QtX11Clipboard, ListsWhatXclipListsWithItsBytes)
+{
+    XclipOffer(GetParam().type, GetParam().bytes);
+
+    TComRef<IDataObject> clipboard = ReadX11Clipboard(*FReader);
+    ASSERT_TRUE(clipboard);
+    TRecordedRows rows;
+    TFormatInspection inspection(rows);
+    inspection.LoadDataObject(clipboard.Get());
+
+    QStringList targets = XclipTargets();
+    ASSERT_EQ(rows.Rows.size(), static_cast<std::size_t>(targets.size()));
+    for (std::size_t i = 0; i < rows.Rows.size(); ++i) {
+        QString target = targets[static_cast<qsizetype>(i)];
+        SCOPED_TRACE(target.toStdString());
+        EXPECT_EQ(rows.Rows[i].Name, target.toStdString());
+        QByteArray expected = XclipRead(target);
+        EXPECT_EQ(rows.Rows[i].Size, std::to_string(expected.size()));
+        EXPECT_TRUE(Bytes(*inspection.DropFormats()[i]) == expected);
+    }
+    EXPECT_TRUE(Bytes(*inspection.DropFormats().back()) == GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Xclip, QtX11Clipboard,
+    ::testing::Values(TOffer{"Utf8Text", "UTF8_STRING", QByteArray("Gr\xC3\xBC\xC3\x9F" "e, Qarvel\n")},
+                      TOffer{"Html", "text/html", QByteArray("<b>bold</b> &amp; <i>more</i>")},
+                      TOffer{"Png", "image/png", PngBytes()},
+                      TOffer{"BinaryWithNuls", "application/x-qarvel-bin", QByteArray("\0a\0\0b\xFF\0", 7)},
+                      TOffer{"SeveralMiBByIncr", "application/octet-stream", RandomBytes(5 * 1024 * 1024 + 3)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QtX11ClipboardOwner, NoOwnerGivesAnEmptyObject)
+{
+    EnsureApplication();
+    auto reader = TXcbSelectionReader::Open();
+    ASSERT_TRUE(reader);
+    // An owner that serves one request and goes.
+    XclipOffer("text/plain", "gone soon", 1);
+    XclipRead("text/plain");
+    ASSERT_TRUE(WaitUntil([&] { return !reader->HasOwner(reader->Atom("CLIPBOARD")); }));
+
+    TComRef<IDataObject> clipboard = ReadX11Clipboard(*reader);
+    ASSERT_TRUE(clipboard);
+    TRecordedRows rows;
+    TFormatInspection inspection(rows);
+    inspection.LoadDataObject(clipboard.Get());
+    EXPECT_TRUE(rows.Rows.empty());
+}
+
+} // namespace
