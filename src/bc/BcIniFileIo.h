@@ -1,0 +1,41 @@
+// The file operations the INI store relies on, behind one seam so tests can
+// make them fail as a full disk or a locked file would.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// A failed file operation; the message names the file and the system's reason.
+class EBcFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class IBcFileIo {
+public:
+    virtual ~IBcFileIo() = default;
+
+    // The whole file into content; false when there is no such file. Throws
+    // EBcFileError when it exists but cannot be read.
+    virtual bool ReadAll(const std::string& fileName, std::string& content) = 0;
+
+    // True when the file exists and is marked as not to be written.
+    virtual bool IsReadOnly(const std::string& fileName) = 0;
+
+    // Creates a new empty file with a unique name in the folder of fileName
+    // and returns its name.
+    virtual std::string CreateBeside(const std::string& fileName) = 0;
+
+    // Writes content to an existing file from its start and makes it durable.
+    virtual void WriteAll(const std::string& fileName, std::string_view content) = 0;
+
+    // Puts source in target's place in one step; target keeps its attributes
+    // when it existed.
+    virtual void Replace(const std::string& source, const std::string& target) = 0;
+
+    virtual void Remove(const std::string& fileName) noexcept = 0;
+};
+
+// The operating system's files.
+IBcFileIo& SystemFileIo();
