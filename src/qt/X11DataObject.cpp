@@ -17,7 +17,8 @@ bool HasSideEffects(const std::string& target)
     return std::find(kActions.begin(), kActions.end(), target) != kActions.end();
 }
 
-// Atom lists mean names: each name on a line, as xclip prints them.
+// Atom lists mean names and integers numbers: xclip prints them so, each on
+// a line, and the rows show what xclip shows.
 std::string NamesAsLines(TXcbSelectionReader& reader, const std::vector<TXAtom>& atoms)
 {
     std::string text;
@@ -26,16 +27,28 @@ std::string NamesAsLines(TXcbSelectionReader& reader, const std::vector<TXAtom>&
     return text;
 }
 
+std::string NumbersAsLines(const std::vector<std::uint32_t>& items)
+{
+    std::string text;
+    for (std::uint32_t item : items)
+        text += std::to_string(static_cast<std::int32_t>(item)) + "\n";
+    return text;
+}
+
 void AddReply(TGlobalDataObject& object, TXcbSelectionReader& reader, const std::string& name,
               const TSelectionReply& reply)
 {
-    if (reply.type != XCB_ATOM_ATOM) {
+    std::string text;
+    if (reply.type == XCB_ATOM_ATOM)
+        text = NamesAsLines(reader, Items32(reply));
+    else if (reply.type == XCB_ATOM_INTEGER)
+        text = NumbersAsLines(Items32(reply));
+    else {
         object.AddNamed(name, reply.block);
         return;
     }
-    std::string names = NamesAsLines(reader, AtomsIn(reply));
     GlobalFree(reply.block);
-    object.AddBytes(name, names.data(), names.size());
+    object.AddBytes(name, text.data(), text.size());
 }
 
 // Every target in order; a refused or unanswered one is listed without
@@ -75,7 +88,7 @@ TComRef<IDataObject> ReadX11Clipboard(TXcbSelectionReader& reader)
     std::optional<TSelectionReply> targets = reader.Convert(clipboard, targetsAtom, XCB_CURRENT_TIME);
     if (!targets)
         return {};
-    std::vector<TXAtom> atoms = AtomsIn(*targets);
+    std::vector<TXAtom> atoms = Items32(*targets);
     GlobalFree(targets->block);
     AddTargets(*object, reader, clipboard, XCB_CURRENT_TIME, atoms, targetsAtom);
     return result;

@@ -272,15 +272,15 @@ std::vector<TXAtom> TXcbSelectionReader::DragTypeList(TXWindow source)
     return std::vector<TXAtom>(atoms, atoms + xcb_get_property_value_length(reply.get()) / 4);
 }
 
-std::vector<TXAtom> AtomsIn(const TSelectionReply& reply)
+std::vector<std::uint32_t> Items32(const TSelectionReply& reply)
 {
     if (reply.format != 32)
         return {};
     SIZE_T size = GlobalSize(reply.block);
-    std::vector<TXAtom> atoms(size / sizeof(TXAtom));
-    if (!atoms.empty()) {
-        std::memcpy(atoms.data(), GlobalLock(reply.block), atoms.size() * sizeof(TXAtom));
+    std::vector<std::uint32_t> items(size / sizeof(std::uint32_t));
+    if (!items.empty()) {
+        std::memcpy(items.data(), GlobalLock(reply.block), items.size() * sizeof(std::uint32_t));
         GlobalUnlock(reply.block);
     }
-    return atoms;
+    return items;
 }

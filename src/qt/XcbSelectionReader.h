@@ -56,5 +56,6 @@ private:
     std::unique_ptr<TImpl> FImpl;
 };
 
-// The atoms of a TARGETS answer (32-bit items, whatever type it is given).
-std::vector<TXAtom> AtomsIn(const TSelectionReply& reply);
+// The 32-bit items of a reply (the atoms of a TARGETS answer, whatever type
+// its owner gave it); none when it is not made of 32-bit items.
+std::vector<std::uint32_t> Items32(const TSelectionReply& reply);
