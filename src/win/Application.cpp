@@ -1,0 +1,57 @@
+#include "win/Application.h"
+
+#include "win/WinText.h"
+
+#include <stdexcept>
+
+TApplication Application;
+
+void TApplication::Run()
+{
+    if (!FMainForm)
+        return;
+    FMainForm->Show();
+    MSG msg;
+    for (;;) {
+        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (FMainForm)
+                GuardedMessage([this] {
+                    FMainForm->Idle();
+                    return 0;
+                });
+            WaitMessage();
+            continue;
+        }
+        if (msg.message == WM_QUIT)
+            return;
+        Dispatch(msg);
+    }
+}
+
+void TApplication::Dispatch(MSG& msg)
+{
+    GuardedMessage([&] {
+        if (!FMainForm || !FMainForm->PreTranslateMessage(msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        return 0;
+    });
+}
+
+void TApplication::ShowException(const std::exception& error)
+{
+    HWND owner = FMainForm ? FMainForm->Handle() : nullptr;
+    MessageBoxW(owner, WideText(error.what()).c_str(), WideText(FTitle).c_str(), MB_OK | MB_ICONERROR);
+}
+
+void TApplication::HandleException()
+{
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        ShowException(error);
+    } catch (...) {
+        ShowException(std::runtime_error("Unknown error"));
+    }
+}

@@ -1,0 +1,69 @@
+#include "win/DropTarget.h"
+
+#include "inspect/MainFormLogic.h"
+#include "win/Application.h"
+#include "win/WinText.h"
+
+HRESULT TMDropTarget::QueryInterface(REFIID riid, void** ppvObject)
+{
+    if (!ppvObject)
+        return E_POINTER;
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDropTarget)) {
+        *ppvObject = static_cast<IDropTarget*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *ppvObject = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG TMDropTarget::AddRef() { return ++FRefCount; }
+
+ULONG TMDropTarget::Release()
+{
+    ULONG count = --FRefCount;
+    if (count == 0)
+        delete this;
+    return count;
+}
+
+HRESULT TMDropTarget::DragEnter(IDataObject*, DWORD, POINTL, DWORD* pdwEffect)
+{
+    *pdwEffect = DROPEFFECT_COPY;
+    return S_OK;
+}
+
+HRESULT TMDropTarget::DragOver(DWORD, POINTL, DWORD* pdwEffect)
+{
+    *pdwEffect = DROPEFFECT_COPY;
+    return S_OK;
+}
+
+HRESULT TMDropTarget::DragLeave() { return S_OK; }
+
+HRESULT TMDropTarget::Drop(IDataObject* dataObj, DWORD, POINTL, DWORD* pdwEffect)
+{
+    // An error must not travel into OLE: it is shown here, and the source
+    // is still told that its data was copied.
+    try {
+        FLoader.LoadDataObject(dataObj);
+    } catch (...) {
+        Application.HandleException();
+    }
+    *pdwEffect = DROPEFFECT_COPY;
+    return S_OK;
+}
+
+HRESULT RegisterDropTarget(HWND window, IDataObjectLoader& loader)
+{
+    auto* target = new TMDropTarget(loader);
+    // Hold a reference across the call so that a refused registration
+    // frees the object.
+    target->AddRef();
+    HRESULT result = RegisterDragDrop(window, target);
+    target->Release();
+    if (FAILED(result))
+        MessageBoxW(window, WideText(RegisterDragDropFailedText(static_cast<std::uint32_t>(result))).c_str(),
+                    L"Error", MB_OK | MB_ICONERROR);
+    return result;
+}

@@ -1,0 +1,43 @@
+// The OLE drop target of the main window: answers every drag with the copy
+// effect and hands a drop's data object to the window's inspection.
+#pragma once
+
+#include <windows.h>
+#include <ole2.h>
+
+#include <atomic>
+
+// Where a dropped data object goes.
+class IDataObjectLoader {
+public:
+    virtual void LoadDataObject(IDataObject* dataObj) = 0;
+
+protected:
+    ~IDataObjectLoader() = default;
+};
+
+class TMDropTarget final : public IDropTarget {
+public:
+    // Starts with no reference: the registration takes the first one, and
+    // the object frees itself when the last is released.
+    explicit TMDropTarget(IDataObjectLoader& loader) : FLoader(loader) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* dataObj, DWORD grfKeyState, POINTL pt,
+                                        DWORD* pdwEffect) override;
+    HRESULT STDMETHODCALLTYPE DragOver(DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
+    HRESULT STDMETHODCALLTYPE DragLeave() override;
+    HRESULT STDMETHODCALLTYPE Drop(IDataObject* dataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
+
+private:
+    ~TMDropTarget() = default;
+
+    IDataObjectLoader& FLoader;
+    std::atomic<ULONG> FRefCount{0};
+};
+
+// Registers a new drop target for window; on failure shows the error box
+// and the window goes on without drag-and-drop. Returns the OLE result.
+HRESULT RegisterDropTarget(HWND window, IDataObjectLoader& loader);

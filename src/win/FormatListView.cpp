@@ -1,0 +1,117 @@
+#include "win/FormatListView.h"
+
+#include "win/WinText.h"
+
+#include <commctrl.h>
+
+namespace {
+
+struct TColumn {
+    const wchar_t* header;
+    int width; // 0: fitted to the widest text, header included
+};
+
+constexpr TColumn kColumns[kFormatColumnCount] = {
+    {L"Name", 0},
+    {L"TYMED", 0},
+    {L"Aspect", 0},
+    {L"Size", 60},
+};
+
+// Room for the cell's margins around the text, as the list itself leaves it.
+constexpr int kCellPadding = 12;
+
+int TextWidth(HWND list, const std::wstring& text)
+{
+    return static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
+}
+
+void SetItemText(HWND list, int item, int column, std::wstring& wide)
+{
+    LVITEMW cell{};
+    cell.iSubItem = column;
+    cell.pszText = wide.data();
+    SendMessageW(list, LVM_SETITEMTEXTW, item, reinterpret_cast<LPARAM>(&cell));
+}
+
+} // namespace
+
+TFormatListView::TFormatListView(HWND parent, int id, const RECT& bounds)
+{
+    // No LVS_EDITLABELS (captions are not editable), no sorting, and the
+    // header does not react to clicks.
+    FHandle = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL |
+                                  LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
+                              bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
+                              parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+    SendMessageW(FHandle, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    int index = 0;
+    for (const TColumn& column : kColumns) {
+        LVCOLUMNW header{};
+        header.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+        header.pszText = const_cast<wchar_t*>(column.header);
+        header.cx = column.width;
+        header.iSubItem = index;
+        SendMessageW(FHandle, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&header));
+        ++index;
+    }
+    FitColumns();
+}
+
+void TFormatListView::SetFont(HFONT font)
+{
+    SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    FitColumns();
+}
+
+void TFormatListView::ClearRows()
+{
+    SendMessageW(FHandle, LVM_DELETEALLITEMS, 0, 0);
+    FitColumns();
+}
+
+void TFormatListView::AppendRow(const TFormatRow& row)
+{
+    std::wstring cells[kFormatColumnCount] = {WideText(row.Name), WideText(row.Tymed), WideText(row.Aspect),
+                                                    WideText(row.Size)};
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = static_cast<int>(SendMessageW(FHandle, LVM_GETITEMCOUNT, 0, 0));
+    item.pszText = cells[0].data();
+    item.lParam = reinterpret_cast<LPARAM>(row.Data);
+    int index = static_cast<int>(SendMessageW(FHandle, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    for (int column = 1; column < kFormatColumnCount; ++column)
+        SetItemText(FHandle, index, column, cells[column]);
+    for (int column = 0; column < kFormatColumnCount; ++column)
+        Widen(column, TextWidth(FHandle, cells[column]));
+}
+
+bool TFormatListView::Selected(TDropFormatInfo*& data) const
+{
+    int index = static_cast<int>(SendMessageW(FHandle, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    if (index < 0)
+        return false;
+    LVITEMW item{};
+    item.mask = LVIF_PARAM;
+    item.iItem = index;
+    SendMessageW(FHandle, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    data = reinterpret_cast<TDropFormatInfo*>(item.lParam);
+    return true;
+}
+
+void TFormatListView::FitColumns()
+{
+    for (int column = 0; column < kFormatColumnCount; ++column) {
+        FTextWidths[column] = 0;
+        Widen(column, TextWidth(FHandle, kColumns[column].header));
+    }
+}
+
+void TFormatListView::Widen(int column, int textWidth)
+{
+    if (kColumns[column].width != 0 || textWidth <= FTextWidths[column])
+        return;
+    FTextWidths[column] = textWidth;
+    SendMessageW(FHandle, LVM_SETCOLUMNWIDTH, column, textWidth + kCellPadding);
+}

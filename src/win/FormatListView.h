@@ -1,0 +1,34 @@
+// The format list: a report-view list control that shows the inspection's
+// rows, each row carrying its descriptor as the item's data.
+#pragma once
+
+#include "inspect/FormatInspection.h"
+
+#include <windows.h>
+
+inline constexpr int kFormatColumnCount = 4;
+
+class TFormatListView final : public IFormatRows {
+public:
+    // Creates the control with its four columns.
+    TFormatListView(HWND parent, int id, const RECT& bounds);
+
+    HWND Handle() const { return FHandle; }
+    // The fitted columns follow the font's text widths.
+    void SetFont(HFONT font);
+
+    void ClearRows() override;
+    void AppendRow(const TFormatRow& row) override;
+
+    // The selected row's descriptor; false when no row is selected.
+    bool Selected(TDropFormatInfo*& data) const;
+
+private:
+    // Back to the headers' widths, as in an empty list.
+    void FitColumns();
+    // A fitted column grows to a wider text; the Size column stays as it is.
+    void Widen(int column, int textWidth);
+
+    HWND FHandle;
+    int FTextWidths[kFormatColumnCount] = {};
+};

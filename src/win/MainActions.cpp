@@ -1,0 +1,11 @@
+#include "win/MainActions.h"
+
+const TActionInfo* FindAction(int id)
+{
+    for (const TActionInfo& action : kMainActions)
+        if (action.Id == id)
+            return &action;
+    return nullptr;
+}
+
+std::string TooltipOfHint(const std::string& hint) { return hint.substr(0, hint.find('|')); }

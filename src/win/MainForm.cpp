@@ -1,0 +1,335 @@
+#include "win/MainForm.h"
+
+#include "ole/ComRef.h"
+#include "win/BcHexViewerWin.h"
+#include "win/HelpViewer.h"
+#include "win/MainActions.h"
+#include "win/ShownBytesQuery.h"
+#include "win/VersionInfo.h"
+#include "win/WinText.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+constexpr wchar_t kFormClass[] = L"TMainForm";
+constexpr int kClientWidth = 457;
+constexpr int kClientHeight = 432;
+constexpr int kDesignLeft = 331;
+constexpr int kDesignTop = 365;
+constexpr int kListHeight = 201;
+constexpr int kSplitterHeight = 3;
+constexpr int kPanelHeight = 25;
+constexpr RECT kLabelBounds{8, 6, 8 + 437, 6 + 14};
+// The splitter leaves the list and the hex view at least this high.
+constexpr int kMinPaneHeight = 30;
+
+enum TChildId : int { idToolbar = 1, idFormats, idHexView };
+
+void RegisterFormClass(WNDPROC procedure)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    if (GetClassInfoExW(instance, kFormClass, &windowClass))
+        return;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kFormClass;
+    RegisterClassExW(&windowClass);
+}
+
+std::wstring WindowText(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+void MoveChild(HWND child, int left, int top, int width, int height)
+{
+    MoveWindow(child, left, top, std::max(width, 0), std::max(height, 0), TRUE);
+}
+
+} // namespace
+
+TMainForm::TMainForm(TCustomIniFile& settings) : FListHeight(kListHeight)
+{
+    RegisterFormClass(WindowProc);
+    // Maximizing is not offered; the frame is sizeable; the window stays on top.
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME | WS_CLIPCHILDREN;
+    const DWORD exStyle = WS_EX_TOPMOST | WS_EX_CONTROLPARENT;
+    RECT frame{0, 0, kClientWidth, kClientHeight};
+    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    FHandle = CreateWindowExW(exStyle, kFormClass, L"Qarvel $V", style, kDesignLeft, kDesignTop,
+                              frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), this);
+    if (!FHandle)
+        throw std::runtime_error("Cannot create the main window");
+
+    // Arial, character height 11, ANSI character set.
+    FFont.Reset(CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Arial"));
+
+    // Creation order is tab order: the list, then the hex view.
+    const RECT none{};
+    tbMain = std::make_unique<TMainToolbar>(FHandle, idToolbar);
+    CFormats = std::make_unique<TFormatListView>(FHandle, idFormats, none);
+    SetWindowSubclass(CFormats->Handle(), FormatsProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    hexView = std::make_unique<TBcHexViewerWindow>(FHandle, idHexView, none);
+    Splitter1 = std::make_unique<TSplitter>(FHandle, none, [this](int top) { MoveSplitter(top); });
+    Panel1 = CreatePanel(FHandle, none);
+    lblInfo = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX,
+                              kLabelBounds.left, kLabelBounds.top, kLabelBounds.right - kLabelBounds.left,
+                              kLabelBounds.bottom - kLabelBounds.top, Panel1, nullptr, GetModuleHandleW(nullptr),
+                              nullptr);
+    CFormats->SetFont(FFont.Get());
+    for (HWND child : {hexView->Handle(), lblInfo})
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FFont.Get()), TRUE);
+    Layout();
+
+    FLogic = std::make_unique<TMainFormLogic>(*CFormats, static_cast<IFormatDisplay&>(*this));
+    ACCEL paste{FVIRTKEY | FCONTROL, 'V', cmdPaste};
+    FAccelerators.Reset(CreateAcceleratorTableW(&paste, 1));
+    FShownBytesMessage = RegisterWindowMessageW(kShownBytesMessageName);
+
+    CPosition = std::make_unique<TMainFormPlacement>(FHandle, settings);
+    CPosition->Loaded();
+
+    FormCreate();
+}
+
+TMainForm::~TMainForm()
+{
+    try {
+        FormDestroy();
+    } catch (...) {
+        Application.HandleException();
+    }
+    // The placement is saved while the window goes, before the components.
+    CPosition->FormDestroying();
+    DestroyWindow(FHandle);
+}
+
+void TMainForm::FormCreate()
+{
+    std::wstring executable = ExecutablePath();
+    Application.SetHelpFile(HelpFileFor(Utf8Text(executable)));
+    {
+        TVersionInfo version(executable);
+        std::string caption = CaptionWithVersion(Utf8Text(WindowText(FHandle)), version.FileVersion());
+        SetWindowTextW(FHandle, WideText(caption).c_str());
+    }
+    RegisterDropTarget(FHandle, *this);
+}
+
+void TMainForm::FormDestroy()
+{
+    FLogic->clear();
+    RevokeDragDrop(FHandle);
+}
+
+void TMainForm::Show()
+{
+    ShowWindow(FHandle, CPosition->FirstShowCommand());
+    UpdateWindow(FHandle);
+    SetFocus(CFormats->Handle());
+}
+
+void TMainForm::Idle() { tbMain->SetEnabled(cmdHelp, !Application.HelpFile().empty()); }
+
+bool TMainForm::PreTranslateMessage(MSG& msg)
+{
+    if (msg.hwnd != FHandle && !IsChild(FHandle, msg.hwnd))
+        return false;
+    // Ctrl+V pastes wherever the focus is in the window.
+    if (TranslateAcceleratorW(FHandle, FAccelerators.Get(), &msg))
+        return true;
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0)
+        return MoveFocus(GetKeyState(VK_SHIFT) < 0);
+    return false;
+}
+
+bool TMainForm::MoveFocus(bool backwards)
+{
+    // Not a dialog, so that Enter reaches the list; Tab is done by hand.
+    if (HWND next = GetNextDlgTabItem(FHandle, GetFocus(), backwards ? TRUE : FALSE))
+        SetFocus(next);
+    return true;
+}
+
+LRESULT CALLBACK TMainForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* form = static_cast<TMainForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        form->FHandle = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<TMainForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!form)
+        return DefWindowProcW(window, message, wParam, lParam);
+    return GuardedMessage([&] { return form->HandleMessage(message, wParam, lParam); });
+}
+
+LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED)
+            Layout();
+        return 0;
+    case WM_COMMAND:
+        Execute(LOWORD(wParam));
+        return 0;
+    case WM_NOTIFY:
+        return HandleNotify(*reinterpret_cast<NMHDR*>(lParam));
+    case WM_ACTIVATE:
+        // Back into the window: the focus goes to the list unless a child has it.
+        if (CFormats && LOWORD(wParam) != WA_INACTIVE && !IsChild(FHandle, GetFocus()))
+            SetFocus(CFormats->Handle());
+        return 0;
+    case WM_CLOSE:
+        Application.Terminate();
+        return 0;
+    default:
+        if (message == FShownBytesMessage && FShownBytesMessage != 0)
+            return ShownBytes(wParam);
+        return DefWindowProcW(FHandle, message, wParam, lParam);
+    }
+}
+
+LRESULT TMainForm::HandleNotify(NMHDR& header)
+{
+    if (tbMain && tbMain->SupplyTooltip(header))
+        return 0;
+    if (CFormats && header.hwndFrom == CFormats->Handle() && header.code == NM_DBLCLK)
+        CFormatsDblClick();
+    return 0;
+}
+
+LRESULT CALLBACK TMainForm::FormatsProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                        DWORD_PTR self)
+{
+    if (message == WM_CHAR)
+        GuardedMessage([&] {
+            reinterpret_cast<TMainForm*>(self)->CInfoKeyPress(static_cast<wchar_t>(wParam));
+            return 0;
+        });
+    else if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(window, FormatsProc, id);
+    // The character goes on to the list in every case.
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+void TMainForm::Execute(int command)
+{
+    switch (command) {
+    case cmdPaste: cmdPasteExecute(); break;
+    case cmdDisplay: cmdDisplayExecute(); break;
+    case cmdAbout: cmdAboutExecute(); break;
+    case cmdExit: cmdExitExecute(); break;
+    case cmdHelp:
+        if (tbMain->Enabled(cmdHelp))
+            cmdHelpExecute();
+        break;
+    default: break;
+    }
+}
+
+void TMainForm::Layout()
+{
+    if (!tbMain || !CFormats || !hexView || !Splitter1 || !Panel1)
+        return;
+    RECT client{};
+    GetClientRect(FHandle, &client);
+    const int width = client.right;
+    tbMain->Resize();
+    int top = tbMain->Height();
+    MoveChild(CFormats->Handle(), 0, top, width, FListHeight);
+    top += FListHeight;
+    MoveChild(Splitter1->Handle(), 0, top, width, kSplitterHeight);
+    top += kSplitterHeight;
+    MoveChild(Panel1, 0, top, width, kPanelHeight);
+    top += kPanelHeight;
+    MoveChild(hexView->Handle(), 0, top, width, client.bottom - top);
+}
+
+void TMainForm::MoveSplitter(int top)
+{
+    RECT client{};
+    GetClientRect(FHandle, &client);
+    const int listTop = tbMain->Height();
+    const int highest = std::max(kMinPaneHeight, static_cast<int>(client.bottom) - listTop - kSplitterHeight -
+                                                     kPanelHeight - kMinPaneHeight);
+    FListHeight = std::clamp(top - listTop, kMinPaneHeight, highest);
+    Layout();
+}
+
+void TMainForm::CFormatsDblClick()
+{
+    TDropFormatInfo* data = nullptr;
+    bool selected = CFormats->Selected(data);
+    FLogic->DisplaySelected(selected, data, kDisplayRowAssertLine);
+}
+
+void TMainForm::cmdDisplayExecute()
+{
+    TDropFormatInfo* data = nullptr;
+    bool selected = CFormats->Selected(data);
+    FLogic->DisplaySelected(selected, data, kDisplayActionAssertLine);
+}
+
+void TMainForm::cmdPasteExecute()
+{
+    TComRef<IDataObject> clipboard;
+    // An unreadable clipboard leaves the list as it is.
+    if (SUCCEEDED(OleGetClipboard(clipboard.Receive())))
+        FLogic->LoadDataObject(clipboard.Get());
+}
+
+void TMainForm::CInfoKeyPress(wchar_t key)
+{
+    if (!IsPasteCharacter(static_cast<char16_t>(key)))
+        return;
+    // Unlike the Paste action, whatever came back is inspected: a clipboard
+    // that cannot be read empties the list.
+    TComRef<IDataObject> clipboard;
+    OleGetClipboard(clipboard.Receive());
+    FLogic->LoadDataObject(clipboard.Get());
+}
+
+void TMainForm::cmdAboutExecute()
+{
+    TVersionInfo version(ExecutablePath());
+    std::string text = AboutText(version.ProductName(), version.FileVersion(), version.LegalCopyright());
+    MessageBoxW(FHandle, WideText(text).c_str(), WideText(AboutCaption(version.ProductName())).c_str(),
+                MB_OK | MB_ICONINFORMATION);
+}
+
+void TMainForm::cmdHelpExecute() { ShowHelpContents(FHandle, Application.HelpFile()); }
+
+void TMainForm::cmdExitExecute()
+{
+    CloseHelpWindows();
+    SendMessageW(FHandle, WM_CLOSE, 0, 0);
+}
+
+void TMainForm::SetInfoText(const std::string& text) { SetWindowTextW(lblInfo, WideText(text).c_str()); }
+
+void TMainForm::ShowBytes(const void* address, std::int64_t size)
+{
+    hexView->Viewer().SetAddress(address);
+    hexView->Viewer().SetDataSize(size);
+}
+
+LRESULT TMainForm::ShownBytes(WPARAM which) const
+{
+    const TBcHexViewer& viewer = hexView->Viewer();
+    if (which == sbAddress)
+        return reinterpret_cast<LRESULT>(viewer.Address());
+    return static_cast<LRESULT>(viewer.DataSize());
+}

@@ -1,0 +1,76 @@
+// The main window: toolbar, format list, splitter, summary label and hex
+// view, with the five actions, the drop target and the paste paths.
+#pragma once
+
+#include "inspect/MainFormLogic.h"
+#include "win/Application.h"
+#include "win/ChildWindows.h"
+#include "win/DropTarget.h"
+#include "win/FormatListView.h"
+#include "win/MainFormPlacement.h"
+#include "win/MainToolbar.h"
+#include "win/WinHandles.h"
+
+#include <memory>
+
+class TBcHexViewerWindow;
+class TCustomIniFile;
+
+class TMainForm final : public IApplicationForm, public IDataObjectLoader, private IFormatDisplay {
+public:
+    // Builds the window hidden, restores its placement from settings (when
+    // there is no main form yet) and runs FormCreate.
+    explicit TMainForm(TCustomIniFile& settings);
+    // FormDestroy, then the window goes (the placement is saved then).
+    ~TMainForm();
+    TMainForm(const TMainForm&) = delete;
+    TMainForm& operator=(const TMainForm&) = delete;
+
+    HWND Handle() const override { return FHandle; }
+    bool PreTranslateMessage(MSG& msg) override;
+    void Idle() override;
+    void Show() override;
+
+    void clear() { FLogic->clear(); }
+    void LoadDataObject(IDataObject* dataObj) override { FLogic->LoadDataObject(dataObj); }
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK FormatsProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                        DWORD_PTR self);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleNotify(NMHDR& header);
+    void Execute(int command);
+    void Layout();
+    void MoveSplitter(int top);
+    bool MoveFocus(bool backwards);
+
+    void FormCreate();
+    void FormDestroy();
+    void CFormatsDblClick();
+    void CInfoKeyPress(wchar_t key);
+    void cmdDisplayExecute();
+    void cmdPasteExecute();
+    void cmdAboutExecute();
+    void cmdHelpExecute();
+    void cmdExitExecute();
+
+    void SetInfoText(const std::string& text) override;
+    void ShowBytes(const void* address, std::int64_t size) override;
+    // The displayed block's address (wParam 0) or size (1), for diagnostics.
+    LRESULT ShownBytes(WPARAM which) const;
+
+    HWND FHandle = nullptr;
+    TFontHandle FFont;
+    TAcceleratorHandle FAccelerators;
+    UINT FShownBytesMessage = 0;
+    std::unique_ptr<TMainToolbar> tbMain;
+    std::unique_ptr<TFormatListView> CFormats;
+    std::unique_ptr<TSplitter> Splitter1;
+    HWND Panel1 = nullptr;
+    HWND lblInfo = nullptr;
+    std::unique_ptr<TBcHexViewerWindow> hexView;
+    std::unique_ptr<TMainFormLogic> FLogic;
+    int FListHeight;
+    std::unique_ptr<TMainFormPlacement> CPosition;
+};

@@ -1,0 +1,26 @@
+// The toolbar: paste, display | help, about | exit, images only, with the
+// actions' tooltips.
+#pragma once
+
+#include "win/WinHandles.h"
+
+#include <string>
+
+class TMainToolbar {
+public:
+    TMainToolbar(HWND parent, int id);
+
+    HWND Handle() const { return FHandle; }
+    int Height() const;
+    void Resize();
+    void SetEnabled(int command, bool enabled);
+    bool Enabled(int command) const;
+    // Answers the toolbar's tooltip request (TTN_GETDISPINFOW); false for
+    // other notifications.
+    bool SupplyTooltip(NMHDR& header);
+
+private:
+    HWND FHandle;
+    TImageListHandle FImages;
+    std::wstring FTooltip; // the text the tooltip control reads after the request
+};
