@@ -1,5 +1,7 @@
 #include "QtTestSupport.h"
 
+#include "inspect/DropFormatInfo.h"
+
 #include <QApplication>
 #include <QProcess>
 #include <QTemporaryFile>
@@ -63,6 +65,26 @@ QByteArray XclipRead(const QString& target)
 QStringList XclipTargets()
 {
     return QString::fromUtf8(XclipRead("TARGETS")).split('\n', Qt::SkipEmptyParts);
+}
+
+QByteArray EntryBytes(TDropFormatInfo& info)
+{
+    void* address = nullptr;
+    std::int64_t size = 0;
+    info.GetContents(address, size);
+    return QByteArray(static_cast<const char*>(address), static_cast<qsizetype>(size));
+}
+
+void ExpectSameAsXclip(const std::vector<std::shared_ptr<TDropFormatInfo>>& entries)
+{
+    QStringList targets = XclipTargets();
+    ASSERT_EQ(entries.size(), static_cast<std::size_t>(targets.size()));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        QString target = targets[static_cast<qsizetype>(i)];
+        SCOPED_TRACE(target.toStdString());
+        EXPECT_EQ(entries[i]->FormatName(), target.toStdString());
+        EXPECT_TRUE(EntryBytes(*entries[i]) == XclipRead(target));
+    }
 }
 
 void ShowAt(QWidget& window, int x, int y)

@@ -8,8 +8,11 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "inspect/FormatInspection.h"
 
 class QWidget;
 
@@ -30,6 +33,19 @@ void XclipOffer(const QString& type, const QByteArray& bytes, int requests = 0);
 QByteArray XclipRead(const QString& target);
 // The targets `xclip -o -t TARGETS` lists, in order.
 QStringList XclipTargets();
+
+// A format list that only keeps its rows.
+struct TRecordedRows : IFormatRows {
+    void ClearRows() override { Rows.clear(); }
+    void AppendRow(const TFormatRow& row) override { Rows.push_back(row); }
+    std::vector<TFormatRow> Rows;
+};
+
+// The bytes a descriptor holds.
+QByteArray EntryBytes(TDropFormatInfo& info);
+// Expects the entries to be the clipboard targets xclip lists, in its
+// order, each with the bytes xclip reads for it.
+void ExpectSameAsXclip(const std::vector<std::shared_ptr<TDropFormatInfo>>& entries);
 
 // Shows a top-level window at a fixed place and waits until it is exposed.
 void ShowAt(QWidget& window, int x, int y);

@@ -2,7 +2,6 @@
 // from the same owner: the same targets in the same order, the same bytes.
 #include "QtTestSupport.h"
 #include "qt/X11DataObject.h"
-#include "inspect/FormatInspection.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -11,20 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct TRecordedRows : IFormatRows {
-    void ClearRows() override { Rows.clear(); }
-    void AppendRow(const TFormatRow& row) override { Rows.push_back(row); }
-    std::vector<TFormatRow> Rows;
-};
-
-QByteArray Bytes(TDropFormatInfo& info)
-{
-    void* address = nullptr;
-    std::int64_t size = 0;
-    info.GetContents(address, size);
-    return QByteArray(static_cast<const char*>(address), static_cast<qsizetype>(size));
-}
 
 QByteArray PngBytes()
 {
@@ -73,17 +58,9 @@ TEST_P(QtX11Clipboard, ListsWhatXclipListsWithItsBytes)
     TFormatInspection inspection(rows);
     inspection.LoadDataObject(clipboard.Get());
 
-    QStringList targets = XclipTargets();
-    ASSERT_EQ(rows.Rows.size(), static_cast<std::size_t>(targets.size()));
-    for (std::size_t i = 0; i < rows.Rows.size(); ++i) {
-        QString target = targets[static_cast<qsizetype>(i)];
-        SCOPED_TRACE(target.toStdString());
-        EXPECT_EQ(rows.Rows[i].Name, target.toStdString());
-        QByteArray expected = XclipRead(target);
-        EXPECT_EQ(rows.Rows[i].Size, std::to_string(expected.size()));
-        EXPECT_TRUE(Bytes(*inspection.DropFormats()[i]) == expected);
-    }
-    EXPECT_TRUE(Bytes(*inspection.DropFormats().back()) == GetParam().bytes);
+    ExpectSameAsXclip(inspection.DropFormats());
+    ASSERT_FALSE(inspection.DropFormats().empty());
+    EXPECT_TRUE(EntryBytes(*inspection.DropFormats().back()) == GetParam().bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
