@@ -232,6 +232,13 @@ void TBcHexViewer::PaintRows(TBcSize client)
             }
             const int count = LineByteCount(FLayout, FDataSize, index);
             const std::uint8_t* bytes = GetLineData(FAddress, FLayout, index);
+            // Repaints without erasing would leave a longer line's digits
+            // standing after a short last line's.
+            if (count < FLayout.BytesPerLine) {
+                const int hexRight = FShowCharacters ? CharColumnLeft(FLayout, FShowAddress) : rect.Right;
+                FSurface.TextOutOpaque(rect.Left, rect.Top, {rect.Left, rect.Top, hexRight, rect.Bottom}, {},
+                                       hexColors);
+            }
             // The last TAB is never drawn.
             const std::u16string_view hex = GetLineHex(FHexData, bytes, count).substr(0, 3 * count - 1);
             FSurface.TextOutTabbed(rect.Left, rect.Top, hex, HexTabStop(FLayout), rect.Left, hexColors);

@@ -39,13 +39,16 @@ TEST_F(Paint, FrameOfAShortBlock)
 {
     Show(40);  // 16 + 16 + 8 bytes
     const auto& out = PaintFrame();
-    ASSERT_EQ(out.size(), 3u * 3 + 8 + 2);
+    ASSERT_EQ(out.size(), 3u * 3 + 1 + 8 + 2);
     const int counts[] = {16, 16, 8};
+    const std::size_t firstOutput[] = {0, 3, 6};
     for (int row = 0; row < 3; ++row) {
         SCOPED_TRACE("row " + std::to_string(row));
-        const THexOutput& address = out[static_cast<std::size_t>(row) * 3];
-        const THexOutput& hex = out[static_cast<std::size_t>(row) * 3 + 1];
-        const THexOutput& chars = out[static_cast<std::size_t>(row) * 3 + 2];
+        const std::size_t first = firstOutput[row];
+        const THexOutput& address = out[first];
+        // The short last line clears its whole hex column first.
+        const THexOutput& hex = out[first + (row == 2 ? 2 : 1)];
+        const THexOutput& chars = out[first + (row == 2 ? 3 : 2)];
         const int top = row * kH, n = counts[row];
 
         EXPECT_EQ(address.Kind, THexOutputKind::Text);
@@ -72,10 +75,14 @@ TEST_F(Paint, FrameOfAShortBlock)
         EXPECT_EQ(chars.ByteCount, static_cast<std::size_t>(n));
         EXPECT_EQ(chars.Colors, kDefaultChars);
     }
-    EXPECT_EQ(out[7].Text, u"20\t21\t22\t23\t24\t25\t26\t27");  // the last TAB is not drawn
+    EXPECT_EQ(out[8].Text, u"20\t21\t22\t23\t24\t25\t26\t27");  // the last TAB is not drawn
+    EXPECT_EQ(out[7].Kind, THexOutputKind::Text);
+    EXPECT_EQ(out[7].Clip, (TBcRect{81, 30, 10 * kW + 3 * kW * 16, 45}));
+    EXPECT_TRUE(out[7].Text.empty());
+    EXPECT_EQ(out[7].Colors.Back, clWindow);
     for (int row = 3; row < kRows; ++row)
-        ExpectBlankRow(out[9 + static_cast<std::size_t>(row) - 3], row, 592);
-    ExpectMarkerColumn(&out[17], 150, 0);
+        ExpectBlankRow(out[10 + static_cast<std::size_t>(row) - 3], row, 592);
+    ExpectMarkerColumn(&out[18], 150, 0);
 }
 
 TEST_F(Paint, ColumnsFollowTheShowFlags)
@@ -182,7 +189,7 @@ TEST_F(Paint, ColoursReachTheirColumns)
     EXPECT_EQ(out[0].Colors, (TBcTextColors{red, back}));
     EXPECT_EQ(out[1].Colors, (TBcTextColors{green, back}));
     EXPECT_EQ(out[2].Colors, (TBcTextColors{blue, back}));
-    EXPECT_EQ(out[9].Colors.Back, back);
+    EXPECT_EQ(out[10].Colors, (TBcTextColors{green, back}));  // a blank row
 }
 
 TEST_F(Paint, ColourWritesRepaintOnlyOnChange)
