@@ -1,0 +1,119 @@
+// A drag source for the program tests: a small window at the given screen
+// position that starts DoDragDrop when pressed, offering a Unicode text, a
+// registered binary format and a format offered only as a stream. Prints
+// what DoDragDrop answered, then exits.
+#include "inspect/GlobalDataObject.h"
+#include "ole/ComRef.h"
+
+#include <windows.h>
+#include <ole2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <cstring>
+#include <string>
+
+namespace {
+
+class TDropSource final : public IDropSource {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override
+    {
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDropSource)) {
+            *object = static_cast<IDropSource*>(this);
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    // Lives on the stack for the whole drag.
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escapePressed, DWORD keyState) override
+    {
+        if (escapePressed)
+            return DRAGDROP_S_CANCEL;
+        return (keyState & MK_LBUTTON) ? S_OK : DRAGDROP_S_DROP;
+    }
+    HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
+};
+
+HGLOBAL GlobalCopy(const void* bytes, std::size_t size)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    std::memcpy(GlobalLock(block), bytes, size);
+    GlobalUnlock(block);
+    return block;
+}
+
+FORMATETC Entry(CLIPFORMAT format, DWORD tymed)
+{
+    return FORMATETC{format, nullptr, DVASPECT_CONTENT, -1, tymed};
+}
+
+TComRef<IDataObject> DraggedData()
+{
+    TComRef<TGlobalDataObject> data(TGlobalDataObject::Create());
+    const wchar_t text[] = L"Dragged text";
+    data->Add(Entry(CF_UNICODETEXT, TYMED_HGLOBAL), GlobalCopy(text, sizeof text));
+    const unsigned char bytes[] = {0x00, 0x01, 0x02, 0xFF, 0x7F, 0x80};
+    data->AddBytes("Qarvel Test Bytes", bytes, sizeof bytes);
+    const char streamed[] = "only as a stream";
+    data->Add(Entry(static_cast<CLIPFORMAT>(RegisterClipboardFormatW(L"Qarvel Test Stream")), TYMED_ISTREAM),
+              GlobalCopy(streamed, sizeof streamed));
+    IDataObject* object = data.Get();
+    object->AddRef();
+    return TComRef<IDataObject>(object);
+}
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN: {
+        TComRef<IDataObject> data = DraggedData();
+        TDropSource source;
+        DWORD effect = DROPEFFECT_NONE;
+        HRESULT result = DoDragDrop(data.Get(), &source, DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, &effect);
+        std::printf("result=%08lX effect=%lu\n", static_cast<unsigned long>(result), effect);
+        std::fflush(stdout);
+        DestroyWindow(window);
+        return 0;
+    }
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 3) {
+        std::puts("usage: QarvelDragSource X Y");
+        return 2;
+    }
+    OleInitialize(nullptr);
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_HIGHLIGHT + 1);
+    windowClass.lpszClassName = L"QarvelDragSource";
+    RegisterClassW(&windowClass);
+    HWND window = CreateWindowExW(WS_EX_TOPMOST, L"QarvelDragSource", L"Drag source", WS_POPUP | WS_VISIBLE,
+                                  std::wcstol(argv[1], nullptr, 10), std::wcstol(argv[2], nullptr, 10), 120, 80,
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    std::printf("ready %p\n", static_cast<void*>(window));
+    std::fflush(stdout);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    OleUninitialize();
+    return 0;
+}

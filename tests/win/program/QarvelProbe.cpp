@@ -1,0 +1,304 @@
+// Looks into a running Qarvel from outside, for the program tests: reads
+// the list's rows, the summary, the shown bytes and the placement, and
+// selects rows or sends commands. One command per run; prints to stdout.
+#include "RemoteMemory.h"
+#include "win/MainActions.h"
+#include "win/ShownBytesQuery.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <string>
+
+namespace {
+
+HWND MainWindow() { return FindWindowW(L"TMainForm", nullptr); }
+
+HWND Child(HWND parent, const wchar_t* className) { return FindWindowExW(parent, nullptr, className, nullptr); }
+HWND FormatList() { return Child(MainWindow(), WC_LISTVIEWW); }
+HWND HexView() { return Child(MainWindow(), L"TBcHexViewer"); }
+HWND Toolbar() { return Child(MainWindow(), TOOLBARCLASSNAMEW); }
+HWND SummaryLabel() { return Child(Child(MainWindow(), L"QarvelPanel"), L"STATIC"); }
+
+void PrintUtf8(const std::wstring& text)
+{
+    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size, nullptr, nullptr);
+    std::fputs(utf8.c_str(), stdout);
+}
+
+std::wstring WindowText(HWND window)
+{
+    wchar_t text[1024] = {};
+    // WM_GETTEXT is carried across processes, unlike the list-view messages.
+    SendMessageW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+int RowCount() { return static_cast<int>(SendMessageW(FormatList(), LVM_GETITEMCOUNT, 0, 0)); }
+
+std::wstring CellText(HWND list, int row, int column)
+{
+    constexpr std::size_t kChars = 512;
+    TRemoteMemory remote(list, sizeof(LVITEMW) + kChars * sizeof(wchar_t));
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.cchTextMax = kChars;
+    item.pszText = remote.At<wchar_t>(sizeof(LVITEMW));
+    remote.Write(0, &item, sizeof item);
+    SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(remote.Address()));
+    wchar_t text[kChars] = {};
+    remote.Read(sizeof(LVITEMW), text, sizeof text - sizeof(wchar_t));
+    return text;
+}
+
+void PrintCentre(HWND window, RECT bounds)
+{
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&bounds), 2);
+    std::printf("%ld %ld\n", (bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);
+}
+
+int Wait()
+{
+    for (int tries = 0; tries < 300; ++tries) {
+        HWND main = MainWindow();
+        if (main && IsWindowVisible(main))
+            return 0;
+        Sleep(50);
+    }
+    std::puts("no visible Qarvel window");
+    return 1;
+}
+
+int Rows()
+{
+    HWND list = FormatList();
+    for (int row = 0; row < RowCount(); ++row) {
+        for (int column = 0; column < 4; ++column) {
+            if (column)
+                std::fputs("\t", stdout);
+            PrintUtf8(CellText(list, row, column));
+        }
+        std::fputs("\n", stdout);
+    }
+    return 0;
+}
+
+int Select(int row)
+{
+    HWND list = FormatList();
+    TRemoteMemory remote(list, sizeof(LVITEMW));
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    remote.Write(0, &item, sizeof item);
+    SendMessageW(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(remote.Address()));
+    return 0;
+}
+
+int RowPoint(int row)
+{
+    HWND list = FormatList();
+    TRemoteMemory remote(list, sizeof(RECT));
+    RECT bounds{LVIR_LABEL, 0, 0, 0};
+    remote.Write(0, &bounds, sizeof bounds);
+    if (!SendMessageW(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(remote.Address())))
+        return 1;
+    remote.Read(0, &bounds, sizeof bounds);
+    PrintCentre(list, bounds);
+    return 0;
+}
+
+int CommandId(const std::wstring& name)
+{
+    struct {
+        const wchar_t* name;
+        int id;
+    } const kCommands[] = {{L"paste", cmdPaste}, {L"display", cmdDisplay}, {L"about", cmdAbout},
+                           {L"help", cmdHelp},   {L"exit", cmdExit}};
+    for (const auto& command : kCommands)
+        if (name == command.name)
+            return command.id;
+    throw std::runtime_error("unknown command");
+}
+
+int ButtonPoint(const std::wstring& name)
+{
+    int command = CommandId(name);
+    HWND toolbar = Toolbar();
+    TRemoteMemory remote(toolbar, sizeof(RECT));
+    if (!SendMessageW(toolbar, TB_GETRECT, command, reinterpret_cast<LPARAM>(remote.Address())))
+        return 1;
+    RECT bounds{};
+    remote.Read(0, &bounds, sizeof bounds);
+    PrintCentre(toolbar, bounds);
+    return 0;
+}
+
+int ControlPoint(const std::wstring& which)
+{
+    HWND control = which == L"hex" ? HexView() : FormatList();
+    RECT bounds{};
+    GetClientRect(control, &bounds);
+    PrintCentre(control, bounds);
+    return 0;
+}
+
+int Focus()
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(MainWindow(), nullptr), &info);
+    std::puts(info.hwndFocus == FormatList() ? "list" : info.hwndFocus == HexView() ? "hex" : "other");
+    return 0;
+}
+
+int Shown()
+{
+    HWND main = MainWindow();
+    UINT message = RegisterWindowMessageW(kShownBytesMessageName);
+    auto* address = reinterpret_cast<const void*>(SendMessageW(main, message, sbAddress, 0));
+    auto size = static_cast<std::size_t>(SendMessageW(main, message, sbSize, 0));
+    std::printf("%zu ", size);
+    if (!address) {
+        std::puts("none");
+        return 0;
+    }
+    for (unsigned char byte : ReadOtherProcess(main, address, size))
+        std::printf("%02x", byte);
+    std::puts("");
+    return 0;
+}
+
+int Placement()
+{
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    GetWindowPlacement(MainWindow(), &placement);
+    const RECT& r = placement.rcNormalPosition;
+    std::printf("%u %ld %ld %ld %ld\n", placement.showCmd, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    return 0;
+}
+
+int Command(const std::wstring& name)
+{
+    PostMessageW(MainWindow(), WM_COMMAND, CommandId(name), 0);
+    return 0;
+}
+
+// The texts of a top-level window whose title is title, and of its children.
+int Dialog(const std::wstring& title)
+{
+    HWND dialog = nullptr;
+    for (int tries = 0; tries < 100 && !dialog; ++tries) {
+        dialog = FindWindowW(nullptr, title.c_str());
+        if (!dialog)
+            Sleep(50);
+    }
+    if (!dialog)
+        return 1;
+    EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM) -> BOOL {
+            std::wstring text = WindowText(child);
+            if (!text.empty()) {
+                PrintUtf8(text);
+                std::fputs("\n", stdout);
+            }
+            return TRUE;
+        },
+        0);
+    return 0;
+}
+
+int CloseDialog(const std::wstring& title)
+{
+    HWND dialog = FindWindowW(nullptr, title.c_str());
+    if (!dialog)
+        return 1;
+    PostMessageW(dialog, WM_CLOSE, 0, 0);
+    return 0;
+}
+
+int Usage()
+{
+    std::puts("usage: QarvelProbe wait|rows|count|info|caption|focus|shown|placement|helpenabled|maximize|minimize|close\n"
+              "       QarvelProbe select|rowpoint N | buttonpoint COMMAND | controlpoint list|hex\n"
+              "       QarvelProbe command paste|display|about|help|exit | dialog|closedialog TITLE");
+    return 2;
+}
+
+int Run(int argc, wchar_t** argv)
+{
+    if (argc < 2)
+        return Usage();
+    std::wstring command = argv[1];
+    if (command == L"wait")
+        return Wait();
+    if (!MainWindow()) {
+        std::puts("no Qarvel window");
+        return 1;
+    }
+    if (command == L"rows")
+        return Rows();
+    if (command == L"count") {
+        std::printf("%d\n", RowCount());
+        return 0;
+    }
+    if (command == L"info" || command == L"caption") {
+        PrintUtf8(WindowText(command == L"info" ? SummaryLabel() : MainWindow()) + L"\n");
+        return 0;
+    }
+    if (command == L"focus")
+        return Focus();
+    if (command == L"shown")
+        return Shown();
+    if (command == L"placement")
+        return Placement();
+    if (command == L"helpenabled") {
+        std::puts(SendMessageW(Toolbar(), TB_ISBUTTONENABLED, cmdHelp, 0) ? "yes" : "no");
+        return 0;
+    }
+    if (command == L"maximize" || command == L"minimize") {
+        ShowWindowAsync(MainWindow(), command == L"maximize" ? SW_MAXIMIZE : SW_MINIMIZE);
+        return 0;
+    }
+    if (command == L"close")
+        return PostMessageW(MainWindow(), WM_CLOSE, 0, 0) ? 0 : 1;
+    if (argc < 3)
+        return Usage();
+    std::wstring argument = argv[2];
+    if (command == L"select")
+        return Select(std::wcstol(argv[2], nullptr, 10));
+    if (command == L"rowpoint")
+        return RowPoint(std::wcstol(argv[2], nullptr, 10));
+    if (command == L"buttonpoint")
+        return ButtonPoint(argument);
+    if (command == L"controlpoint")
+        return ControlPoint(argument);
+    if (command == L"command")
+        return Command(argument);
+    if (command == L"dialog")
+        return Dialog(argument);
+    if (command == L"closedialog")
+        return CloseDialog(argument);
+    return Usage();
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    try {
+        int result = Run(argc, argv);
+        std::fflush(stdout);
+        return result;
+    } catch (const std::exception& error) {
+        std::printf("error: %s\n", error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,121 @@
+# Sourced by the program tests: start and stop Qarvel under Wine, ask the
+# probe, fill the X clipboard, and fail with a message.
+# Needs QARVEL_BIN (the folder of Qarvel.exe and the helpers) and
+# QARVEL_SCRIPTS (the project's scripts folder); DISPLAY is set by
+# scripts/with-xvfb.sh.
+set -u
+: "${DISPLAY:?the program tests need an X display (scripts/with-xvfb.sh)}"
+. "$QARVEL_SCRIPTS/wine-env.sh"
+"$QARVEL_SCRIPTS/wine-prefix.sh" || exit 1
+
+work=$(mktemp -d)
+qarvel_pid=""
+trap 'cleanup' EXIT
+
+cleanup() {
+    if [ -n "$qarvel_pid" ] && kill -0 "$qarvel_pid" 2>/dev/null; then
+        kill "$qarvel_pid" 2>/dev/null
+        wait "$qarvel_pid" 2>/dev/null
+    fi
+    rm -rf "$work"
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -s "$work/qarvel.log" ] && { echo "--- Qarvel's output:" >&2; cat "$work/qarvel.log" >&2; }
+    exit 1
+}
+
+# Runs a Windows helper; its output goes through a file, as Wine's helper
+# processes can hold a pipe open long after the program ends.
+wine_helper() {
+    "$WINELOADER" "$@" </dev/null >"$work/helper.out" 2>"$work/helper.err" &
+    wait $!
+    helper_rc=$?
+    tr -d '\r' <"$work/helper.out"
+    return $helper_rc
+}
+
+probe() { wine_helper "$QARVEL_BIN/QarvelProbe.exe" "$@"; }
+
+start_qarvel() {
+    "$WINELOADER" "$QARVEL_BIN/Qarvel.exe" </dev/null >"$work/qarvel.log" 2>&1 &
+    qarvel_pid=$!
+    probe wait >/dev/null || fail "Qarvel's window did not appear"
+    # Without a window manager the keyboard follows the pointer: rest it on the list.
+    point_at list
+}
+
+# Closes the window and waits for the program to end; fails unless it
+# exits with code 0 within 30 s.
+stop_qarvel() {
+    probe close >/dev/null || fail "no window to close"
+    i=0
+    while kill -0 "$qarvel_pid" 2>/dev/null; do
+        i=$((i + 1))
+        [ $i -gt 300 ] && fail "Qarvel did not exit after its window was closed"
+        sleep 0.1
+    done
+    wait "$qarvel_pid"
+    rc=$?
+    qarvel_pid=""
+    [ $rc -eq 0 ] || fail "Qarvel exited with code $rc"
+}
+
+# Moves the pointer onto a control: list, hex.
+point_at() {
+    set -- $(probe controlpoint "$1")
+    xdotool mousemove --sync "$1" "$2"
+}
+
+click_on() {
+    point_at "$1"
+    xdotool click 1
+    sleep 0.3
+}
+
+# Offers a file's bytes on the X clipboard under one type, and waits until
+# the type is really offered (xclip sometimes gives up at once).
+put_clipboard() {
+    type=$1
+    file=$2
+    for attempt in 1 2 3 4 5; do
+        xclip -selection clipboard -t "$type" -i "$file" </dev/null >/dev/null 2>&1
+        sleep 0.3
+        if xclip -selection clipboard -o -t TARGETS 2>/dev/null | grep -qxF "$type"; then
+            # Wine takes note of a new clipboard owner asynchronously.
+            sleep 0.5
+            return 0
+        fi
+    done
+    fail "xclip could not offer $type"
+}
+
+# Waits until the list holds a row whose name is $1; prints the rows.
+wait_for_row() {
+    i=0
+    while :; do
+        rows=$(probe rows)
+        if printf '%s\n' "$rows" | cut -f1 | grep -qxF "$1"; then
+            printf '%s\n' "$rows"
+            return 0
+        fi
+        i=$((i + 1))
+        [ $i -gt 40 ] && fail "no row named '$1' appeared; the list holds:
+$rows"
+        sleep 0.25
+    done
+}
+
+# The Size column of the row named $2 in the rows $1.
+row_size() { printf '%s\n' "$1" | awk -F'\t' -v name="$2" '$1 == name { print $4; exit }'; }
+
+# The row number (from 0) of the row named $2 in the rows $1.
+row_index() { printf '%s\n' "$1" | awk -F'\t' -v name="$2" '$1 == name { print NR - 1; exit }'; }
+
+expect_eq() {
+    [ "$1" = "$2" ] || fail "$3: expected '$2', got '$1'"
+}
+
+# A file's bytes as lower-case hex digits on one line.
+hex_of() { od -An -v -tx1 "$1" | tr -d ' \n'; }

@@ -1,0 +1,50 @@
+#!/bin/sh
+# Drop: a drag from another program lists the source's formats (a stream-
+# only one with the size 0), and the source learns that its data was copied.
+. "$(dirname "$0")/program-lib.sh"
+
+start_qarvel
+
+"$WINELOADER" "$QARVEL_BIN/QarvelDragSource.exe" 40 40 </dev/null >"$work/source.out" 2>&1 &
+source_pid=$!
+i=0
+until grep -q ready "$work/source.out" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -gt 100 ] && fail "the drag source did not start"
+    sleep 0.1
+done
+sleep 0.5
+
+set -- $(probe controlpoint list)
+target_x=$1
+target_y=$2
+# Press on the source, move in steps (a drag needs movement between events),
+# end over the list.
+xdotool mousemove --sync 100 80 mousedown 1
+sleep 0.3
+for step in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove --sync $((100 + (target_x - 100) * step / 10)) $((80 + (target_y - 80) * step / 10))
+    sleep 0.15
+done
+xdotool mousemove --sync $((target_x + 5)) $((target_y + 5))
+sleep 0.3
+xdotool mouseup 1
+
+i=0
+while kill -0 $source_pid 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -gt 100 ] && { kill $source_pid; fail "the drag did not end"; }
+    sleep 0.1
+done
+wait $source_pid
+grep -q "result=00040100 effect=1" "$work/source.out" ||
+    fail "the source was not told of a copy: $(cat "$work/source.out")"
+
+rows=$(wait_for_row "Qarvel Test Bytes")
+expect_eq "$(row_size "$rows" CF_UNICODETEXT)" 26 "the dragged Unicode text"
+expect_eq "$(row_size "$rows" "Qarvel Test Bytes")" 6 "the dragged bytes"
+expect_eq "$(printf '%s\n' "$rows" | awk -F'\t' '$1 == "Qarvel Test Stream" { print $2 "|" $4 }')" "IStream|0" \
+    "the stream-only format"
+
+stop_qarvel
+echo "drop: ok"
