@@ -5,6 +5,7 @@
 # scripts/with-xvfb.sh.
 set -u
 : "${DISPLAY:?the program tests need an X display (scripts/with-xvfb.sh)}"
+export WINEPREFIX="${WINEPREFIX:-$QARVEL_SCRIPTS/../build/wineprefix}"
 . "$QARVEL_SCRIPTS/wine-env.sh"
 "$QARVEL_SCRIPTS/wine-prefix.sh" || exit 1
 
