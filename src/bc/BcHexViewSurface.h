@@ -8,16 +8,16 @@
 #include <span>
 #include <string_view>
 
-struct TBcRect {
+struct TBcHexRect {
     int Left = 0;
     int Top = 0;
     int Right = 0;
     int Bottom = 0;
 
-    friend bool operator==(const TBcRect&, const TBcRect&) = default;
+    friend bool operator==(const TBcHexRect&, const TBcHexRect&) = default;
 };
 
-struct TBcSize {
+struct TBcHexSize {
     int Width = 0;
     int Height = 0;
 };
@@ -32,16 +32,16 @@ struct TBcTextColors {
 class IBcHexViewSurface {
 public:
     // Size of `text` in the control's font.
-    virtual TBcSize TextExtent(std::u16string_view text) = 0;
-    virtual TBcSize ClientSize() = 0;
+    virtual TBcHexSize TextExtent(std::u16string_view text) = 0;
+    virtual TBcHexSize ClientSize() = 0;
 
     // Fill `clip` with the background colour, then draw from (x, y), the
     // text's top left, clipped to `clip`. Empty text only fills.
-    virtual void TextOutOpaque(int x, int y, const TBcRect& clip, std::u16string_view text,
+    virtual void TextOutOpaque(int x, int y, const TBcHexRect& clip, std::u16string_view text,
                                TBcTextColors colors) = 0;
     // The same with one single-byte character per byte: each byte as the
     // font's character set has it, control bytes included.
-    virtual void TextOutOpaqueBytes(int x, int y, const TBcRect& clip,
+    virtual void TextOutOpaqueBytes(int x, int y, const TBcHexRect& clip,
                                     std::span<const std::uint8_t> bytes, TBcTextColors colors) = 0;
     // Unclipped; a TAB moves to the next multiple of `tabStop` counted from
     // `tabOrigin`. The text cells are drawn opaque in the background colour.
@@ -50,8 +50,8 @@ public:
 
     // Move the pixels inside `area` by dy; what the move uncovers becomes
     // invalid.
-    virtual void ScrollPixels(const TBcRect& area, int dy) = 0;
-    virtual void Invalidate(const TBcRect& rect, bool erase) = 0;
+    virtual void ScrollPixels(const TBcHexRect& area, int dy) = 0;
+    virtual void Invalidate(const TBcHexRect& rect, bool erase) = 0;
     // The whole client area, without erasing: painting covers it.
     virtual void InvalidateAll() = 0;
 

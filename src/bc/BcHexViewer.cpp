@@ -203,19 +203,19 @@ void TBcHexViewer::SetViewColor(int index, TBcColor value)
 
 void TBcHexViewer::Paint()
 {
-    const TBcSize client = FSurface.ClientSize();
+    const TBcHexSize client = FSurface.ClientSize();
     PaintRows(client);
     PaintMarkerColumn(client);
 }
 
 // Every visible row on every paint; the window clips to what is invalid.
-void TBcHexViewer::PaintRows(TBcSize client)
+void TBcHexViewer::PaintRows(TBcHexSize client)
 {
     const int addressWidth = AddressColumnWidth(FLayout, FShowAddress);
     const TBcTextColors addressColors{FViewColors[0], FColor};
     const TBcTextColors hexColors{FViewColors[1], FColor};
     const TBcTextColors charColors{FViewColors[2], FColor};
-    TBcRect rect{1, 0, 1 + client.Width, FLayout.ItemHeight};
+    TBcHexRect rect{1, 0, 1 + client.Width, FLayout.ItemHeight};
     for (int row = 0; row < FLayout.VisibleLines; ++row) {
         const std::int64_t line = static_cast<std::int64_t>(FTopLine) + row;
         rect.Left = 1;
@@ -258,7 +258,7 @@ void TBcHexViewer::PaintRows(TBcSize client)
 // The rows leave the leftmost pixel column alone; it carries the current
 // line's mark. Filling the whole column each time clears a mark that a
 // scroll or a new block left behind.
-void TBcHexViewer::PaintMarkerColumn(TBcSize client)
+void TBcHexViewer::PaintMarkerColumn(TBcHexSize client)
 {
     FSurface.TextOutOpaque(0, 0, {0, 0, 1, client.Height}, {}, {FColor, FColor});
     const int row = FCurrentLine - FTopLine;
@@ -321,7 +321,7 @@ void TBcHexViewer::VScroll(int code)
 
 void TBcHexViewer::CalcLayout()
 {
-    const TBcSize client = FSurface.ClientSize();
+    const TBcHexSize client = FSurface.ClientSize();
     ::CalcLayout(FLayout, client.Width, client.Height, FShowAddress, FShowCharacters, FDataSize);
 }
 
@@ -358,14 +358,14 @@ void TBcHexViewer::ScrollToLine(std::int64_t target)
         FSurface.InvalidateAll();
         return;
     }
-    const TBcSize client = FSurface.ClientSize();
+    const TBcHexSize client = FSurface.ClientSize();
     const int rowHeight = FLayout.ItemHeight;
     const bool forward = delta < 0;
-    const TBcRect area = forward ? TBcRect{0, 0, client.Width, client.Height - rowHeight}
-                                 : TBcRect{0, rowHeight, client.Width, client.Height};
+    const TBcHexRect area = forward ? TBcHexRect{0, 0, client.Width, client.Height - rowHeight}
+                                 : TBcHexRect{0, rowHeight, client.Width, client.Height};
     FSurface.ScrollPixels(area, delta * rowHeight);
-    const TBcRect band = forward ? TBcRect{0, client.Height - rowHeight, client.Width, client.Height}
-                                 : TBcRect{0, 0, client.Width, rowHeight};
+    const TBcHexRect band = forward ? TBcHexRect{0, client.Height - rowHeight, client.Width, client.Height}
+                                 : TBcHexRect{0, 0, client.Width, rowHeight};
     FSurface.Invalidate(band, false);
 }
 

@@ -113,8 +113,8 @@ private:
     void ScrollToCurrent();
     int ClampLine(std::int64_t line) const;
     void InvalidateMarker(int line);
-    void PaintRows(TBcSize client);
-    void PaintMarkerColumn(TBcSize client);
+    void PaintRows(TBcHexSize client);
+    void PaintMarkerColumn(TBcHexSize client);
     template <typename Fill> void LoadIntoBuffer(Fill fill);
     void ShowBuffer();
     void ReleaseBuffer();

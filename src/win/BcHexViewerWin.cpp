@@ -11,7 +11,7 @@ COLORREF ResolveColor(TBcColor color)
     return IsSystemColor(color) ? GetSysColor(SystemColorIndex(color)) : color & 0x00FFFFFFu;
 }
 
-RECT ToRect(const TBcRect& rect) { return {rect.Left, rect.Top, rect.Right, rect.Bottom}; }
+RECT ToRect(const TBcHexRect& rect) { return {rect.Left, rect.Top, rect.Right, rect.Bottom}; }
 
 const wchar_t* Wide(std::u16string_view text) { return reinterpret_cast<const wchar_t*>(text.data()); }
 
@@ -162,7 +162,7 @@ void TBcHexViewerWindow::OnSetFont(HFONT font, bool redraw)
         UpdateWindow(FHandle);
 }
 
-TBcSize TBcHexViewerWindow::TextExtent(std::u16string_view text)
+TBcHexSize TBcHexViewerWindow::TextExtent(std::u16string_view text)
 {
     TWindowDC dc(FHandle);
     TSelectObject font(dc.DC(), FFont);
@@ -171,7 +171,7 @@ TBcSize TBcHexViewerWindow::TextExtent(std::u16string_view text)
     return {size.cx, size.cy};
 }
 
-TBcSize TBcHexViewerWindow::ClientSize()
+TBcHexSize TBcHexViewerWindow::ClientSize()
 {
     RECT client{};
     GetClientRect(FHandle, &client);
@@ -184,7 +184,7 @@ void TBcHexViewerWindow::SelectColors(TBcTextColors colors)
     SetBkColor(FPaintDC, ResolveColor(colors.Back));
 }
 
-void TBcHexViewerWindow::TextOutOpaque(int x, int y, const TBcRect& clip, std::u16string_view text,
+void TBcHexViewerWindow::TextOutOpaque(int x, int y, const TBcHexRect& clip, std::u16string_view text,
                                        TBcTextColors colors)
 {
     SelectColors(colors);
@@ -193,7 +193,7 @@ void TBcHexViewerWindow::TextOutOpaque(int x, int y, const TBcRect& clip, std::u
                 nullptr);
 }
 
-void TBcHexViewerWindow::TextOutOpaqueBytes(int x, int y, const TBcRect& clip, std::span<const std::uint8_t> bytes,
+void TBcHexViewerWindow::TextOutOpaqueBytes(int x, int y, const TBcHexRect& clip, std::span<const std::uint8_t> bytes,
                                             TBcTextColors colors)
 {
     SelectColors(colors);
@@ -211,13 +211,13 @@ void TBcHexViewerWindow::TextOutTabbed(int x, int y, std::u16string_view text, i
     TabbedTextOutW(FPaintDC, x, y, Wide(text), static_cast<int>(text.size()), 1, stops, tabOrigin);
 }
 
-void TBcHexViewerWindow::ScrollPixels(const TBcRect& area, int dy)
+void TBcHexViewerWindow::ScrollPixels(const TBcHexRect& area, int dy)
 {
     const RECT rect = ToRect(area);
     ScrollWindow(FHandle, 0, dy, &rect, nullptr);
 }
 
-void TBcHexViewerWindow::Invalidate(const TBcRect& rect, bool erase)
+void TBcHexViewerWindow::Invalidate(const TBcHexRect& rect, bool erase)
 {
     const RECT r = ToRect(rect);
     InvalidateRect(FHandle, &r, erase);

@@ -27,16 +27,16 @@ private:
     void OnEraseBackground(HDC dc);
     void OnSetFont(HFONT font, bool redraw);
 
-    TBcSize TextExtent(std::u16string_view text) override;
-    TBcSize ClientSize() override;
-    void TextOutOpaque(int x, int y, const TBcRect& clip, std::u16string_view text,
+    TBcHexSize TextExtent(std::u16string_view text) override;
+    TBcHexSize ClientSize() override;
+    void TextOutOpaque(int x, int y, const TBcHexRect& clip, std::u16string_view text,
                        TBcTextColors colors) override;
-    void TextOutOpaqueBytes(int x, int y, const TBcRect& clip, std::span<const std::uint8_t> bytes,
+    void TextOutOpaqueBytes(int x, int y, const TBcHexRect& clip, std::span<const std::uint8_t> bytes,
                             TBcTextColors colors) override;
     void TextOutTabbed(int x, int y, std::u16string_view text, int tabStop, int tabOrigin,
                        TBcTextColors colors) override;
-    void ScrollPixels(const TBcRect& area, int dy) override;
-    void Invalidate(const TBcRect& rect, bool erase) override;
+    void ScrollPixels(const TBcHexRect& area, int dy) override;
+    void Invalidate(const TBcHexRect& rect, bool erase) override;
     void InvalidateAll() override;
     void SetScrollRange(int max) override;
     void SetScrollPos(int pos) override;

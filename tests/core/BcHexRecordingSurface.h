@@ -14,7 +14,7 @@ struct THexOutput {
     THexOutputKind Kind;
     int X;
     int Y;
-    TBcRect Clip;  // unset for tabbed output, which is not clipped
+    TBcHexRect Clip;  // unset for tabbed output, which is not clipped
     std::u16string Text;
     const std::uint8_t* Bytes;
     std::size_t ByteCount;
@@ -24,13 +24,13 @@ struct THexOutput {
 };
 
 struct THexScroll {
-    TBcRect Area;
+    TBcHexRect Area;
     int Dy;
 };
 
 struct THexInvalidation {
     bool All;
-    TBcRect Rect;
+    TBcHexRect Rect;
     bool Erase;
 
     friend bool operator==(const THexInvalidation&, const THexInvalidation&) = default;
@@ -39,7 +39,7 @@ struct THexInvalidation {
 // Every character is CharWidth wide and CharHeight high.
 class THexRecordingSurface final : public IBcHexViewSurface {
 public:
-    TBcSize Client{592, 150};
+    TBcHexSize Client{592, 150};
     int CharWidth = 7;
     int CharHeight = 13;
     int TrackPos = 0;
@@ -57,16 +57,16 @@ public:
         Invalidations.clear();
     }
 
-    TBcSize TextExtent(std::u16string_view text) override
+    TBcHexSize TextExtent(std::u16string_view text) override
     {
         return {CharWidth * static_cast<int>(text.size()), CharHeight};
     }
-    TBcSize ClientSize() override { return Client; }
-    void TextOutOpaque(int x, int y, const TBcRect& clip, std::u16string_view text, TBcTextColors colors) override
+    TBcHexSize ClientSize() override { return Client; }
+    void TextOutOpaque(int x, int y, const TBcHexRect& clip, std::u16string_view text, TBcTextColors colors) override
     {
         Outputs.push_back({THexOutputKind::Text, x, y, clip, std::u16string(text), nullptr, 0, 0, 0, colors});
     }
-    void TextOutOpaqueBytes(int x, int y, const TBcRect& clip, std::span<const std::uint8_t> bytes,
+    void TextOutOpaqueBytes(int x, int y, const TBcHexRect& clip, std::span<const std::uint8_t> bytes,
                             TBcTextColors colors) override
     {
         Outputs.push_back({THexOutputKind::Bytes, x, y, clip, {}, bytes.data(), bytes.size(), 0, 0, colors});
@@ -77,8 +77,8 @@ public:
         Outputs.push_back({THexOutputKind::Tabbed, x, y, {}, std::u16string(text), nullptr, 0, tabStop, tabOrigin,
                            colors});
     }
-    void ScrollPixels(const TBcRect& area, int dy) override { Scrolls.push_back({area, dy}); }
-    void Invalidate(const TBcRect& rect, bool erase) override { Invalidations.push_back({false, rect, erase}); }
+    void ScrollPixels(const TBcHexRect& area, int dy) override { Scrolls.push_back({area, dy}); }
+    void Invalidate(const TBcHexRect& rect, bool erase) override { Invalidations.push_back({false, rect, erase}); }
     void InvalidateAll() override { Invalidations.push_back({true, {}, false}); }
     void SetScrollRange(int max) override { ScrollMax = max; }
     void SetScrollPos(int pos) override { ScrollPositions.push_back(pos); }

@@ -21,7 +21,7 @@ TEST_F(Navigation, DownFromTheLastWholeRowScrollsOneRow)
     EXPECT_EQ(view.TopLine(), 1);
     EXPECT_EQ(surface.ScrollPositions, std::vector<int>{1});
     ASSERT_EQ(surface.Scrolls.size(), 1u);
-    EXPECT_EQ(surface.Scrolls[0].Area, (TBcRect{0, 0, 592, 150 - kH}));
+    EXPECT_EQ(surface.Scrolls[0].Area, (TBcHexRect{0, 0, 592, 150 - kH}));
     EXPECT_EQ(surface.Scrolls[0].Dy, -kH);
     // The entering band, then the mark strips of the old and the new line
     // where they stand after the move.
@@ -40,7 +40,7 @@ TEST_F(Navigation, UpFromTheTopRowScrollsBackOneRow)
     view.KeyDown(kVkUp);
     EXPECT_EQ(view.TopLine(), 0);
     ASSERT_EQ(surface.Scrolls.size(), 1u);
-    EXPECT_EQ(surface.Scrolls[0].Area, (TBcRect{0, kH, 592, 150}));
+    EXPECT_EQ(surface.Scrolls[0].Area, (TBcHexRect{0, kH, 592, 150}));
     EXPECT_EQ(surface.Scrolls[0].Dy, kH);
     EXPECT_EQ(surface.Invalidations.front(), (THexInvalidation{false, {0, 0, 592, kH}, false}));
 }

@@ -19,7 +19,7 @@ void ExpectBlankRow(const THexOutput& out, int row, int right)
     EXPECT_EQ(out.Kind, THexOutputKind::Text);
     EXPECT_EQ(out.X, 1);
     EXPECT_EQ(out.Y, row * 15);
-    EXPECT_EQ(out.Clip, (TBcRect{1, row * 15, right, row * 15 + 15}));
+    EXPECT_EQ(out.Clip, (TBcHexRect{1, row * 15, right, row * 15 + 15}));
     EXPECT_TRUE(out.Text.empty());
     EXPECT_EQ(out.Colors.Back, clWindow);
 }
@@ -27,11 +27,11 @@ void ExpectBlankRow(const THexOutput& out, int row, int right)
 // The mark column is filled whole; the current line's strip follows.
 void ExpectMarkerColumn(const THexOutput* out, int clientHeight, int markedRow)
 {
-    EXPECT_EQ(out[0].Clip, (TBcRect{0, 0, 1, clientHeight}));
+    EXPECT_EQ(out[0].Clip, (TBcHexRect{0, 0, 1, clientHeight}));
     EXPECT_EQ(out[0].Colors, (TBcTextColors{clWindow, clWindow}));
     if (markedRow < 0)
         return;
-    EXPECT_EQ(out[1].Clip, (TBcRect{0, markedRow * 15, 1, markedRow * 15 + 15}));
+    EXPECT_EQ(out[1].Clip, (TBcHexRect{0, markedRow * 15, 1, markedRow * 15 + 15}));
     EXPECT_EQ(out[1].Colors, (TBcTextColors{clHighlight, clHighlight}));
 }
 
@@ -54,7 +54,7 @@ TEST_F(Paint, FrameOfAShortBlock)
         EXPECT_EQ(address.Kind, THexOutputKind::Text);
         EXPECT_EQ(address.X, 1);
         EXPECT_EQ(address.Y, top);
-        EXPECT_EQ(address.Clip, (TBcRect{1, top, 1 + 10 * kW, top + kH}));
+        EXPECT_EQ(address.Clip, (TBcHexRect{1, top, 1 + 10 * kW, top + kH}));
         EXPECT_EQ(address.Text, row == 0 ? u"00000000:" : row == 1 ? u"00000010:" : u"00000020:");
         EXPECT_EQ(address.Colors, kDefaultText);
 
@@ -70,14 +70,14 @@ TEST_F(Paint, FrameOfAShortBlock)
         EXPECT_EQ(chars.Kind, THexOutputKind::Bytes);
         EXPECT_EQ(chars.X, 10 * kW + 3 * kW * 16);
         EXPECT_EQ(chars.Y, top);
-        EXPECT_EQ(chars.Clip, (TBcRect{10 * kW + 3 * kW * 16, top, 592, top + kH}));
+        EXPECT_EQ(chars.Clip, (TBcHexRect{10 * kW + 3 * kW * 16, top, 592, top + kH}));
         EXPECT_EQ(chars.Bytes, block.data() + row * 16);
         EXPECT_EQ(chars.ByteCount, static_cast<std::size_t>(n));
         EXPECT_EQ(chars.Colors, kDefaultChars);
     }
     EXPECT_EQ(out[8].Text, u"20\t21\t22\t23\t24\t25\t26\t27");  // the last TAB is not drawn
     EXPECT_EQ(out[7].Kind, THexOutputKind::Text);
-    EXPECT_EQ(out[7].Clip, (TBcRect{81, 30, 10 * kW + 3 * kW * 16, 45}));
+    EXPECT_EQ(out[7].Clip, (TBcHexRect{81, 30, 10 * kW + 3 * kW * 16, 45}));
     EXPECT_TRUE(out[7].Text.empty());
     EXPECT_EQ(out[7].Colors.Back, clWindow);
     for (int row = 3; row < kRows; ++row)

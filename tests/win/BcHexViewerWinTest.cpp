@@ -74,7 +74,7 @@ protected:
         UpdateWindow(hex->Handle());
     }
 
-    TBcSize Client() const
+    TBcHexSize Client() const
     {
         RECT rect;
         GetClientRect(hex->Handle(), &rect);
@@ -84,7 +84,7 @@ protected:
     // The client area's pixels as the screen holds them.
     std::vector<std::uint32_t> Capture() const
     {
-        const TBcSize size = Client();
+        const TBcHexSize size = Client();
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
         info.bmiHeader.biWidth = size.Width;
