@@ -47,11 +47,17 @@ void TApplication::ShowException(const std::exception& error)
 
 void TApplication::HandleException()
 {
+    auto report = [this](const std::exception& error) {
+        if (FOnException)
+            FOnException(error);
+        else
+            ShowException(error);
+    };
     try {
         throw;
     } catch (const std::exception& error) {
-        ShowException(error);
+        report(error);
     } catch (...) {
-        ShowException(std::runtime_error("Unknown error"));
+        report(std::runtime_error("Unknown error"));
     }
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <functional>
 #include <string>
 
 // What the message loop needs of the main form.
@@ -39,8 +40,11 @@ public:
 
     // The default error handler: the message in an error box, then go on.
     void ShowException(const std::exception& error);
-    // For catch (...) blocks: shows whatever is being handled.
+    // For catch (...) blocks: passes whatever is being handled to the
+    // OnException handler, or to ShowException when there is none.
     void HandleException();
+    using TExceptionEvent = std::function<void(const std::exception& error)>;
+    void SetOnException(TExceptionEvent handler) { FOnException = std::move(handler); }
 
 private:
     void Dispatch(MSG& msg);
@@ -48,6 +52,7 @@ private:
     std::string FTitle;
     std::string FHelpFile;
     IApplicationForm* FMainForm = nullptr;
+    TExceptionEvent FOnException;
 };
 
 extern TApplication Application;

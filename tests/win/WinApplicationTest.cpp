@@ -1,0 +1,60 @@
+// The application object's error path: an error inside a window message is
+// stopped there and reaches the error handler, and the message still gets
+// an answer; and the tooltip part of an action's hint.
+#include "win/Application.h"
+#include "win/MainActions.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+class ApplicationErrorTest : public ::testing::Test {
+protected:
+    ApplicationErrorTest()
+    {
+        Application.SetOnException([this](const std::exception& error) { Reported += error.what(); });
+    }
+    ~ApplicationErrorTest() override { Application.SetOnException(nullptr); }
+
+    std::string Reported;
+};
+
+TEST_F(ApplicationErrorTest, AMessageWithoutErrorAnswersWhatItsHandlerGave)
+{
+    EXPECT_EQ(GuardedMessage([] { return LRESULT(42); }), 42);
+    EXPECT_EQ(Reported, "");
+}
+
+TEST_F(ApplicationErrorTest, AnErrorIsReportedAndTheMessageGetsTheFallbackAnswer)
+{
+    EXPECT_EQ(GuardedMessage([]() -> LRESULT { throw std::runtime_error("Assertion failure (Main, line 202)"); }, 7),
+              7);
+    EXPECT_EQ(Reported, "Assertion failure (Main, line 202)");
+}
+
+TEST_F(ApplicationErrorTest, AnErrorOfNoKnownKindIsReportedToo)
+{
+    GuardedMessage([]() -> LRESULT { throw 5; });
+    EXPECT_EQ(Reported, "Unknown error");
+}
+
+TEST(MainActionsTest, TooltipIsTheHintBeforeItsBar)
+{
+    const struct {
+        const char* hint;
+        const char* tooltip;
+    } cases[] = {
+        {"Exit|Quits the application", "Exit"},
+        {"Help Contents", "Help Contents"},
+        {"", ""},
+        {"|only the long text", ""},
+        {"a|b|c", "a"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TooltipOfHint(c.hint), c.tooltip) << c.hint;
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+// The format list as a real list-view control: its columns, rows with their
+// descriptors, the selection, and columns fitted to their widest text.
+#include "WinTestWindow.h"
+#include "win/FormatListView.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class FormatListViewTest : public ::testing::Test {
+protected:
+    FormatListViewTest() : Host(CreateTestWindow()), List(Host.Get(), 1, RECT{0, 0, 500, 200}) {}
+
+    std::wstring Cell(int row, int column)
+    {
+        wchar_t text[256] = {};
+        LVITEMW item{};
+        item.iSubItem = column;
+        item.pszText = text;
+        item.cchTextMax = 256;
+        SendMessageW(List.Handle(), LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+        return text;
+    }
+    int Width(int column) { return static_cast<int>(SendMessageW(List.Handle(), LVM_GETCOLUMNWIDTH, column, 0)); }
+    void Select(int row)
+    {
+        LVITEMW item{};
+        item.stateMask = LVIS_SELECTED;
+        item.state = LVIS_SELECTED;
+        SendMessageW(List.Handle(), LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+    }
+
+    TWindowHandle Host;
+    TFormatListView List;
+    // Stand-ins for descriptors: only their addresses travel with the rows.
+    char First = 0;
+    char Second = 0;
+};
+
+TEST_F(FormatListViewTest, IsAReportWithOneSelectableRowAndInertHeaders)
+{
+    LONG_PTR style = GetWindowLongPtrW(List.Handle(), GWL_STYLE);
+    EXPECT_EQ(style & LVS_TYPEMASK, LVS_REPORT);
+    EXPECT_TRUE(style & LVS_SINGLESEL);
+    EXPECT_TRUE(style & LVS_SHOWSELALWAYS);
+    EXPECT_TRUE(style & LVS_NOSORTHEADER);
+    EXPECT_FALSE(style & LVS_EDITLABELS);
+    EXPECT_TRUE(SendMessageW(List.Handle(), LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_FULLROWSELECT);
+    HWND header = reinterpret_cast<HWND>(SendMessageW(List.Handle(), LVM_GETHEADER, 0, 0));
+    ASSERT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 4);
+    const wchar_t* names[] = {L"Name", L"TYMED", L"Aspect", L"Size"};
+    for (int column = 0; column < 4; ++column) {
+        wchar_t text[32] = {};
+        HDITEMW item{};
+        item.mask = HDI_TEXT;
+        item.pszText = text;
+        item.cchTextMax = 32;
+        SendMessageW(header, HDM_GETITEMW, column, reinterpret_cast<LPARAM>(&item));
+        EXPECT_STREQ(text, names[column]);
+    }
+}
+
+TEST_F(FormatListViewTest, RowsKeepTheirTextsAndDescriptorsInOrder)
+{
+    List.AppendRow({"CF_UNICODETEXT", "HGLOBAL/IStream", "CONTENT", "30", reinterpret_cast<TDropFormatInfo*>(&First)});
+    List.AppendRow({"PNG", "HGLOBAL", "ICON", "1234", reinterpret_cast<TDropFormatInfo*>(&Second)});
+    EXPECT_EQ(Cell(0, 0), L"CF_UNICODETEXT");
+    EXPECT_EQ(Cell(0, 1), L"HGLOBAL/IStream");
+    EXPECT_EQ(Cell(1, 2), L"ICON");
+    EXPECT_EQ(Cell(1, 3), L"1234");
+
+    TDropFormatInfo* data = nullptr;
+    EXPECT_FALSE(List.Selected(data));
+    Select(1);
+    ASSERT_TRUE(List.Selected(data));
+    EXPECT_EQ(data, reinterpret_cast<TDropFormatInfo*>(&Second));
+
+    List.ClearRows();
+    EXPECT_EQ(SendMessageW(List.Handle(), LVM_GETITEMCOUNT, 0, 0), 0);
+    EXPECT_FALSE(List.Selected(data));
+}
+
+TEST_F(FormatListViewTest, TextColumnsFitTheirWidestTextAndSizeStaysAt60)
+{
+    const int nameHeaderWidth = Width(0);
+    EXPECT_EQ(Width(3), 60);
+    List.AppendRow({"a registered format with a rather long name", "HGLOBAL", "CONTENT",
+                    "123456789012345678901234567890", nullptr});
+    const int longNameWidth = Width(0);
+    EXPECT_GT(longNameWidth, nameHeaderWidth);
+    EXPECT_EQ(Width(3), 60);
+
+    List.AppendRow({"short", "HGLOBAL", "CONTENT", "1", nullptr});
+    EXPECT_EQ(Width(0), longNameWidth) << "a shorter text must not narrow the column";
+
+    List.ClearRows();
+    EXPECT_EQ(Width(0), nameHeaderWidth);
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+// A plain top-level window for hosting controls in the Windows shell tests;
+// hidden, as destroying an active window costs Wine seconds without a
+// window manager.
+#pragma once
+
+#include "win/WinHandles.h"
+
+inline TWindowHandle CreateTestWindow(int width = 600, int height = 400)
+{
+    static const ATOM windowClass = [] {
+        WNDCLASSEXW description{};
+        description.cbSize = sizeof description;
+        description.lpfnWndProc = DefWindowProcW;
+        description.hInstance = GetModuleHandleW(nullptr);
+        description.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        description.lpszClassName = L"QarvelWinTestHost";
+        return RegisterClassExW(&description);
+    }();
+    return TWindowHandle(CreateWindowExW(0, MAKEINTATOM(windowClass), L"Qarvel test host", WS_POPUP, 0,
+                                         0, width, height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
+}
+
+// Handles whatever is queued, as a message loop would between events.
+inline void PumpMessages()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
