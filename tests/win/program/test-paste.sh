@@ -1,7 +1,7 @@
 #!/bin/sh
 # Paste from the X clipboard: Ctrl+V for text, HTML, a PNG and an unknown
 # binary type; Enter and Ctrl+Enter in the list; Ctrl+V (but not Enter)
-# with the focus in the hex view.
+# with the focus in the hex view. Also the focus at start and the tab order.
 . "$(dirname "$0")/program-lib.sh"
 
 printf 'Hello, Qarvel!' >"$work/text"
@@ -10,6 +10,14 @@ convert -size 5x3 xc:red "png:$work/png" || fail "ImageMagick could not draw the
 printf '\000\001\002\377\376\200\n\r' >"$work/binary"
 
 start_qarvel
+expect_eq "$(probe focus)" list "focus when the window opens"
+xdotool key Tab
+expect_eq "$(probe focus)" hex "focus after Tab"
+xdotool key Tab
+expect_eq "$(probe focus)" list "focus after a second Tab (the panel holds nothing focusable)"
+xdotool key shift+Tab
+expect_eq "$(probe focus)" hex "focus after Shift+Tab"
+xdotool key shift+Tab
 
 put_clipboard UTF8_STRING "$work/text"
 xdotool key ctrl+v
