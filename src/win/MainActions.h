@@ -2,6 +2,8 @@
 // images, shared by the toolbar, the shortcut table and the handlers.
 #pragma once
 
+#include "inspect/ActionPictures.h"
+
 #include <string>
 
 enum TMainAction : int {
@@ -19,11 +21,11 @@ struct TActionInfo {
 };
 
 inline constexpr TActionInfo kMainActions[] = {
-    {cmdHelp, "Help Contents", 3},
-    {cmdExit, "Exit|Quits the application", 0},
-    {cmdAbout, "About|Display application information", 4},
-    {cmdPaste, "Paste|Get data from Clipboard", 1},
-    {cmdDisplay, "Display|Display selected format", 2},
+    {cmdHelp, "Help Contents", apHelpContents},
+    {cmdExit, "Exit|Quits the application", apExit},
+    {cmdAbout, "About|Display application information", apAbout},
+    {cmdPaste, "Paste|Get data from Clipboard", apPaste},
+    {cmdDisplay, "Display|Display selected format", apDisplay},
 };
 
 const TActionInfo* FindAction(int id);

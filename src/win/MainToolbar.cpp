@@ -1,5 +1,6 @@
 #include "win/MainToolbar.h"
 
+#include "inspect/ActionPictures.h"
 #include "win/ActionImages.h"
 #include "win/MainActions.h"
 #include "win/WinText.h"
@@ -38,7 +39,7 @@ TMainToolbar::TMainToolbar(HWND parent, int id) : FImages(CreateActionImages())
                               GetModuleHandleW(nullptr), nullptr);
     SendMessageW(FHandle, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     SendMessageW(FHandle, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(FImages.Get()));
-    SendMessageW(FHandle, TB_SETBITMAPSIZE, 0, MAKELPARAM(kActionImageSize, kActionImageSize));
+    SendMessageW(FHandle, TB_SETBITMAPSIZE, 0, MAKELPARAM(kActionPictureSize, kActionPictureSize));
     // Help starts disabled; idle processing enables it once there is a help file.
     const TBBUTTON buttons[] = {Button(cmdPaste), Button(cmdDisplay), Separator(), Button(cmdHelp, 0),
                                 Button(cmdAbout), Separator(), Button(cmdExit)};
