@@ -131,9 +131,14 @@ public:
     {
         std::wstring from = Wide(source);
         std::wstring to = Wide(target);
-        // ReplaceFileW keeps the old file's attributes and security; it needs
-        // the old file to exist, a plain move serves otherwise.
-        bool exists = GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES;
+        // ReplaceFileW keeps the old file's security; it needs the old file
+        // to exist, a plain move serves otherwise. Wine's leaves attributes
+        // such as hidden behind, so they are carried over first.
+        DWORD attributes = GetFileAttributesW(to.c_str());
+        bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+        if (exists)
+            SetFileAttributesW(from.c_str(), attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                                           FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
         bool done = exists ? ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                                           nullptr, nullptr)
                            : MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH);
