@@ -50,6 +50,14 @@ private:
 
 TBcHexViewer::TBcHexViewer(IBcHexViewSurface& surface) : FSurface(surface) {}
 
+template <typename T> void TBcHexViewer::RepaintIfChanged(T& field, T value)
+{
+    if (value == field)
+        return;
+    field = value;
+    FSurface.InvalidateAll();
+}
+
 void TBcHexViewer::SetAddress(const void* address)
 {
     FActive = address != nullptr;
@@ -143,45 +151,15 @@ void TBcHexViewer::SetCurrentLine(int line)
     InvalidateMarker(FCurrentLine);
 }
 
-void TBcHexViewer::SetShowAddress(bool value)
-{
-    if (value == FShowAddress)
-        return;
-    FShowAddress = value;
-    FSurface.InvalidateAll();
-}
+void TBcHexViewer::SetShowAddress(bool value) { RepaintIfChanged(FShowAddress, value); }
 
-void TBcHexViewer::SetShowCharacters(bool value)
-{
-    if (value == FShowCharacters)
-        return;
-    FShowCharacters = value;
-    FSurface.InvalidateAll();
-}
+void TBcHexViewer::SetShowCharacters(bool value) { RepaintIfChanged(FShowCharacters, value); }
 
-void TBcHexViewer::SetDisplayOffset(bool value)
-{
-    if (value == FDisplayOffset)
-        return;
-    FDisplayOffset = value;
-    FSurface.InvalidateAll();
-}
+void TBcHexViewer::SetDisplayOffset(bool value) { RepaintIfChanged(FDisplayOffset, value); }
 
-void TBcHexViewer::SetShowLineMarker(bool value)
-{
-    if (value == FShowLineMarker)
-        return;
-    FShowLineMarker = value;
-    FSurface.InvalidateAll();
-}
+void TBcHexViewer::SetShowLineMarker(bool value) { RepaintIfChanged(FShowLineMarker, value); }
 
-void TBcHexViewer::SetColor(TBcColor value)
-{
-    if (value == FColor)
-        return;
-    FColor = value;
-    FSurface.InvalidateAll();
-}
+void TBcHexViewer::SetColor(TBcColor value) { RepaintIfChanged(FColor, value); }
 
 TBcColor TBcHexViewer::GetViewColor(int index) const
 {
@@ -194,11 +172,7 @@ void TBcHexViewer::SetViewColor(int index, TBcColor value)
 {
     if (static_cast<unsigned>(index) >= kViewColorCount)
         AssertionFailure(kUnit, kSetViewColorLine);
-    TBcColor& stored = FViewColors[static_cast<std::size_t>(index)];
-    if (value == stored)
-        return;
-    stored = value;
-    FSurface.InvalidateAll();
+    RepaintIfChanged(FViewColors[static_cast<std::size_t>(index)], value);
 }
 
 void TBcHexViewer::Paint()

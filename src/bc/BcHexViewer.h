@@ -115,6 +115,7 @@ private:
     void InvalidateMarker(int line);
     void PaintRows(TBcHexSize client);
     void PaintMarkerColumn(TBcHexSize client);
+    template <typename T> void RepaintIfChanged(T& field, T value);
     template <typename Fill> void LoadIntoBuffer(Fill fill);
     void ShowBuffer();
     void ReleaseBuffer();

@@ -1,7 +1,7 @@
 // The hex viewer's real window under Wine: styles and messages, a painted
 // known block, and one-row scrolls whose blitted pixels match a full repaint.
 #include "win/BcHexViewerWin.h"
-#include "win/WinHandles.h"
+#include "WinTestWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -15,31 +15,6 @@ namespace {
 constexpr int kClientWidth = 600;
 constexpr int kClientHeight = 300;
 
-void PumpMessages()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-HWND CreateHostWindow()
-{
-    static const ATOM atom = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.lpszClassName = L"BcHexViewerTestHost";
-        return RegisterClassExW(&wc);
-    }();
-    return CreateWindowExW(0, MAKEINTATOM(atom), L"hex viewer test", WS_POPUP | WS_VISIBLE, 0, 0,
-                           kClientWidth + 40, kClientHeight + 40, nullptr, nullptr, GetModuleHandleW(nullptr),
-                           nullptr);
-}
-
 class BcHexViewerWindowTest : public ::testing::Test {
 protected:
     // One host for the suite: without a window manager, destroying a
@@ -48,7 +23,11 @@ protected:
     std::unique_ptr<TBcHexViewerWindow> hex;
     std::vector<std::uint8_t> block;
 
-    static void SetUpTestSuite() { host.Reset(CreateHostWindow()); }
+    static void SetUpTestSuite()
+    {
+        host = CreateTestWindow(kClientWidth + 40, kClientHeight + 40);
+        ShowWindow(host.Get(), SW_SHOW);  // painted pixels are read back from the screen
+    }
     static void TearDownTestSuite() { host.Reset(); }
 
     void SetUp() override
