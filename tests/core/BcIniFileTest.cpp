@@ -160,4 +160,17 @@ TEST(IniFile, NeverCreatedByReadingButByWriting)
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"settings.ini"});
 }
 
+// Roaming folders carry the user's name, often beyond ASCII.
+TEST(IniFile, NonAsciiFolderName)
+{
+    TTempFolder folder;
+    std::filesystem::create_directory(PathFromUtf8(folder.Name("J\xC3\xBCrgen \xE6\x97\xA5\xE6\x9C\xAC")));
+    std::string fileName = folder.Write("J\xC3\xBCrgen \xE6\x97\xA5\xE6\x9C\xAC/settings.ini", "[S]\r\nk=1\r\n");
+    TMemIniFile ini(fileName);
+    EXPECT_EQ(ini.ReadInteger("S", "k", 0), 1);
+    ini.WriteInteger("S", "k", 2);
+    ini.UpdateFile();
+    EXPECT_EQ(ReadBytes(fileName), "[S]\r\nk=2\r\n\r\n");
+}
+
 } // namespace
