@@ -190,6 +190,16 @@ int Command(const std::wstring& name)
     return 0;
 }
 
+BOOL CALLBACK PrintChildText(HWND child, LPARAM)
+{
+    std::wstring text = WindowText(child);
+    if (!text.empty()) {
+        PrintUtf8(text);
+        std::fputs("\n", stdout);
+    }
+    return TRUE;
+}
+
 // The texts of a top-level window whose title is title, and of its children.
 int Dialog(const std::wstring& title)
 {
@@ -201,17 +211,7 @@ int Dialog(const std::wstring& title)
     }
     if (!dialog)
         return 1;
-    EnumChildWindows(
-        dialog,
-        [](HWND child, LPARAM) -> BOOL {
-            std::wstring text = WindowText(child);
-            if (!text.empty()) {
-                PrintUtf8(text);
-                std::fputs("\n", stdout);
-            }
-            return TRUE;
-        },
-        0);
+    EnumChildWindows(dialog, PrintChildText, 0);
     return 0;
 }
 
