@@ -63,6 +63,7 @@ public:
     // ignored.
     void LoadFromFile(const std::string& fileName);
     const std::string& FileName() const { return FFileName; }
+    void SetFileName(const std::string& fileName) { LoadFromFile(fileName); }
 
     int CurrentLine() const { return FCurrentLine; }
     void SetCurrentLine(int line);

@@ -1,5 +1,6 @@
 #include "win/BcHexViewerWin.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace {
@@ -129,6 +130,7 @@ LRESULT TBcHexViewerWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lP
     case WM_GETDLGCODE: return FViewer.GetDlgCode();
     case WM_KEYDOWN: FViewer.KeyDown(static_cast<int>(wParam)); break;
     case WM_VSCROLL: FViewer.VScroll(LOWORD(wParam)); return 0;
+    case WM_MOUSEWHEEL: OnMouseWheel(GET_WHEEL_DELTA_WPARAM(wParam)); return 0;
     // Clicking the view gives it the keyboard, as it does any focusable control.
     case WM_LBUTTONDOWN: SetFocus(FHandle); break;
     default: break;
@@ -160,6 +162,22 @@ void TBcHexViewerWindow::OnSetFont(HFONT font, bool redraw)
     FViewer.FontChanged();
     if (redraw)
         UpdateWindow(FHandle);
+}
+
+// The wheel works the scroll bar, by the system's lines per notch, as it
+// does in the list above the view.
+void TBcHexViewerWindow::OnMouseWheel(int delta)
+{
+    UINT lines = 3;
+    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    FWheelDelta += delta;
+    const int notches = FWheelDelta / WHEEL_DELTA;
+    FWheelDelta %= WHEEL_DELTA;
+    const bool byPage = lines == WHEEL_PAGESCROLL;
+    const int requests = std::abs(notches) * (byPage ? 1 : static_cast<int>(lines));
+    const int code = notches > 0 ? (byPage ? kSbPageUp : kSbLineUp) : (byPage ? kSbPageDown : kSbLineDown);
+    for (int i = 0; i < requests; ++i)
+        FViewer.VScroll(code);
 }
 
 TBcHexSize TBcHexViewerWindow::TextExtent(std::u16string_view text)

@@ -26,6 +26,7 @@ private:
     void OnPaint();
     void OnEraseBackground(HDC dc);
     void OnSetFont(HFONT font, bool redraw);
+    void OnMouseWheel(int delta);
 
     TBcHexSize TextExtent(std::u16string_view text) override;
     TBcHexSize ClientSize() override;
@@ -48,4 +49,5 @@ private:
     HWND FHandle = nullptr;
     HFONT FFont = nullptr;   // the host's; a standard control does not own it
     HDC FPaintDC = nullptr;  // set while painting
+    int FWheelDelta = 0;     // what is left of a notch on fine-grained wheels
 };

@@ -119,7 +119,7 @@ TEST_F(Load, FailedStreamShowsNothingAndPassesTheErrorOn)
 TEST_F(Load, FromFileOnceByName)
 {
     TTempFile file("file contents");
-    view.LoadFromFile(file.Name());
+    view.SetFileName(file.Name());  // the property loads
     EXPECT_EQ(BytesShown(view), "file contents");
     EXPECT_EQ(view.FileName(), file.Name());
 

@@ -201,6 +201,23 @@ TEST_F(BcHexViewerWindowTest, OneRowScrollsMatchAFullRepaint)
     }
 }
 
+TEST_F(BcHexViewerWindowTest, WheelScrollsByTheSystemsLinesPerNotch)
+{
+    ShowBlock(64 * 1024);
+    UINT lines = 0;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0));
+    ASSERT_GT(lines, 0u);
+    const HWND hwnd = hex->Handle();
+    SendMessageW(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-2 * WHEEL_DELTA)), 0);
+    EXPECT_EQ(hex->Viewer().TopLine(), static_cast<int>(2 * lines));
+    // Half notches add up.
+    SendMessageW(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA / 2), 0);
+    EXPECT_EQ(hex->Viewer().TopLine(), static_cast<int>(2 * lines));
+    SendMessageW(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA / 2), 0);
+    EXPECT_EQ(hex->Viewer().TopLine(), static_cast<int>(lines));
+    EXPECT_EQ(hex->Viewer().CurrentLine(), 0);
+}
+
 TEST_F(BcHexViewerWindowTest, ThumbDragFollowsPastSixteenBits)
 {
     ShowBlock(16 * 100000);
