@@ -2,6 +2,8 @@
 // our layer and under Wine against the system's.
 #include "ole/Ole.h"
 
+#include "FakeDataObject.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -91,20 +93,9 @@ TEST(ClipboardFormats, UnknownNumbersHaveNoName)
     EXPECT_EQ(NameOf(0xFFFE), u"");
 }
 
-struct CountingUnknown : IUnknown {
-    ULONG refs = 1;
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override
-    {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
-    ULONG STDMETHODCALLTYPE Release() override { return --refs; }
-};
-
 TEST(ReleaseStgMedium, ReleasesTheOwnerInsteadOfTheMemory)
 {
-    CountingUnknown owner;
+    TCountingUnknown owner;
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 8);
     STGMEDIUM medium{};
     medium.tymed = TYMED_HGLOBAL;
