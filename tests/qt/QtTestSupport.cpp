@@ -92,4 +92,7 @@ void ShowAt(QWidget& window, int x, int y)
     window.move(x, y);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // No window manager on Xvfb activates it for us.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 }

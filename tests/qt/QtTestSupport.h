@@ -47,5 +47,6 @@ QByteArray EntryBytes(TDropFormatInfo& info);
 // order, each with the bytes xclip reads for it.
 void ExpectSameAsXclip(const std::vector<std::shared_ptr<TDropFormatInfo>>& entries);
 
-// Shows a top-level window at a fixed place and waits until it is exposed.
+// Shows a top-level window at a fixed place and waits until it is exposed
+// and active.
 void ShowAt(QWidget& window, int x, int y);

@@ -1,0 +1,79 @@
+// The main window: toolbar, format list, splitter, summary label and hex
+// view, with the paste, display, help, About and exit actions. What it does
+// with the data lives in TMainFormLogic, shared with the Windows program.
+#pragma once
+
+#include "DesktopData.h"
+#include "FormatList.h"
+#include "inspect/MainFormLogic.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QAction;
+class QLabel;
+class QSplitter;
+class TBcFormPositionQt;
+class TBcHexViewerWidget;
+class TCustomIniFile;
+class THelpWindow;
+
+class TMainForm : public QWidget, private IFormatDisplay {
+    Q_OBJECT
+
+public:
+    // settings: the store CPosition reads and writes the placement in; it
+    // must outlive the form.
+    explicit TMainForm(TCustomIniFile& settings, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Clears the list and frees its descriptors.
+    void clear();
+
+    // Components, by their names in the Windows form.
+    TFormatList* CFormats = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    TBcHexViewerWidget* hexView = nullptr;
+    QWidget* Panel1 = nullptr;
+    QLabel* lblInfo = nullptr;
+    QAction* cmdHelp = nullptr;
+    QAction* cmdExit = nullptr;
+    QAction* cmdAbout = nullptr;
+    QAction* cmdPaste = nullptr;
+    QAction* cmdDisplay = nullptr;
+    QWidget* tbMain = nullptr;
+
+    const TMainFormLogic& Logic() const { return FLogic; }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateToolbar();
+    void CreateClientArea();
+    void CreatePosition();
+    void FormCreate();
+
+    void CFormatsDblClick();
+    void cmdDisplayExecute();
+    void cmdPasteExecute();
+    void cmdAboutExecute();
+    void cmdHelpExecute();
+    void cmdExitExecute();
+    void CInfoKeyPress();
+    void CPositionGetIniFile(TCustomIniFile*& ini);
+    void LoadDataObject(IDataObject* dataObj);
+
+    void SetInfoText(const std::string& text) override;
+    void ShowBytes(const void* address, std::int64_t size) override;
+
+    TCustomIniFile& FSettings;
+    TMainFormLogic FLogic;
+    TDesktopData FDesktop;
+    std::unique_ptr<TBcFormPositionQt> CPosition;
+    THelpWindow* FHelp = nullptr;
+};

@@ -1,0 +1,185 @@
+// The real main window on the xcb platform: its layout and texts, the paste
+// paths over the real clipboard (xclip owns it), display, About and help.
+#include "QtTestSupport.h"
+#include "qt/BcHexViewerWidget.h"
+#include "qt/MainForm.h"
+#include "bc/BcIniFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class QtMainForm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureApplication();
+        FForm = std::make_unique<TMainForm>(FSettings);
+        ShowAt(*FForm, 100, 100);
+    }
+
+    void Paste(QWidget* focus, Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        focus->setFocus();
+        QTest::keyClick(focus, key, modifiers);
+    }
+
+    int Rows() const { return FForm->CFormats->topLevelItemCount(); }
+
+    void SelectRow(int row) { FForm->CFormats->setCurrentItem(FForm->CFormats->topLevelItem(row)); }
+
+    QTemporaryDir FFolder;
+    TMemIniFile FSettings{QDir(FFolder.path()).filePath("settings.ini").toStdString()};
+    std::unique_ptr<TMainForm> FForm;
+};
+
+TEST_F(QtMainForm, HasTheWindowsFormsLayoutAndTexts)
+{
+    TMainForm& form = *FForm;
+    EXPECT_EQ(form.windowTitle().toStdString(), "Qarvel " QARVEL_VERSION);
+    EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(form.size(), QSize(457, 432));
+
+    struct TButton {
+        QAction* action;
+        int left;
+        const char* tooltip;
+    };
+    for (const TButton& expected : {TButton{form.cmdPaste, 0, "Paste"}, TButton{form.cmdDisplay, 23, "Display"},
+                                    TButton{form.cmdHelp, 54, "Help Contents"}, TButton{form.cmdAbout, 77, "About"},
+                                    TButton{form.cmdExit, 108, "Exit"}}) {
+        SCOPED_TRACE(expected.tooltip);
+        QToolButton* button = nullptr;
+        for (auto* candidate : form.tbMain->findChildren<QToolButton*>())
+            if (candidate->defaultAction() == expected.action)
+                button = candidate;
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->geometry(), QRect(expected.left, 0, 23, 22));
+        EXPECT_EQ(expected.action->toolTip().toStdString(), expected.tooltip);
+        EXPECT_FALSE(expected.action->icon().isNull());
+    }
+
+    EXPECT_EQ(form.CFormats->mapTo(&form, QPoint(0, 0)), QPoint(0, 22));
+    EXPECT_EQ(form.CFormats->height(), 201);
+    EXPECT_EQ(form.Panel1->height(), 25);
+    EXPECT_EQ(form.lblInfo->geometry(), QRect(8, 6, 437, 14));
+    EXPECT_EQ(form.hexView->height(), 181);
+    QStringList headers;
+    for (int column = 0; column < form.CFormats->columnCount(); ++column)
+        headers << form.CFormats->headerItem()->text(column);
+    EXPECT_EQ(headers, QStringList({"Name", "TYMED", "Aspect", "Size"}));
+    EXPECT_EQ(form.CFormats->header()->sectionSize(3), 60);
+    EXPECT_EQ(QApplication::focusWidget(), form.CFormats);
+}
+
+TEST_F(QtMainForm, SummaryIsCutAtTheLabelsWidthWhateverTheWindowsWidth)
+{
+    FForm->resize(900, 432);
+    FForm->lblInfo->setText(QString(300, 'W'));
+    QApplication::processEvents();
+    EXPECT_EQ(FForm->lblInfo->width(), 437);
+}
+
+TEST_F(QtMainForm, CtrlVPastesFromTheListOrTheHexView)
+{
+    for (QWidget* focus : {static_cast<QWidget*>(FForm->CFormats), static_cast<QWidget*>(FForm->hexView)}) {
+        SCOPED_TRACE(focus->metaObject()->className());
+        FForm->clear();
+        XclipOffer("application/x-qarvel-paste", QByteArray("pa\0ste", 6));
+        Paste(focus, Qt::Key_V, Qt::ControlModifier);
+        ExpectSameAsXclip(FForm->Logic().Inspection().DropFormats());
+        EXPECT_EQ(Rows(), XclipTargets().size());
+    }
+}
+
+TEST_F(QtMainForm, EnterAndCtrlEnterPasteInTheListOnly)
+{
+    XclipOffer("text/html", "<p>enter</p>");
+    Paste(FForm->hexView, Qt::Key_Return, Qt::NoModifier);
+    EXPECT_EQ(Rows(), 0);
+    Paste(FForm->CFormats, Qt::Key_Return, Qt::NoModifier);
+    EXPECT_EQ(Rows(), XclipTargets().size());
+    FForm->clear();
+    Paste(FForm->CFormats, Qt::Key_Enter, Qt::ControlModifier);
+    EXPECT_EQ(Rows(), XclipTargets().size());
+}
+
+TEST_F(QtMainForm, DisplayShowsTheSummaryAndTheBytesInPlaceUntilAnotherRowIsShown)
+{
+    XclipOffer("application/x-qarvel-shown", "shown bytes");
+    FForm->cmdPaste->trigger();
+    ASSERT_GT(Rows(), 0);
+    FForm->cmdDisplay->trigger(); // no row selected: nothing
+    EXPECT_TRUE(FForm->lblInfo->text().isEmpty());
+
+    SelectRow(Rows() - 1);
+    FForm->cmdDisplay->trigger();
+    TDropFormatInfo& shown = *FForm->Logic().Inspection().DropFormats().back();
+    EXPECT_EQ(FForm->lblInfo->text().toStdString(), shown.ToString());
+    void* address = nullptr;
+    std::int64_t size = 0;
+    shown.GetContents(address, size);
+    EXPECT_EQ(FForm->hexView->Viewer().Address(), address);
+    EXPECT_EQ(FForm->hexView->Viewer().DataSize(), 11);
+
+    // A new paste changes the list alone; the bytes shown stay valid.
+    XclipOffer("text/html", "<p>another</p>");
+    FForm->cmdPaste->trigger();
+    EXPECT_EQ(FForm->lblInfo->text().toStdString(), "application/x-qarvel-shown, CONTENT, Size 11");
+    EXPECT_EQ(QByteArray(static_cast<const char*>(FForm->hexView->Viewer().Address()), 11), "shown bytes");
+}
+
+TEST_F(QtMainForm, DoubleClickDisplaysTheSelectedRow)
+{
+    XclipOffer("application/x-qarvel-click", "click");
+    FForm->cmdPaste->trigger();
+    SelectRow(Rows() - 1);
+    QWidget* body = FForm->CFormats->viewport();
+    QTest::mouseDClick(body, Qt::LeftButton, {}, body->rect().bottomRight() - QPoint(5, 5));
+    EXPECT_EQ(FForm->lblInfo->text().toStdString(), "application/x-qarvel-click, CONTENT, Size 5");
+}
+
+TEST_F(QtMainForm, AboutBoxNamesTheProductVersionAndCopyright)
+{
+    QString caption;
+    QString text;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        caption = box->windowTitle();
+        text = box->text();
+        box->accept();
+    });
+    FForm->cmdAbout->trigger();
+    EXPECT_EQ(caption.toStdString(), "About Qarvel");
+    EXPECT_TRUE(text.startsWith("Qarvel\n" QARVEL_VERSION "\nCopyright")) << text.toStdString();
+}
+
+TEST_F(QtMainForm, HelpBecomesAvailableOnceIdleAndOpensTheHelpWindow)
+{
+    EXPECT_TRUE(WaitUntil([&] { return FForm->cmdHelp->isEnabled(); }));
+    FForm->cmdHelp->trigger();
+    QWidget* help = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowTitle() == "Qarvel Help")
+            help = window;
+    ASSERT_TRUE(help);
+    FForm->cmdExit->trigger();
+    EXPECT_FALSE(help->isVisible());
+    EXPECT_FALSE(FForm->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+// A drag from another process (the tests' own source), driven by xdotool
+// as a user's mouse would, dropped on the real main window.
+#include "qt/MainForm.h"
+#include "QtTestProcess.h"
+#include "QtTestSupport.h"
+#include "bc/BcIniFile.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using TTypes = QList<QPair<QString, QByteArray>>;
+
+// Onto the source, press, then in steps onto the target: XDND needs time
+// between the steps to answer each position.
+QStringList DragGesture(QPoint from, QPoint to)
+{
+    QStringList steps{"mousemove", "--sync", QString::number(from.x()), QString::number(from.y()),
+                      "mousedown", "1", "sleep", "0.2"};
+    constexpr int kSteps = 10;
+    for (int i = 1; i <= kSteps; ++i) {
+        QPoint at = from + (to - from) * i / kSteps;
+        steps << "mousemove" << "--sync" << QString::number(at.x()) << QString::number(at.y()) << "sleep"
+              << "0.15";
+    }
+    return steps << "sleep" << "0.3" << "mouseup" << "1";
+}
+
+class QtDrop : public ::testing::TestWithParam<TTypes> {
+protected:
+    void SetUp() override
+    {
+        EnsureApplication();
+        ASSERT_TRUE(FFolder.isValid());
+    }
+
+    QTemporaryDir FFolder;
+    TMemIniFile FSettings{QDir(FFolder.path()).filePath("settings.ini").toStdString()};
+};
+
+TEST_P(QtDrop, ListsEveryTypeOfTheSourceWithItsBytesAndAnswersCopy)
+{
+    TMainForm form(FSettings);
+    ShowAt(form, 400, 300);
+    QProcess source;
+    ASSERT_TRUE(StartTestSource(source, QStringList{"drag", "20", "20"} + WriteTypes(FFolder.path(), GetParam())));
+
+    QProcess mouse;
+    mouse.start("xdotool", DragGesture({50, 50}, form.geometry().center()));
+    // The source learns the effect as it drops; the target reads the data after.
+    ASSERT_TRUE(WaitUntil([&] { return source.canReadLine() && form.CFormats->topLevelItemCount() > 0; },
+                          std::chrono::seconds(20)));
+    source.kill();
+    source.waitForFinished();
+
+    EXPECT_EQ(source.readLine().trimmed().toStdString(), "copy");
+    const auto& entries = form.Logic().Inspection().DropFormats();
+    ASSERT_EQ(entries.size(), static_cast<std::size_t>(GetParam().size()));
+    for (qsizetype i = 0; i < GetParam().size(); ++i) {
+        SCOPED_TRACE(GetParam()[i].first.toStdString());
+        EXPECT_EQ(entries[i]->FormatName(), GetParam()[i].first.toStdString());
+        EXPECT_EQ(EntryBytes(*entries[i]).toHex().toStdString(), GetParam()[i].second.toHex().toStdString());
+    }
+    EXPECT_EQ(form.CFormats->topLevelItemCount(), GetParam().size());
+    mouse.waitForFinished();
+}
+
+// Up to three types travel in XdndEnter itself; more go in XdndTypeList.
+INSTANTIATE_TEST_SUITE_P(
+    Source, QtDrop,
+    ::testing::Values(TTypes{{"application/x-qarvel-one", QByteArray("a\0b", 3)}},
+                      TTypes{{"application/x-qarvel-one", QByteArray("\0\0\xFF", 3)},
+                             {"image/x-qarvel-two", QByteArray(70000, '\x7F')},
+                             {"application/x-qarvel-three", "three"},
+                             {"application/x-qarvel-four", "four"},
+                             {"application/x-qarvel-five", QByteArray("", 0)}}));
+
+} // namespace

@@ -1,0 +1,33 @@
+// A clipboard owned by a Qt program, which offers each type under several
+// targets and answers protocol targets (TIMESTAMP, MULTIPLE, SAVE_TARGETS)
+// too: every target, in the owner's order, with the bytes xclip reads.
+#include "QtTestProcess.h"
+#include "QtTestSupport.h"
+#include "qt/X11DataObject.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(QtOwnerClipboard, EveryTargetAsXclipReadsIt)
+{
+    EnsureApplication();
+    QTemporaryDir folder;
+    QProcess source;
+    ASSERT_TRUE(StartTestSource(source, QStringList{"clipboard"} +
+                                            WriteTypes(folder.path(), {{"text/plain", "plain text"},
+                                                                       {"text/html", "<p>html</p>"},
+                                                                       {"application/x-qarvel-a", QByteArray("\0\1\2", 3)}})));
+    auto reader = TXcbSelectionReader::Open();
+    ASSERT_TRUE(reader);
+
+    TComRef<IDataObject> clipboard = ReadX11Clipboard(*reader);
+    ASSERT_TRUE(clipboard);
+    TRecordedRows rows;
+    TFormatInspection inspection(rows);
+    inspection.LoadDataObject(clipboard.Get());
+
+    ExpectSameAsXclip(inspection.DropFormats());
+    source.kill();
+    source.waitForFinished();
+}

@@ -1,0 +1,26 @@
+#include "QtTestProcess.h"
+
+#include "QtTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+bool StartTestSource(QProcess& source, const QStringList& arguments)
+{
+    source.setStandardErrorFile(QProcess::nullDevice());
+    source.start(QARVEL_TEST_SOURCE, arguments);
+    return WaitUntil([&] { return source.canReadLine(); }) && source.readLine().trimmed() == "ready";
+}
+
+QStringList WriteTypes(const QString& folder, const QList<QPair<QString, QByteArray>>& types)
+{
+    QStringList pairs;
+    for (qsizetype i = 0; i < types.size(); ++i) {
+        QString name = QDir(folder).filePath(QString("type%1").arg(i));
+        QFile file(name);
+        file.open(QIODevice::WriteOnly);
+        file.write(types[i].second);
+        pairs << types[i].first + "=" + name;
+    }
+    return pairs;
+}
