@@ -3,6 +3,7 @@
 #include "core/Assertion.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -23,6 +24,9 @@ void ReadWholeStream(std::istream& stream, std::vector<std::uint8_t>& buffer)
     stream.seekg(0, std::ios::beg);
     if (!stream || length < 0)
         throw std::runtime_error("Stream read error");
+    // A 32-bit process cannot hold every file in memory.
+    if (static_cast<std::uintmax_t>(length) > buffer.max_size())
+        throw std::length_error("Stream too large to load: " + std::to_string(length) + " bytes");
     buffer.resize(static_cast<std::size_t>(length));
     if (!stream.read(reinterpret_cast<char*>(buffer.data()), length))
         throw std::runtime_error("Stream read error");
