@@ -21,6 +21,8 @@
 namespace {
 
 // Sizes of the Windows form, in pixels.
+constexpr int kDesignLeft = 331;
+constexpr int kDesignTop = 365;
 constexpr int kClientWidth = 457;
 constexpr int kClientHeight = 432;
 constexpr int kToolbarHeight = 22;
@@ -78,6 +80,8 @@ TMainForm::TMainForm(TCustomIniFile& settings, QWidget* parent)
     QFont font("Arial");
     font.setPixelSize(kFontPixels);
     setFont(font);
+    // The designed place; a saved placement replaces it.
+    move(kDesignLeft, kDesignTop);
     resize(kClientWidth, kClientHeight);
 
     CreateActions();

@@ -93,7 +93,8 @@ protected:
     {
         QRect at = Geometry(window);
         QPoint click = at.topLeft() + kExitButton;
-        RunTool("xdotool", {"mousemove", "--sync", QString::number(click.x()), QString::number(click.y()),
+        // Without --sync: the pointer may be there already from the last run.
+        RunTool("xdotool", {"mousemove", QString::number(click.x()), QString::number(click.y()), "sleep", "0.1",
                             "click", "1"});
         EXPECT_TRUE(FProgram.waitForFinished(10000));
     }
