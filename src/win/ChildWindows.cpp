@@ -47,9 +47,12 @@ TSplitter::TSplitter(HWND parent, const RECT& bounds, std::function<void(int top
 
 LRESULT CALLBACK TSplitter::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE)
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+    if (message == WM_NCCREATE) {
+        auto* created = static_cast<TSplitter*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        // Messages arrive before CreateWindowExW returns the handle.
+        created->FHandle = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
+    }
     auto* splitter = reinterpret_cast<TSplitter*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!splitter)
         return DefWindowProcW(window, message, wParam, lParam);

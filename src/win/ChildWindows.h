@@ -24,7 +24,7 @@ private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void Drag(LPARAM position);
 
-    HWND FHandle;
+    HWND FHandle = nullptr;
     std::function<void(int top)> FMoved;
     int FGrabOffset = -1; // where the splitter was grabbed; -1 while not dragging
 };

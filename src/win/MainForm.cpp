@@ -247,7 +247,7 @@ void TMainForm::Layout()
     RECT client{};
     GetClientRect(FHandle, &client);
     const int width = client.right;
-    tbMain->Resize();
+    tbMain->Resize(width);
     int top = tbMain->Height();
     MoveChild(CFormats->Handle(), 0, top, width, FListHeight);
     top += FListHeight;

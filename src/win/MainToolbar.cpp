@@ -34,7 +34,8 @@ TBBUTTON Separator()
 TMainToolbar::TMainToolbar(HWND parent, int id) : FImages(CreateActionImages())
 {
     FHandle = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"",
-                              WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_TOP | CCS_NODIVIDER,
+                              WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_NORESIZE | CCS_NOPARENTALIGN |
+                                  CCS_NODIVIDER,
                               0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                               GetModuleHandleW(nullptr), nullptr);
     SendMessageW(FHandle, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
@@ -45,17 +46,12 @@ TMainToolbar::TMainToolbar(HWND parent, int id) : FImages(CreateActionImages())
                                 Button(cmdAbout), Separator(), Button(cmdExit)};
     SendMessageW(FHandle, TB_ADDBUTTONSW, std::size(buttons), reinterpret_cast<LPARAM>(buttons));
     SendMessageW(FHandle, TB_SETBUTTONSIZE, 0, MAKELPARAM(kButtonWidth, kButtonHeight));
-    Resize();
 }
 
-int TMainToolbar::Height() const
-{
-    RECT bounds{};
-    GetWindowRect(FHandle, &bounds);
-    return bounds.bottom - bounds.top;
-}
+// Exactly one button high: the control's own sizing would add padding.
+int TMainToolbar::Height() const { return kButtonHeight; }
 
-void TMainToolbar::Resize() { SendMessageW(FHandle, TB_AUTOSIZE, 0, 0); }
+void TMainToolbar::Resize(int width) { MoveWindow(FHandle, 0, 0, width, kButtonHeight, TRUE); }
 
 void TMainToolbar::SetEnabled(int command, bool enabled)
 {

@@ -12,7 +12,8 @@ public:
 
     HWND Handle() const { return FHandle; }
     int Height() const;
-    void Resize();
+    // Along the top edge of the parent, full width.
+    void Resize(int width);
     void SetEnabled(int command, bool enabled);
     bool Enabled(int command) const;
     // Answers the toolbar's tooltip request (TTN_GETDISPINFOW); false for

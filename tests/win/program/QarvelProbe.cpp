@@ -139,9 +139,31 @@ int ButtonPoint(const std::wstring& name)
     return 0;
 }
 
+HWND Control(const std::wstring& which)
+{
+    if (which == L"hex")
+        return HexView();
+    if (which == L"label")
+        return SummaryLabel();
+    if (which == L"toolbar")
+        return Toolbar();
+    return FormatList();
+}
+
+// Where a control is, in the main window's client coordinates: left top width height.
+int Bounds(const std::wstring& which)
+{
+    HWND control = Control(which);
+    RECT bounds{};
+    GetWindowRect(control, &bounds);
+    MapWindowPoints(nullptr, MainWindow(), reinterpret_cast<POINT*>(&bounds), 2);
+    std::printf("%ld %ld %ld %ld\n", bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
+    return 0;
+}
+
 int ControlPoint(const std::wstring& which)
 {
-    HWND control = which == L"hex" ? HexView() : FormatList();
+    HWND control = Control(which);
     RECT bounds{};
     GetClientRect(control, &bounds);
     PrintCentre(control, bounds);
@@ -227,7 +249,7 @@ int CloseDialog(const std::wstring& title)
 int Usage()
 {
     std::puts("usage: QarvelProbe wait|rows|count|info|caption|focus|shown|placement|helpenabled|maximize|minimize|close\n"
-              "       QarvelProbe select|rowpoint N | buttonpoint COMMAND | controlpoint list|hex\n"
+              "       QarvelProbe select|rowpoint N | buttonpoint COMMAND | controlpoint list|hex | bounds list|hex|label|toolbar\n"
               "       QarvelProbe command paste|display|about|help|exit | dialog|closedialog TITLE");
     return 2;
 }
@@ -280,6 +302,8 @@ int Run(int argc, wchar_t** argv)
         return ButtonPoint(argument);
     if (command == L"controlpoint")
         return ControlPoint(argument);
+    if (command == L"bounds")
+        return Bounds(argument);
     if (command == L"command")
         return Command(argument);
     if (command == L"dialog")
