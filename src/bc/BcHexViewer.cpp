@@ -155,9 +155,20 @@ void TBcHexViewer::SetCurrentLine(int line)
     InvalidateMarker(FCurrentLine);
 }
 
-void TBcHexViewer::SetShowAddress(bool value) { RepaintIfChanged(FShowAddress, value); }
+void TBcHexViewer::SetShowAddress(bool value) { SetColumnFlag(FShowAddress, value); }
 
-void TBcHexViewer::SetShowCharacters(bool value) { RepaintIfChanged(FShowCharacters, value); }
+void TBcHexViewer::SetShowCharacters(bool value) { SetColumnFlag(FShowCharacters, value); }
+
+// The columns move: a repaint without erasing would leave text standing in
+// the gaps that the rows do not paint.
+void TBcHexViewer::SetColumnFlag(bool& flag, bool value)
+{
+    if (value == flag)
+        return;
+    flag = value;
+    const TBcHexSize client = FSurface.ClientSize();
+    FSurface.Invalidate({0, 0, client.Width, client.Height}, true);
+}
 
 void TBcHexViewer::SetDisplayOffset(bool value) { RepaintIfChanged(FDisplayOffset, value); }
 

@@ -117,6 +117,7 @@ private:
     void PaintRows(TBcHexSize client);
     void PaintMarkerColumn(TBcHexSize client);
     template <typename T> void RepaintIfChanged(T& field, T value);
+    void SetColumnFlag(bool& flag, bool value);
     template <typename Fill> void LoadIntoBuffer(Fill fill);
     void ShowBuffer();
     void ReleaseBuffer();

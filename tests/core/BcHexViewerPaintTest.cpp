@@ -122,7 +122,11 @@ TEST_F(Paint, ShowFlagsRepaintWithTheOldBytesPerLine)
 {
     Show(1000);
     view.SetShowCharacters(false);
-    EXPECT_EQ(surface.Invalidations, (std::vector<THexInvalidation>{{true, {}, false}}));
+    // Erased, as the columns move.
+    EXPECT_EQ(surface.Invalidations, (std::vector<THexInvalidation>{{false, {0, 0, 592, 150}, true}}));
+    surface.ClearRecords();
+    view.SetShowCharacters(false);
+    EXPECT_TRUE(surface.Invalidations.empty());
     EXPECT_EQ(view.Layout().BytesPerLine, 16);
     EXPECT_EQ(PaintFrame()[1].Text.size(), 3u * 16 - 1);
     view.SetDataSize(1000);
