@@ -38,7 +38,8 @@ int main(int argc, char** argv)
     TMainForm form(settings);
     form.move(0, 0);
     form.show();
-    if (!QTest::qWaitForWindowExposed(&form))
+    form.activateWindow(); // no window manager does it on Xvfb
+    if (!QTest::qWaitForWindowActive(&form))
         return 1;
     QApplication::processEvents();
 
