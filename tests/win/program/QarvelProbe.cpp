@@ -246,11 +246,25 @@ int CloseDialog(const std::wstring& title)
     return 0;
 }
 
+// Keeps the clipboard open, as a slow program might, for seconds.
+int HoldClipboard(int seconds)
+{
+    HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    if (!OpenClipboard(owner))
+        return 1;
+    std::puts("holding");
+    std::fflush(stdout);
+    Sleep(static_cast<DWORD>(seconds) * 1000);
+    CloseClipboard();
+    DestroyWindow(owner);
+    return 0;
+}
+
 int Usage()
 {
     std::puts("usage: QarvelProbe wait|rows|count|info|caption|focus|shown|placement|helpenabled|maximize|minimize|close\n"
               "       QarvelProbe select|rowpoint N | buttonpoint COMMAND | controlpoint list|hex | bounds list|hex|label|toolbar\n"
-              "       QarvelProbe command paste|display|about|help|exit | dialog|closedialog TITLE");
+              "       QarvelProbe command paste|display|about|help|exit | dialog|closedialog TITLE | holdclipboard SECONDS");
     return 2;
 }
 
@@ -261,6 +275,8 @@ int Run(int argc, wchar_t** argv)
     std::wstring command = argv[1];
     if (command == L"wait")
         return Wait();
+    if (command == L"holdclipboard" && argc > 2)
+        return HoldClipboard(static_cast<int>(std::wcstol(argv[2], nullptr, 10)));
     if (!MainWindow()) {
         std::puts("no Qarvel window");
         return 1;
