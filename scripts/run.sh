@@ -1,17 +1,13 @@
 #!/bin/sh
-# Installs what is missing, builds the program and starts it.
-# For now this is the Windows program under Wine, in its 64-bit build: this
-# machine's kernel runs no 32-bit code, so 32-bit Wine cannot start here.
-# It shows on $DISPLAY, or on a private Xvfb when there is no display.
+# Installs what is missing, builds the Linux program and starts it: on the
+# desktop's display (X11 or Wayland), or on a private Xvfb when there is none.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-cmake --preset windows64 >/dev/null
-cmake --build --preset windows64 --target Qarvel
+cmake --preset linux-release >/dev/null
+cmake --build build/linux-release --target qarvel
 
-export WINEPREFIX="${WINEPREFIX:-$PWD/build/wineprefix}"
-start='. ./scripts/wine-env.sh && ./scripts/wine-prefix.sh && exec "$WINELOADER" build/windows64/bin/Qarvel.exe'
-if [ -n "${DISPLAY:-}" ]; then
-    exec sh -c "$start"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    exec build/linux-release/bin/qarvel
 fi
-exec ./scripts/with-xvfb.sh sh -c "echo \"Qarvel runs on the Xvfb display \$DISPLAY\"; $start"
+exec ./scripts/with-xvfb.sh sh -c 'echo "Qarvel runs on the Xvfb display $DISPLAY"; exec build/linux-release/bin/qarvel'

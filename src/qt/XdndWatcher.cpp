@@ -31,5 +31,9 @@ bool TXdndWatcher::nativeEventFilter(const QByteArray& eventType, void* message,
 
 std::vector<TXAtom> TXdndWatcher::DragTypes()
 {
-    return FMoreTypes ? FReader.DragTypeList(FSource) : FEnterTypes;
+    if (!FMoreTypes)
+        return FEnterTypes;
+    // A source that promises a list and has none still named three types.
+    std::vector<TXAtom> types = FReader.DragTypeList(FSource);
+    return types.empty() ? FEnterTypes : types;
 }
