@@ -15,11 +15,7 @@ TEST(QtMimeDataObject, OneEntryPerTypeWithItsBytes)
     data.setData("application/x-qarvel-empty", QByteArray());
 
     TComRef<IDataObject> object = ReadMimeData(&data);
-    TRecordedRows rows;
-    TFormatInspection inspection(rows);
-    inspection.LoadDataObject(object.Get());
-
-    const auto& entries = inspection.DropFormats();
+    auto entries = Inspect(object.Get());
     ASSERT_EQ(entries.size(), 3u);
     QStringList formats = data.formats();
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -32,8 +28,5 @@ TEST(QtMimeDataObject, OneEntryPerTypeWithItsBytes)
 TEST(QtMimeDataObject, NoDataGivesAnEmptyObject)
 {
     TComRef<IDataObject> object = ReadMimeData(nullptr);
-    TRecordedRows rows;
-    TFormatInspection inspection(rows);
-    inspection.LoadDataObject(object.Get());
-    EXPECT_TRUE(rows.Rows.empty());
+    EXPECT_TRUE(Inspect(object.Get()).empty());
 }

@@ -67,6 +67,17 @@ QStringList XclipTargets()
     return QString::fromUtf8(XclipRead("TARGETS")).split('\n', Qt::SkipEmptyParts);
 }
 
+std::vector<std::shared_ptr<TDropFormatInfo>> Inspect(IDataObject* dataObject)
+{
+    struct : IFormatRows {
+        void ClearRows() override {}
+        void AppendRow(const TFormatRow&) override {}
+    } rows;
+    TFormatInspection inspection(rows);
+    inspection.LoadDataObject(dataObject);
+    return inspection.DropFormats();
+}
+
 QByteArray EntryBytes(TDropFormatInfo& info)
 {
     void* address = nullptr;

@@ -2,6 +2,8 @@
 // tools the tests drive (xclip, xdotool), and waiting while Qt runs.
 #pragma once
 
+#include "inspect/DropFormatInfo.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -11,8 +13,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "inspect/FormatInspection.h"
 
 class QWidget;
 
@@ -34,12 +34,8 @@ QByteArray XclipRead(const QString& target);
 // The targets `xclip -o -t TARGETS` lists, in order.
 QStringList XclipTargets();
 
-// A format list that only keeps its rows.
-struct TRecordedRows : IFormatRows {
-    void ClearRows() override { Rows.clear(); }
-    void AppendRow(const TFormatRow& row) override { Rows.push_back(row); }
-    std::vector<TFormatRow> Rows;
-};
+// The descriptors the inspection makes of a data object, in order.
+std::vector<std::shared_ptr<TDropFormatInfo>> Inspect(IDataObject* dataObject);
 
 // The bytes a descriptor holds.
 QByteArray EntryBytes(TDropFormatInfo& info);

@@ -56,13 +56,10 @@ TEST_P(QtX11Clipboard, ListsWhatXclipListsWithItsBytes)
 
     TComRef<IDataObject> clipboard = ReadX11Clipboard(*FReader);
     ASSERT_TRUE(clipboard);
-    TRecordedRows rows;
-    TFormatInspection inspection(rows);
-    inspection.LoadDataObject(clipboard.Get());
-
-    ExpectSameAsXclip(inspection.DropFormats());
-    ASSERT_FALSE(inspection.DropFormats().empty());
-    EXPECT_TRUE(EntryBytes(*inspection.DropFormats().back()) == GetParam().bytes);
+    auto entries = Inspect(clipboard.Get());
+    ExpectSameAsXclip(entries);
+    ASSERT_FALSE(entries.empty());
+    EXPECT_TRUE(EntryBytes(*entries.back()) == GetParam().bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,10 +83,7 @@ TEST(QtX11ClipboardOwner, NoOwnerGivesAnEmptyObject)
 
     TComRef<IDataObject> clipboard = ReadX11Clipboard(*reader);
     ASSERT_TRUE(clipboard);
-    TRecordedRows rows;
-    TFormatInspection inspection(rows);
-    inspection.LoadDataObject(clipboard.Get());
-    EXPECT_TRUE(rows.Rows.empty());
+    EXPECT_TRUE(Inspect(clipboard.Get()).empty());
 }
 
 // An owner that holds the clipboard and never answers, as a hung program

@@ -23,11 +23,7 @@ TEST(QtOwnerClipboard, EveryTargetAsXclipReadsIt)
 
     TComRef<IDataObject> clipboard = ReadX11Clipboard(*reader);
     ASSERT_TRUE(clipboard);
-    TRecordedRows rows;
-    TFormatInspection inspection(rows);
-    inspection.LoadDataObject(clipboard.Get());
-
-    ExpectSameAsXclip(inspection.DropFormats());
+    ExpectSameAsXclip(Inspect(clipboard.Get()));
     source.kill();
     source.waitForFinished();
 }

@@ -21,6 +21,12 @@ constexpr QPoint kExitButton{108 + 11, 11};
 
 struct TPlacement {
     int Left, Top, Width, Height, State;
+
+    friend bool operator==(const TPlacement&, const TPlacement&) = default;
+    friend void PrintTo(const TPlacement& p, std::ostream* out)
+    {
+        *out << p.Left << "," << p.Top << " " << p.Width << "x" << p.Height << " state " << p.State;
+    }
 };
 
 class QtPlacement : public ::testing::Test {
@@ -112,12 +118,7 @@ TEST_F(QtPlacement, AMovedAndResizedWindowReopensThere)
     RunTool("xdotool", {"windowmove", "--sync", window, "310", "220", "windowsize", "--sync", window, "530", "440"});
     ASSERT_TRUE(WaitUntil([&] { return Geometry(window) == QRect(310, 220, 530, 440); }));
     Exit(window);
-    TPlacement saved = ReadSettings();
-    EXPECT_EQ(saved.Left, 310);
-    EXPECT_EQ(saved.Top, 220);
-    EXPECT_EQ(saved.Width, 530);
-    EXPECT_EQ(saved.Height, 440);
-    EXPECT_EQ(saved.State, 0);
+    EXPECT_EQ(ReadSettings(), (TPlacement{310, 220, 530, 440, 0}));
 
     window = Start();
     EXPECT_EQ(Geometry(window), QRect(310, 220, 530, 440));
@@ -130,12 +131,8 @@ TEST_F(QtPlacement, ClosedMaximizedReopensMaximized)
     QString window = Start();
     ASSERT_TRUE(WaitUntil([&] { return Maximized(window); }));
     Exit(window);
-    TPlacement saved = ReadSettings();
-    EXPECT_EQ(saved.State, 2);
-    EXPECT_EQ(saved.Left, 120);
-    EXPECT_EQ(saved.Top, 100);
-    EXPECT_EQ(saved.Width, 480);
-    EXPECT_EQ(saved.Height, 420);
+    // Maximized, and the normal rectangle kept for the next restore.
+    EXPECT_EQ(ReadSettings(), (TPlacement{120, 100, 480, 420, 2}));
 
     window = Start();
     EXPECT_TRUE(WaitUntil([&] { return Maximized(window); }));
