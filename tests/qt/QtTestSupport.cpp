@@ -1,6 +1,6 @@
 #include "QtTestSupport.h"
 
-#include "inspect/DropFormatInfo.h"
+#include "inspect/FormatInspection.h"
 
 #include <QApplication>
 #include <QProcess>
