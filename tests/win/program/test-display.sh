@@ -20,6 +20,9 @@ set -- $(probe buttonpoint display)
 xdotool mousemove --sync "$1" "$2" click 1
 sleep 0.5
 expect_eq "$(probe info)" "" "summary after Display without a selection"
+# Away from the button, so that its tooltip is gone before the next clicks.
+point_at hex
+sleep 1
 
 # Double-click on the row.
 set -- $(probe rowpoint 0)
