@@ -39,7 +39,15 @@ wine_helper() {
 
 probe() { wine_helper "$QARVEL_BIN/QarvelProbe.exe" "$@"; }
 
+# The per-user settings folder of this prefix.
+roaming=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming 2>/dev/null | grep -v /Public/ | head -n 1)
+[ -n "$roaming" ] || fail "no roaming application-data folder in $WINEPREFIX"
+settings_folder="$roaming/Brindlecove/Qarvel"
+
+# Starts Qarvel at its designed place, or with "keep" where the settings
+# file says.
 start_qarvel() {
+    [ "${1:-}" = keep ] || rm -rf "$settings_folder"
     "$WINELOADER" "$QARVEL_BIN/Qarvel.exe" </dev/null >"$work/qarvel.log" 2>&1 &
     qarvel_pid=$!
     probe wait >/dev/null || fail "Qarvel's window did not appear"

@@ -4,9 +4,6 @@
 # against the hex view's.
 . "$(dirname "$0")/program-lib.sh"
 
-roaming=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming 2>/dev/null | grep -v /Public/ | head -n 1)
-rm -rf "$roaming/Brindlecove"
-
 start_qarvel
 expect_eq "$(probe bounds toolbar)" "0 0 457 22" "toolbar"
 expect_eq "$(probe bounds list)" "0 22 457 201" "format list"

@@ -4,14 +4,12 @@
 # where the last one closed, maximized when it closed maximized.
 . "$(dirname "$0")/program-lib.sh"
 
-roaming=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming 2>/dev/null | grep -v /Public/ | head -n 1)
-[ -n "$roaming" ] || fail "no roaming application-data folder in $WINEPREFIX"
 rm -rf "$roaming/Brindlecove"
-settings="$roaming/Brindlecove/Qarvel/settings.ini"
+settings="$settings_folder/settings.ini"
 
 key() { tr -d '\r' <"$settings" | sed -n "s/^$1=//p"; }
 
-start_qarvel
+start_qarvel keep
 [ -e "$settings" ] && fail "the settings file exists before the first exit"
 expect_eq "$(probe caption)" "Qarvel 1.0.0.0" "caption"
 first=$(probe placement)
@@ -28,7 +26,7 @@ expect_eq "$(echo "$first" | cut -d' ' -f2-)" "$(key Left) $(key Top) $(key Widt
 
 # A moved and resized window is restored where it was.
 printf '[MainWindow]\r\nLeft=120\r\nTop=90\r\nWidth=520\r\nHeight=480\r\nState=0\r\n' >"$settings"
-start_qarvel
+start_qarvel keep
 expect_eq "$(probe placement)" "1 120 90 520 480" "placement restored from the settings"
 probe maximize >/dev/null
 sleep 1
@@ -36,7 +34,7 @@ stop_qarvel
 expect_eq "$(key State)" 2 "state after closing maximized"
 expect_eq "$(key Left) $(key Top) $(key Width) $(key Height)" "120 90 520 480" "normal rectangle kept while maximized"
 
-start_qarvel
+start_qarvel keep
 expect_eq "$(probe placement)" "3 120 90 520 480" "maximized again on the next run"
 stop_qarvel
 echo "settings: ok"
