@@ -24,8 +24,10 @@ expect_eq "$(key State)" 0 "state after a normal close"
 expect_eq "$(echo "$first" | cut -d' ' -f2-)" "$(key Left) $(key Top) $(key Width) $(key Height)" \
     "saved rectangle"
 
-# A moved and resized window is restored where it was.
-printf '[MainWindow]\r\nLeft=120\r\nTop=90\r\nWidth=520\r\nHeight=480\r\nState=0\r\n' >"$settings"
+# A moved and resized window is restored where it was; what else the file
+# holds survives the run, except comments.
+printf '; written by hand\r\n[MainWindow]\r\nLeft=120\r\nTop=90\r\nWidth=520\r\nHeight=480\r\nState=0\r\n[Other]\r\nKey=Value\r\n' \
+    >"$settings"
 start_qarvel keep
 expect_eq "$(probe placement)" "1 120 90 520 480" "placement restored from the settings"
 probe maximize >/dev/null
@@ -33,6 +35,9 @@ sleep 1
 stop_qarvel
 expect_eq "$(key State)" 2 "state after closing maximized"
 expect_eq "$(key Left) $(key Top) $(key Width) $(key Height)" "120 90 520 480" "normal rectangle kept while maximized"
+expect_eq "$(tr -d '\r' <"$settings" | sed -n '/^\[Other\]$/,$p' | head -n 2 | tr '\n' ' ')" "[Other] Key=Value " \
+    "another section kept"
+grep -q "^;" "$settings" && fail "comment lines are written back"
 
 start_qarvel keep
 expect_eq "$(probe placement)" "3 120 90 520 480" "maximized again on the next run"
