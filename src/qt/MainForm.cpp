@@ -101,6 +101,12 @@ TMainForm::~TMainForm()
     CPosition.reset();
 }
 
+// A handler as a slot whose errors go to the default error handling.
+std::function<void()> TMainForm::Guarded(void (TMainForm::*handler)())
+{
+    return [this, handler] { RunGuarded(this, [this, handler] { (this->*handler)(); }); };
+}
+
 void TMainForm::CreateActions()
 {
     cmdHelp = new QAction(ActionImage(apHelpContents), "&Contents", this);
@@ -118,11 +124,11 @@ void TMainForm::CreateActions()
     cmdDisplay = new QAction(ActionImage(apDisplay), "&Display", this);
     SetHint(cmdDisplay, "Display|Display selected format");
 
-    connect(cmdHelp, &QAction::triggered, this, [this] { RunGuarded(this, [this] { cmdHelpExecute(); }); });
-    connect(cmdExit, &QAction::triggered, this, [this] { RunGuarded(this, [this] { cmdExitExecute(); }); });
-    connect(cmdAbout, &QAction::triggered, this, [this] { RunGuarded(this, [this] { cmdAboutExecute(); }); });
-    connect(cmdPaste, &QAction::triggered, this, [this] { RunGuarded(this, [this] { cmdPasteExecute(); }); });
-    connect(cmdDisplay, &QAction::triggered, this, [this] { RunGuarded(this, [this] { cmdDisplayExecute(); }); });
+    connect(cmdHelp, &QAction::triggered, this, Guarded(&TMainForm::cmdHelpExecute));
+    connect(cmdExit, &QAction::triggered, this, Guarded(&TMainForm::cmdExitExecute));
+    connect(cmdAbout, &QAction::triggered, this, Guarded(&TMainForm::cmdAboutExecute));
+    connect(cmdPaste, &QAction::triggered, this, Guarded(&TMainForm::cmdPasteExecute));
+    connect(cmdDisplay, &QAction::triggered, this, Guarded(&TMainForm::cmdDisplayExecute));
 }
 
 void TMainForm::CreateToolbar()
@@ -144,9 +150,8 @@ void TMainForm::CreateToolbar()
 
 void TMainForm::CreateClientArea()
 {
-    connect(CFormats, &TFormatList::DoubleClicked, this, [this] { RunGuarded(this, [this] { CFormatsDblClick(); }); });
-    connect(CFormats, &TFormatList::PasteCharacterTyped, this,
-            [this] { RunGuarded(this, [this] { CInfoKeyPress(); }); });
+    connect(CFormats, &TFormatList::DoubleClicked, this, Guarded(&TMainForm::CFormatsDblClick));
+    connect(CFormats, &TFormatList::PasteCharacterTyped, this, Guarded(&TMainForm::CInfoKeyPress));
 
     auto* below = new QWidget(this);
     Panel1 = new QWidget(below);

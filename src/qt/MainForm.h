@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -56,6 +57,7 @@ private:
     void CreateToolbar();
     void CreateClientArea();
     void CreatePosition();
+    std::function<void()> Guarded(void (TMainForm::*handler)());
     void FormCreate();
 
     void CFormatsDblClick();
