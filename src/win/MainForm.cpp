@@ -71,6 +71,20 @@ TMainForm::TMainForm(TCustomIniFile& settings) : FListHeight(kListHeight)
     if (!FHandle)
         throw std::runtime_error("Cannot create the main window");
 
+    try {
+        CreateComponents(settings);
+        FormCreate();
+    } catch (...) {
+        // No destructor runs for a half-built form: its window must not
+        // outlive it.
+        SetWindowLongPtrW(FHandle, GWLP_USERDATA, 0);
+        DestroyWindow(FHandle);
+        throw;
+    }
+}
+
+void TMainForm::CreateComponents(TCustomIniFile& settings)
+{
     // Arial, character height 11, ANSI character set.
     FFont.Reset(CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Arial"));
@@ -99,8 +113,6 @@ TMainForm::TMainForm(TCustomIniFile& settings) : FListHeight(kListHeight)
 
     CPosition = std::make_unique<TMainFormPlacement>(FHandle, settings);
     CPosition->Loaded();
-
-    FormCreate();
 }
 
 TMainForm::~TMainForm()

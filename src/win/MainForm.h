@@ -45,6 +45,8 @@ private:
     void MoveSplitter(int top);
     bool MoveFocus(bool backwards);
 
+    // Everything the form description would build, then CPosition's Loaded.
+    void CreateComponents(TCustomIniFile& settings);
     void FormCreate();
     void FormDestroy();
     void CFormatsDblClick();
