@@ -18,21 +18,6 @@ DVTARGETDEVICE* CopyTargetDevice(const DVTARGETDEVICE* ptd)
     return copy;
 }
 
-HGLOBAL CopyBlock(HGLOBAL block)
-{
-    SIZE_T size = GlobalSize(block);
-    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
-    if (!copy || size == 0)
-        return copy;
-    void* from = GlobalLock(block);
-    void* to = GlobalLock(copy);
-    if (from && to)
-        std::memcpy(to, from, size);
-    GlobalUnlock(copy);
-    GlobalUnlock(block);
-    return copy;
-}
-
 template <typename Interface>
 HRESULT QueryFor(Interface* self, REFIID riid, REFIID own, void** ppvObject)
 {
@@ -47,6 +32,32 @@ HRESULT QueryFor(Interface* self, REFIID riid, REFIID own, void** ppvObject)
     return E_NOINTERFACE;
 }
 
+// Owns one block for every medium that hands it out.
+class TBlockOwner final : public IUnknown {
+public:
+    explicit TBlockOwner(HGLOBAL block) : FBlock(block) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override
+    {
+        return QueryFor(this, riid, IID_IUnknown, ppvObject);
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++FRefCount; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        ULONG count = --FRefCount;
+        if (count == 0) {
+            GlobalFree(FBlock);
+            delete this;
+        }
+        return count;
+    }
+
+private:
+    ~TBlockOwner() = default;
+    std::atomic<ULONG> FRefCount{1};
+    HGLOBAL FBlock;
+};
+
 } // namespace
 
 TGlobalDataObject* TGlobalDataObject::Create() { return new TGlobalDataObject; }
@@ -54,8 +65,8 @@ TGlobalDataObject* TGlobalDataObject::Create() { return new TGlobalDataObject; }
 TGlobalDataObject::~TGlobalDataObject()
 {
     for (auto& entry : FEntries) {
-        if (!entry.handedOver)
-            GlobalFree(entry.block);
+        if (entry.owner)
+            entry.owner->Release();
         CoTaskMemFree(entry.format.ptd);
     }
 }
@@ -64,7 +75,7 @@ void TGlobalDataObject::Add(const FORMATETC& entry, HGLOBAL block)
 {
     FORMATETC format = entry;
     format.ptd = CopyTargetDevice(entry.ptd);
-    FEntries.push_back({format, block, false});
+    FEntries.push_back({format, block, block ? new TBlockOwner(block) : nullptr});
 }
 
 void TGlobalDataObject::AddNamed(const std::string& formatName, HGLOBAL block)
@@ -120,16 +131,15 @@ HRESULT TGlobalDataObject::GetData(FORMATETC* pformatetcIn, STGMEDIUM* pmedium)
     if (!pformatetcIn || !pmedium)
         return E_INVALIDARG;
     HRESULT why;
-    auto* entry = const_cast<TEntry*>(Find(*pformatetcIn, why));
+    const TEntry* entry = Find(*pformatetcIn, why);
     if (!entry)
         return why;
-    HGLOBAL block = entry->handedOver ? CopyBlock(entry->block) : entry->block;
-    if (!block)
+    if (!entry->block)
         return E_OUTOFMEMORY;
-    entry->handedOver = true;
+    entry->owner->AddRef();
     pmedium->tymed = TYMED_HGLOBAL;
-    pmedium->hGlobal = block;
-    pmedium->pUnkForRelease = nullptr;
+    pmedium->hGlobal = entry->block;
+    pmedium->pUnkForRelease = entry->owner;
     return S_OK;
 }
 

@@ -26,8 +26,9 @@ public:
     ULONG STDMETHODCALLTYPE AddRef() override;
     ULONG STDMETHODCALLTYPE Release() override;
 
-    // The first request for an entry hands its block over without a copy;
-    // later requests get a copy of their own.
+    // Hands out the entry's own block, never a copy, with a release owner
+    // that frees it once the object and every receiver have let go: a
+    // receiver keeps the bytes it was given, and no one else's.
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* pformatetcIn, STGMEDIUM* pmedium) override;
     HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* pformatetc) override;
@@ -45,7 +46,7 @@ private:
     struct TEntry {
         FORMATETC format;
         HGLOBAL block;
-        bool handedOver;
+        IUnknown* owner; // frees the block on its last release; null without one
     };
 
     TGlobalDataObject() = default;

@@ -210,27 +210,33 @@ TEST(MainFormLogic, Texts)
         EXPECT_FALSE(IsPasteCharacter(c));
 }
 
-TEST(GlobalDataObject, HandsEachBlockOverOnceThenCopies)
+TEST(GlobalDataObject, SharesEachBlockUntilTheLastReceiverLetsGo)
 {
     TGlobalDataObject* object = TGlobalDataObject::Create();
     object->AddBytes("application/x-qarvel-bytes", "a\0b", 3);
+    object->AddNamed("application/x-qarvel-refused", nullptr);
     TRecordingRows rows;
-    TFormatInspection inspection(rows);
-    inspection.LoadDataObject(object);
-    ASSERT_EQ(rows.rows.size(), 1u);
+    TFormatInspection first(rows);
+    first.LoadDataObject(object);
+    ASSERT_EQ(rows.rows.size(), 2u);
     EXPECT_EQ(rows.rows[0].Name, "application/x-qarvel-bytes");
     EXPECT_EQ(rows.rows[0].Size, "3");
+    EXPECT_EQ(rows.rows[1].Tymed, "");
+    EXPECT_EQ(rows.rows[1].Size, "0");
 
-    TFormatInspection again(rows);
-    again.LoadDataObject(object);
-    object->Release(); // descriptors hold no reference to it
-    void* first = nullptr;
-    void* second = nullptr;
+    TFormatInspection second(rows);
+    second.LoadDataObject(object);
+    object->Release(); // receivers hold no reference to the object itself
+    void* firstBytes = nullptr;
+    void* secondBytes = nullptr;
     std::int64_t size = 0;
-    inspection.DropFormats()[0]->GetContents(first, size);
-    again.DropFormats()[0]->GetContents(second, size);
-    EXPECT_NE(first, second);
-    EXPECT_EQ(std::string(static_cast<char*>(second), 3), std::string("a\0b", 3));
+    first.DropFormats()[0]->GetContents(firstBytes, size);
+    second.DropFormats()[0]->GetContents(secondBytes, size);
+    EXPECT_EQ(firstBytes, secondBytes) << "no copy";
+
+    first.clear();
+    EXPECT_EQ(std::string(static_cast<char*>(secondBytes), 3), std::string("a\0b", 3))
+        << "still valid for the other receiver";
 }
 
 } // namespace
