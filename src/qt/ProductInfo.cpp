@@ -3,4 +3,4 @@
 std::string ProductName() { return "Qarvel"; }
 std::string FileVersion() { return QARVEL_VERSION; }
 // As the Windows version resource has it.
-std::string LegalCopyright() { return "Copyright \u00A9 2026 Brindlecove"; }
+std::string LegalCopyright() { return "Copyright \u00A9 " QARVEL_COPYRIGHT_HOLDER; }
