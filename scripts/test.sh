@@ -12,6 +12,10 @@ cmake --build --preset windows
 cmake --preset windows64
 cmake --build --preset windows64
 
+# The shipped program is the 32-bit one.
+file build/windows/bin/Qarvel.exe | grep -q 'PE32 executable (GUI) Intel 80386' ||
+    { echo "build/windows/bin/Qarvel.exe is not a 32-bit GUI executable" >&2; exit 1; }
+
 ./scripts/with-xvfb.sh sh -c '
     ./scripts/wine-prefix.sh
     ctest --preset linux &&
