@@ -1,5 +1,7 @@
 #include "win/BcHexViewerWin.h"
 
+#include "win/WindowObject.h"
+
 #include <cstdlib>
 #include <stdexcept>
 
@@ -103,12 +105,7 @@ TBcHexViewerWindow::~TBcHexViewerWindow()
 
 LRESULT CALLBACK TBcHexViewerWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<TBcHexViewerWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->FHandle = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<TBcHexViewerWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    auto* self = WindowObject(hwnd, message, lParam, &TBcHexViewerWindow::FHandle);
     if (!self)
         return DefWindowProcW(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {

@@ -1,6 +1,7 @@
 #include "win/ChildWindows.h"
 
 #include "win/Application.h"
+#include "win/WindowObject.h"
 
 #include <windowsx.h>
 
@@ -47,13 +48,7 @@ TSplitter::TSplitter(HWND parent, const RECT& bounds, std::function<void(int top
 
 LRESULT CALLBACK TSplitter::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        auto* created = static_cast<TSplitter*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        // Messages arrive before CreateWindowExW returns the handle.
-        created->FHandle = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
-    }
-    auto* splitter = reinterpret_cast<TSplitter*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* splitter = WindowObject(window, message, lParam, &TSplitter::FHandle);
     if (!splitter)
         return DefWindowProcW(window, message, wParam, lParam);
     return GuardedMessage([&] { return splitter->HandleMessage(message, wParam, lParam); });

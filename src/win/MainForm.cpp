@@ -7,6 +7,7 @@
 #include "win/ShownBytesQuery.h"
 #include "win/VersionInfo.h"
 #include "win/WinText.h"
+#include "win/WindowObject.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -176,12 +177,7 @@ bool TMainForm::MoveFocus(bool backwards)
 
 LRESULT CALLBACK TMainForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        auto* form = static_cast<TMainForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        form->FHandle = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    }
-    auto* form = reinterpret_cast<TMainForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* form = WindowObject(window, message, lParam, &TMainForm::FHandle);
     if (!form)
         return DefWindowProcW(window, message, wParam, lParam);
     return GuardedMessage([&] { return form->HandleMessage(message, wParam, lParam); });
