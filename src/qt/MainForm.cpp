@@ -6,6 +6,7 @@
 #include "ErrorMessages.h"
 #include "HelpWindow.h"
 #include "ProductInfo.h"
+#include "inspect/ActionTexts.h"
 
 #include <QAction>
 #include <QDropEvent>
@@ -40,12 +41,11 @@ constexpr int kFontPixels = 11;
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
-// A hint holds the tooltip before its "|" and a longer text after it.
-void SetHint(QAction* action, const QString& hint)
+QAction* NewAction(const TActionText& text, QObject* parent)
 {
-    int bar = hint.indexOf('|');
-    action->setToolTip(bar < 0 ? hint : hint.left(bar));
-    action->setStatusTip(bar < 0 ? QString() : hint.mid(bar + 1));
+    auto* action = new QAction(ActionImage(text.Picture), text.Caption, parent);
+    action->setToolTip(FromUtf8(TooltipOfHint(text.Hint)));
+    return action;
 }
 
 QToolButton* ToolButton(QAction* action, QWidget* parent)
@@ -109,20 +109,15 @@ std::function<void()> TMainForm::Guarded(void (TMainForm::*handler)())
 
 void TMainForm::CreateActions()
 {
-    cmdHelp = new QAction(ActionImage(apHelpContents), "&Contents", this);
-    SetHint(cmdHelp, "Help Contents");
+    cmdHelp = NewAction(kHelpContentsText, this);
     cmdHelp->setEnabled(false);
-    cmdExit = new QAction(ActionImage(apExit), "E&xit", this);
-    SetHint(cmdExit, "Exit|Quits the application");
-    cmdAbout = new QAction(ActionImage(apAbout), "&About...", this);
-    SetHint(cmdAbout, "About|Display application information");
-    cmdPaste = new QAction(ActionImage(apPaste), "&Paste", this);
-    SetHint(cmdPaste, "Paste|Get data from Clipboard");
+    cmdExit = NewAction(kExitText, this);
+    cmdAbout = NewAction(kAboutText, this);
+    cmdPaste = NewAction(kPasteText, this);
     cmdPaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
     cmdPaste->setShortcutContext(Qt::WindowShortcut);
     addAction(cmdPaste); // the shortcut works wherever the focus is in the window
-    cmdDisplay = new QAction(ActionImage(apDisplay), "&Display", this);
-    SetHint(cmdDisplay, "Display|Display selected format");
+    cmdDisplay = NewAction(kDisplayText, this);
 
     connect(cmdHelp, &QAction::triggered, this, Guarded(&TMainForm::cmdHelpExecute));
     connect(cmdExit, &QAction::triggered, this, Guarded(&TMainForm::cmdExitExecute));

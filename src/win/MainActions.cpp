@@ -7,5 +7,3 @@ const TActionInfo* FindAction(int id)
             return &action;
     return nullptr;
 }
-
-std::string TooltipOfHint(const std::string& hint) { return hint.substr(0, hint.find('|')); }

@@ -2,9 +2,7 @@
 // images, shared by the toolbar, the shortcut table and the handlers.
 #pragma once
 
-#include "inspect/ActionPictures.h"
-
-#include <string>
+#include "inspect/ActionTexts.h"
 
 enum TMainAction : int {
     cmdHelp = 101,
@@ -16,18 +14,12 @@ enum TMainAction : int {
 
 struct TActionInfo {
     TMainAction Id;
-    const char* Hint; // tooltip before "|", a longer text after it
-    int ImageIndex;
+    const TActionText& Text;
 };
 
 inline constexpr TActionInfo kMainActions[] = {
-    {cmdHelp, "Help Contents", apHelpContents},
-    {cmdExit, "Exit|Quits the application", apExit},
-    {cmdAbout, "About|Display application information", apAbout},
-    {cmdPaste, "Paste|Get data from Clipboard", apPaste},
-    {cmdDisplay, "Display|Display selected format", apDisplay},
+    {cmdHelp, kHelpContentsText}, {cmdExit, kExitText},       {cmdAbout, kAboutText},
+    {cmdPaste, kPasteText},       {cmdDisplay, kDisplayText},
 };
 
 const TActionInfo* FindAction(int id);
-// The part of a hint before its "|", or all of it.
-std::string TooltipOfHint(const std::string& hint);

@@ -14,7 +14,7 @@ constexpr int kSeparatorWidth = 8;
 TBBUTTON Button(TMainAction action, BYTE state = TBSTATE_ENABLED)
 {
     TBBUTTON button{};
-    button.iBitmap = FindAction(action)->ImageIndex;
+    button.iBitmap = FindAction(action)->Text.Picture;
     button.idCommand = action;
     button.fsState = state;
     button.fsStyle = BTNS_BUTTON;
@@ -72,7 +72,7 @@ bool TMainToolbar::SupplyTooltip(NMHDR& header)
     if (!action)
         return false;
     auto& request = reinterpret_cast<NMTTDISPINFOW&>(header);
-    FTooltip = WideText(TooltipOfHint(action->Hint));
+    FTooltip = WideText(TooltipOfHint(action->Text.Hint));
     request.lpszText = FTooltip.data();
     return true;
 }

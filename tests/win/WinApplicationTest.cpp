@@ -1,8 +1,7 @@
 // The application object's error path: an error inside a window message is
 // stopped there and reaches the error handler, and the message still gets
-// an answer; and the tooltip part of an action's hint.
+// an answer.
 #include "win/Application.h"
-#include "win/MainActions.h"
 
 #include <gtest/gtest.h>
 
@@ -39,22 +38,6 @@ TEST_F(ApplicationErrorTest, AnErrorOfNoKnownKindIsReportedToo)
 {
     GuardedMessage([]() -> LRESULT { throw 5; });
     EXPECT_EQ(Reported, "Unknown error");
-}
-
-TEST(MainActionsTest, TooltipIsTheHintBeforeItsBar)
-{
-    const struct {
-        const char* hint;
-        const char* tooltip;
-    } cases[] = {
-        {"Exit|Quits the application", "Exit"},
-        {"Help Contents", "Help Contents"},
-        {"", ""},
-        {"|only the long text", ""},
-        {"a|b|c", "a"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(TooltipOfHint(c.hint), c.tooltip) << c.hint;
 }
 
 } // namespace
