@@ -18,43 +18,13 @@ DVTARGETDEVICE* CopyTargetDevice(const DVTARGETDEVICE* ptd)
     return copy;
 }
 
-template <typename Interface>
-HRESULT QueryFor(Interface* self, REFIID riid, REFIID own, void** ppvObject)
-{
-    if (!ppvObject)
-        return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, own)) {
-        *ppvObject = self;
-        self->AddRef();
-        return S_OK;
-    }
-    *ppvObject = nullptr;
-    return E_NOINTERFACE;
-}
-
 // Owns one block for every medium that hands it out.
-class TBlockOwner final : public IUnknown {
+class TBlockOwner final : public TInterfacedObject<IUnknown> {
 public:
-    explicit TBlockOwner(HGLOBAL block) : FBlock(block) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override
-    {
-        return QueryFor(this, riid, IID_IUnknown, ppvObject);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++FRefCount; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        ULONG count = --FRefCount;
-        if (count == 0) {
-            GlobalFree(FBlock);
-            delete this;
-        }
-        return count;
-    }
+    explicit TBlockOwner(HGLOBAL block) : TInterfacedObject(IID_IUnknown, 1), FBlock(block) {}
 
 private:
-    ~TBlockOwner() = default;
-    std::atomic<ULONG> FRefCount{1};
+    ~TBlockOwner() override { GlobalFree(FBlock); }
     HGLOBAL FBlock;
 };
 
@@ -93,21 +63,6 @@ void TGlobalDataObject::AddBytes(const std::string& formatName, const void* byte
         GlobalUnlock(block);
     }
     AddNamed(formatName, block);
-}
-
-HRESULT TGlobalDataObject::QueryInterface(REFIID riid, void** ppvObject)
-{
-    return QueryFor(this, riid, IID_IDataObject, ppvObject);
-}
-
-ULONG TGlobalDataObject::AddRef() { return ++FRefCount; }
-
-ULONG TGlobalDataObject::Release()
-{
-    ULONG count = --FRefCount;
-    if (count == 0)
-        delete this;
-    return count;
 }
 
 const TGlobalDataObject::TEntry* TGlobalDataObject::Find(const FORMATETC& request, HRESULT& why) const
@@ -181,22 +136,10 @@ TFormatEnumerator* TFormatEnumerator::Create(std::vector<FORMATETC> entries)
     return new TFormatEnumerator(std::move(entries));
 }
 
-HRESULT TFormatEnumerator::QueryInterface(REFIID riid, void** ppvObject)
+TFormatEnumerator::~TFormatEnumerator()
 {
-    return QueryFor(this, riid, IID_IEnumFORMATETC, ppvObject);
-}
-
-ULONG TFormatEnumerator::AddRef() { return ++FRefCount; }
-
-ULONG TFormatEnumerator::Release()
-{
-    ULONG count = --FRefCount;
-    if (count == 0) {
-        for (auto& entry : FEntries)
-            CoTaskMemFree(entry.ptd);
-        delete this;
-    }
-    return count;
+    for (auto& entry : FEntries)
+        CoTaskMemFree(entry.ptd);
 }
 
 HRESULT TFormatEnumerator::Next(ULONG celt, FORMATETC* rgelt, ULONG* pceltFetched)

@@ -3,13 +3,12 @@
 // tests and benchmarks hand to the inspection.
 #pragma once
 
-#include "ole/Ole.h"
+#include "ole/InterfacedObject.h"
 
-#include <atomic>
 #include <string>
 #include <vector>
 
-class TGlobalDataObject final : public IDataObject {
+class TGlobalDataObject final : public TInterfacedObject<IDataObject> {
 public:
     // Starts with one reference, owned by the creator.
     static TGlobalDataObject* Create();
@@ -21,10 +20,6 @@ public:
     void AddNamed(const std::string& formatName, HGLOBAL block);
     // Registers name as a clipboard format and adds its bytes as global memory.
     void AddBytes(const std::string& formatName, const void* bytes, std::size_t size);
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
 
     // Hands out the entry's own block, never a copy, with a release owner
     // that frees it once the object and every receiver have let go: a
@@ -49,32 +44,28 @@ private:
         IUnknown* owner; // frees the block on its last release; null without one
     };
 
-    TGlobalDataObject() = default;
-    ~TGlobalDataObject();
+    TGlobalDataObject() : TInterfacedObject(IID_IDataObject, 1) {}
+    ~TGlobalDataObject() override;
     const TEntry* Find(const FORMATETC& request, HRESULT& why) const;
 
-    std::atomic<ULONG> FRefCount{1};
     std::vector<TEntry> FEntries;
 };
 
 // Enumerates a fixed list of entries (each Next hands out the entry as is).
-class TFormatEnumerator final : public IEnumFORMATETC {
+class TFormatEnumerator final : public TInterfacedObject<IEnumFORMATETC> {
 public:
     static TFormatEnumerator* Create(std::vector<FORMATETC> entries);
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
     HRESULT STDMETHODCALLTYPE Next(ULONG celt, FORMATETC* rgelt, ULONG* pceltFetched) override;
     HRESULT STDMETHODCALLTYPE Skip(ULONG celt) override;
     HRESULT STDMETHODCALLTYPE Reset() override;
     HRESULT STDMETHODCALLTYPE Clone(IEnumFORMATETC** ppenum) override;
 
 private:
-    explicit TFormatEnumerator(std::vector<FORMATETC> entries) : FEntries(std::move(entries)) {}
-    ~TFormatEnumerator() = default;
+    explicit TFormatEnumerator(std::vector<FORMATETC> entries)
+        : TInterfacedObject(IID_IEnumFORMATETC, 1), FEntries(std::move(entries)) {}
+    ~TFormatEnumerator() override;
 
-    std::atomic<ULONG> FRefCount{1};
     std::vector<FORMATETC> FEntries;
     std::size_t FNext = 0;
 };

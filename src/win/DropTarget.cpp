@@ -4,29 +4,6 @@
 #include "win/Application.h"
 #include "win/WinText.h"
 
-HRESULT TMDropTarget::QueryInterface(REFIID riid, void** ppvObject)
-{
-    if (!ppvObject)
-        return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDropTarget)) {
-        *ppvObject = static_cast<IDropTarget*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppvObject = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG TMDropTarget::AddRef() { return ++FRefCount; }
-
-ULONG TMDropTarget::Release()
-{
-    ULONG count = --FRefCount;
-    if (count == 0)
-        delete this;
-    return count;
-}
-
 HRESULT TMDropTarget::DragEnter(IDataObject*, DWORD, POINTL, DWORD* pdwEffect)
 {
     *pdwEffect = DROPEFFECT_COPY;

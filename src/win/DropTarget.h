@@ -2,10 +2,7 @@
 // effect and hands a drop's data object to the window's inspection.
 #pragma once
 
-#include <windows.h>
-#include <ole2.h>
-
-#include <atomic>
+#include "ole/InterfacedObject.h"
 
 // Where a dropped data object goes.
 class IDataObjectLoader {
@@ -16,15 +13,12 @@ protected:
     ~IDataObjectLoader() = default;
 };
 
-class TMDropTarget final : public IDropTarget {
+class TMDropTarget final : public TInterfacedObject<IDropTarget> {
 public:
     // Starts with no reference: the registration takes the first one, and
     // the object frees itself when the last is released.
-    explicit TMDropTarget(IDataObjectLoader& loader) : FLoader(loader) {}
+    explicit TMDropTarget(IDataObjectLoader& loader) : TInterfacedObject(IID_IDropTarget, 0), FLoader(loader) {}
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
     HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* dataObj, DWORD grfKeyState, POINTL pt,
                                         DWORD* pdwEffect) override;
     HRESULT STDMETHODCALLTYPE DragOver(DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
@@ -32,10 +26,9 @@ public:
     HRESULT STDMETHODCALLTYPE Drop(IDataObject* dataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
 
 private:
-    ~TMDropTarget() = default;
+    ~TMDropTarget() override = default;
 
     IDataObjectLoader& FLoader;
-    std::atomic<ULONG> FRefCount{0};
 };
 
 // Registers a new drop target for window; on failure shows the error box
