@@ -55,20 +55,25 @@ start_qarvel() {
     point_at list
 }
 
-# Closes the window and waits for the program to end; fails unless it
-# exits with code 0 within 30 s.
-stop_qarvel() {
-    probe close >/dev/null || fail "no window to close"
+# Waits for the program to end; fails with the given text unless it exits
+# with code 0 within 30 s.
+wait_qarvel_exit() {
     i=0
     while kill -0 "$qarvel_pid" 2>/dev/null; do
         i=$((i + 1))
-        [ $i -gt 300 ] && fail "Qarvel did not exit after its window was closed"
+        [ $i -gt 300 ] && fail "$1"
         sleep 0.1
     done
     wait "$qarvel_pid"
     rc=$?
     qarvel_pid=""
     [ $rc -eq 0 ] || fail "Qarvel exited with code $rc"
+}
+
+# Closes the window and waits for the program to end.
+stop_qarvel() {
+    probe close >/dev/null || fail "no window to close"
+    wait_qarvel_exit "Qarvel did not exit after its window was closed"
 }
 
 # Moves the pointer onto a control: list, hex.

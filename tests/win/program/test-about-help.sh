@@ -20,12 +20,5 @@ probe command help >/dev/null
 probe dialog "Qarvel Help" >/dev/null || fail "the help window did not open"
 
 probe command exit >/dev/null
-i=0
-while kill -0 "$qarvel_pid" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -gt 300 ] && fail "Exit did not end the program"
-    sleep 0.1
-done
-wait "$qarvel_pid" || fail "Qarvel exited with code $?"
-qarvel_pid=""
+wait_qarvel_exit "Exit did not end the program"
 echo "about-help: ok"
