@@ -2,6 +2,7 @@
 // time and the memory the inspection adds to what the source produced; the
 // inspection must copy no payload byte.
 #include "inspect/FormatInspection.h"
+#include "ole/GlobalMemory.h"
 #include "inspect/GlobalDataObject.h"
 #include "ProcessMemory.h"
 
@@ -21,8 +22,7 @@ struct TCountingRows : IFormatRows {
 HGLOBAL FilledBlock(std::size_t size, unsigned char fill)
 {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
-    std::memset(GlobalLock(block), fill, size);
-    GlobalUnlock(block);
+    std::memset(TGlobalLock(block).Bytes(), fill, size);
     return block;
 }
 

@@ -35,13 +35,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Wine's helpers can keep a pipe open long after a program ends: output
-# goes through files.
-run() {
-    "$WINELOADER" "$@" </dev/null >"$work/out" 2>&1 &
-    wait $!
-    tr -d '\r' <"$work/out"
-}
 
 # A new X clipboard owner with $1 types ($2 MiB in one of them); waits
 # until it owns the clipboard and Wine has had time to notice.
@@ -60,7 +53,7 @@ echo "Clipboard: $TYPES types, one of $BIG_MIB MiB, the others 1 KiB; $ROUNDS ro
 : >"$work/bare"
 for round in $(seq $ROUNDS); do
     fill $TYPES $BIG_MIB
-    line=$(run "$bin/QarvelClipboardLoop.exe")
+    line=$(wine_run "$bin/QarvelClipboardLoop.exe")
     echo "  bare loop, round $round: $line"
     echo "$line" | ms_of >>"$work/bare"
     # Wine lists the types it maps, so the rows to wait for are what it gave.
@@ -69,19 +62,19 @@ done
 
 "$WINELOADER" "$bin/Qarvel.exe" </dev/null >"$work/qarvel.log" 2>&1 &
 qarvel_pid=$!
-run "$bin/QarvelProbe.exe" wait >/dev/null
+wine_run "$bin/QarvelProbe.exe" wait >/dev/null
 : >"$work/program"
 for round in $(seq $ROUNDS); do
     # Start each round from a short list, so the timer sees the new rows.
     fill 1 0
-    run "$bin/QarvelProbe.exe" command paste >/dev/null
-    until [ "$(run "$bin/QarvelProbe.exe" count)" -lt "$entries" ]; do sleep 0.1; done
+    wine_run "$bin/QarvelProbe.exe" command paste >/dev/null
+    until [ "$(wine_run "$bin/QarvelProbe.exe" count)" -lt "$entries" ]; do sleep 0.1; done
     fill $TYPES $BIG_MIB
-    line=$(run "$bin/QarvelPasteTimer.exe" "$entries")
+    line=$(wine_run "$bin/QarvelPasteTimer.exe" "$entries")
     echo "  Qarvel Ctrl+V to last row, round $round: $line"
     echo "$line" | ms_of >>"$work/program"
 done
-run "$bin/QarvelProbe.exe" close >/dev/null
+wine_run "$bin/QarvelProbe.exe" close >/dev/null
 wait "$qarvel_pid" || true
 qarvel_pid=""
 

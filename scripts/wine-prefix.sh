@@ -11,4 +11,6 @@ mkdir -p "$WINEPREFIX"
     wait $!
     wineserver -w
     touch "$WINEPREFIX/.qarvel-ready"
+    # Kept running between programs (see with-xvfb.sh).
+    wineserver -p
 ) 9>"$WINEPREFIX.lock"

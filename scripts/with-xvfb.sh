@@ -24,4 +24,8 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
+# A Wine server that stays between programs: each test case is a program
+# of its own, and a server started afresh costs about a second each time.
+[ -f "$WINEPREFIX/.qarvel-ready" ] && wineserver -p >/dev/null 2>&1
+
 "$@"

@@ -7,10 +7,19 @@
 
 using TBcColor = std::uint32_t;
 
-inline constexpr TBcColor clWindow = 0xFF000005;
-inline constexpr TBcColor clWindowText = 0xFF000008;
-inline constexpr TBcColor clHighlight = 0xFF00000D;
-inline constexpr TBcColor clBtnFace = 0xFF00000F;
+// The system colour indexes the controls use (Windows' COLOR_* numbers).
+inline constexpr int kSysColorWindow = 5;
+inline constexpr int kSysColorWindowText = 8;
+inline constexpr int kSysColorHighlight = 13;
+inline constexpr int kSysColorHighlightText = 14;
+inline constexpr int kSysColorBtnFace = 15;
+
+constexpr TBcColor SystemColor(int index) { return 0xFF000000u | static_cast<TBcColor>(index); }
+
+inline constexpr TBcColor clWindow = SystemColor(kSysColorWindow);
+inline constexpr TBcColor clWindowText = SystemColor(kSysColorWindowText);
+inline constexpr TBcColor clHighlight = SystemColor(kSysColorHighlight);
+inline constexpr TBcColor clBtnFace = SystemColor(kSysColorBtnFace);
 
 constexpr bool IsSystemColor(TBcColor color) { return (color & 0xFF000000u) == 0xFF000000u; }
 constexpr int SystemColorIndex(TBcColor color) { return static_cast<int>(color & 0xFFu); }

@@ -32,24 +32,6 @@ void ReadWholeStream(std::istream& stream, std::vector<std::uint8_t>& buffer)
         throw std::runtime_error("Stream read error");
 }
 
-class TGlobalLockGuard {
-public:
-    explicit TGlobalLockGuard(HGLOBAL hMem) : FHandle(hMem), FBytes(GlobalLock(hMem)) {}
-    ~TGlobalLockGuard()
-    {
-        if (FBytes)
-            GlobalUnlock(FHandle);
-    }
-    TGlobalLockGuard(const TGlobalLockGuard&) = delete;
-    TGlobalLockGuard& operator=(const TGlobalLockGuard&) = delete;
-
-    const std::uint8_t* Bytes() const { return static_cast<const std::uint8_t*>(FBytes); }
-
-private:
-    HGLOBAL FHandle;
-    void* FBytes;
-};
-
 } // namespace
 
 TBcHexViewer::TBcHexViewer(IBcHexViewSurface& surface) : FSurface(surface) {}
@@ -103,13 +85,12 @@ void TBcHexViewer::ShowBuffer()
 
 void TBcHexViewer::ReleaseBuffer() { std::vector<std::uint8_t>().swap(FBuffer); }
 
-void TBcHexViewer::LoadFromHGLOBAL(HGLOBAL hMem)
+void TBcHexViewer::LoadFromBytes(const void* bytes, std::size_t size)
 {
-    LoadIntoBuffer([hMem](std::vector<std::uint8_t>& buffer) {
-        TGlobalLockGuard lock(hMem);
-        const SIZE_T size = GlobalSize(hMem);
-        if (lock.Bytes())
-            buffer.assign(lock.Bytes(), lock.Bytes() + size);
+    LoadIntoBuffer([bytes, size](std::vector<std::uint8_t>& buffer) {
+        const auto* first = static_cast<const std::uint8_t*>(bytes);
+        if (first)
+            buffer.assign(first, first + size);
     });
 }
 

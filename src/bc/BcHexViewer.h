@@ -7,7 +7,6 @@
 #include "bc/BcHexColors.h"
 #include "bc/BcHexLayout.h"
 #include "bc/BcHexViewSurface.h"
-#include "ole/Ole.h"
 
 #include <array>
 #include <cstdint>
@@ -57,7 +56,8 @@ public:
 
     // Copies into the control's own buffer and shows the copy. After a
     // failed load nothing is shown and the error goes on to the caller.
-    void LoadFromHGLOBAL(HGLOBAL hMem);
+    // (Global memory: LoadFromHGLOBAL in inspect/HexViewerGlobalLoad.h.)
+    void LoadFromBytes(const void* bytes, std::size_t size);
     void LoadFromStream(std::istream* stream);
     // UTF-8 name; the file loaded last, or a name that is no file, is
     // ignored.

@@ -2,6 +2,8 @@
 // Win32 and POSIX branches.
 #include "bc/BcIniFileIo.h"
 
+#include "core/OsError.h"
+
 #include <atomic>
 
 #ifdef _WIN32
@@ -19,8 +21,6 @@
 
 namespace {
 
-std::string Quoted(const std::string& fileName) { return "\"" + fileName + "\""; }
-
 // Beside the target, so the final rename never crosses a volume.
 std::string TemporaryName(const std::string& fileName, unsigned long processId)
 {
@@ -29,23 +29,9 @@ std::string TemporaryName(const std::string& fileName, unsigned long processId)
 }
 
 #ifdef _WIN32
-std::wstring Wide(const std::string& text)
-{
-    std::u16string utf16 = Utf8ToUtf16(text);
-    return std::wstring(utf16.begin(), utf16.end());
-}
-
 [[noreturn]] void Fail(const std::string& what, const std::string& fileName, DWORD code = GetLastError())
 {
-    wchar_t* buffer = nullptr;
-    DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                      FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::string reason = length ? Utf16ToUtf8(buffer, length) : "system error " + std::to_string(code);
-    LocalFree(buffer);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' '))
-        reason.pop_back();
-    throw EBcFileError(what + " " + Quoted(fileName) + ": " + reason);
+    throw EBcFileError(OsErrorMessage(what, fileName, code));
 }
 
 class TFileHandle {
@@ -71,7 +57,7 @@ public:
     {
         // Denying writers keeps us from reading a file another program is
         // half-way through writing.
-        TFileHandle file(CreateFileW(Wide(fileName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+        TFileHandle file(CreateFileW(WideText(fileName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                      FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.Valid()) {
             DWORD code = GetLastError();
@@ -93,7 +79,7 @@ public:
 
     bool IsReadOnly(const std::string& fileName) override
     {
-        DWORD attributes = GetFileAttributesW(Wide(fileName).c_str());
+        DWORD attributes = GetFileAttributesW(WideText(fileName).c_str());
         return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
     }
 
@@ -101,7 +87,7 @@ public:
     {
         for (;;) {
             std::string name = TemporaryName(fileName, GetCurrentProcessId());
-            TFileHandle file(CreateFileW(Wide(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+            TFileHandle file(CreateFileW(WideText(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                          FILE_ATTRIBUTE_NORMAL, nullptr));
             if (file.Valid())
                 return name;
@@ -112,7 +98,7 @@ public:
 
     void WriteAll(const std::string& fileName, std::string_view content) override
     {
-        TFileHandle file(CreateFileW(Wide(fileName).c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+        TFileHandle file(CreateFileW(WideText(fileName).c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
                                      FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.Valid())
             Fail("Cannot write", fileName);
@@ -129,8 +115,8 @@ public:
 
     void Replace(const std::string& source, const std::string& target) override
     {
-        std::wstring from = Wide(source);
-        std::wstring to = Wide(target);
+        std::wstring from = WideText(source);
+        std::wstring to = WideText(target);
         // ReplaceFileW keeps the old file's security; it needs the old file
         // to exist, a plain move serves otherwise. Wine's leaves attributes
         // such as hidden behind, so they are carried over first.
@@ -146,12 +132,12 @@ public:
             Fail("Cannot replace", target);
     }
 
-    void Remove(const std::string& fileName) noexcept override { DeleteFileW(Wide(fileName).c_str()); }
+    void Remove(const std::string& fileName) noexcept override { DeleteFileW(WideText(fileName).c_str()); }
 };
 #else
 [[noreturn]] void Fail(const std::string& what, const std::string& fileName, int code = errno)
 {
-    throw EBcFileError(what + " " + Quoted(fileName) + ": " + std::strerror(code));
+    throw EBcFileError(OsErrorMessage(what, fileName, static_cast<unsigned long>(code)));
 }
 
 class TFileDescriptor {

@@ -41,14 +41,12 @@ bool EndsWithDelimiter(std::string_view path)
     return !path.empty() && (IsSeparator(path.back()) || path.back() == ':');
 }
 
-std::string WideToUtf8(const wchar_t* text) { return Utf16ToUtf8(text, wcslen(text)); }
-
 std::string ShellFolder(int csidl)
 {
     wchar_t path[MAX_PATH] = {};
     if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path)))
         return {};
-    return WideToUtf8(path);
+    return Utf8Text(path);
 }
 
 std::string BaseFolder(TAppFolderKind kind)
@@ -60,18 +58,6 @@ std::string BaseFolder(TAppFolderKind kind)
     }
 }
 
-std::string ExecutablePath()
-{
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0)
-            return {};
-        if (length < path.size())
-            return WideToUtf8(path.substr(0, length).c_str());
-        path.resize(path.size() * 2);
-    }
-}
 #else
 constexpr char kSeparator = '/';
 
@@ -120,11 +106,6 @@ std::string BaseFolder(TAppFolderKind kind)
     }
 }
 
-std::string ExecutablePath()
-{
-    std::error_code error;
-    return std::filesystem::read_symlink("/proc/self/exe", error).string();
-}
 #endif
 
 void CheckPathChars(std::string_view path)
@@ -140,6 +121,24 @@ std::filesystem::path PathFromUtf8(const std::string& text)
 }
 
 } // namespace
+
+std::string ExecutablePath()
+{
+#ifdef _WIN32
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0)
+            return {};
+        if (length < path.size())
+            return Utf8Text(std::wstring_view(path.data(), length));
+        path.resize(path.size() * 2);
+    }
+#else
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).string();
+#endif
+}
 
 std::string JoinPath(const std::string& first, const std::string& second)
 {

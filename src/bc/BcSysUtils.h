@@ -21,6 +21,9 @@ std::string GetAppDataFolder(const std::string& AppName, TAppFolderKind kind, co
 // path") when either part holds a character no path may hold.
 std::string JoinPath(const std::string& first, const std::string& second);
 
+// The running executable's full path; empty when the system does not say.
+std::string ExecutablePath();
+
 std::string IncludeTrailingPathDelimiter(const std::string& path);
 
 // Creates each missing folder of the path, outermost first; false when one

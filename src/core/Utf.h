@@ -15,3 +15,9 @@ std::string Utf16ToUtf8(const Char16* text, std::size_t length)
 {
     return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), length));
 }
+
+#ifdef _WIN32
+// Win32's wide strings.
+std::wstring WideText(std::string_view text);
+std::string Utf8Text(std::wstring_view text);
+#endif

@@ -1,6 +1,7 @@
 #include "inspect/GlobalDataObject.h"
 
 #include "core/Utf.h"
+#include "ole/GlobalMemory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -57,12 +58,7 @@ void TGlobalDataObject::AddNamed(const std::string& formatName, HGLOBAL block)
 
 void TGlobalDataObject::AddBytes(const std::string& formatName, const void* bytes, std::size_t size)
 {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
-    if (size != 0 && block) {
-        std::memcpy(GlobalLock(block), bytes, size);
-        GlobalUnlock(block);
-    }
-    AddNamed(formatName, block);
+    AddNamed(formatName, GlobalFromBytes(bytes, size));
 }
 
 const TGlobalDataObject::TEntry* TGlobalDataObject::Find(const FORMATETC& request, HRESULT& why) const

@@ -1,7 +1,7 @@
 // The toolbar images, drawn from the pictures both programs share.
 #pragma once
 
-#include "inspect/ActionPictures.h"
+#include "window/ActionPictures.h"
 
 #include <QIcon>
 

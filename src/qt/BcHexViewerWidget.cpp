@@ -10,13 +10,6 @@
 
 namespace {
 
-// System colour indexes the control's colours refer to.
-constexpr int kColorWindow = 5;
-constexpr int kColorWindowText = 8;
-constexpr int kColorHighlight = 13;
-constexpr int kColorHighlightText = 14;
-constexpr int kColorBtnFace = 15;
-
 // Windows-1252 where it differs from Latin-1; its five unassigned bytes
 // stay the C1 controls, which the font draws as it does.
 constexpr std::array<char16_t, 32> kWindows1252High = {
@@ -139,11 +132,11 @@ QColor TBcHexViewerWidget::Resolve(TBcColor color) const
     if (!IsSystemColor(color))
         return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
     switch (SystemColorIndex(color)) {
-    case kColorWindow: return palette().color(QPalette::Base);
-    case kColorWindowText: return palette().color(QPalette::Text);
-    case kColorHighlight: return palette().color(QPalette::Highlight);
-    case kColorHighlightText: return palette().color(QPalette::HighlightedText);
-    case kColorBtnFace: return palette().color(QPalette::Button);
+    case kSysColorWindow: return palette().color(QPalette::Base);
+    case kSysColorWindowText: return palette().color(QPalette::Text);
+    case kSysColorHighlight: return palette().color(QPalette::Highlight);
+    case kSysColorHighlightText: return palette().color(QPalette::HighlightedText);
+    case kSysColorBtnFace: return palette().color(QPalette::Button);
     default: return palette().color(QPalette::WindowText);
     }
 }

@@ -16,5 +16,7 @@ void RunGuarded(QWidget* parent, const std::function<void()>& handler)
         handler();
     } catch (const std::exception& error) {
         ShowErrorMessage(parent, error.what());
+    } catch (...) {
+        ShowErrorMessage(parent, "Unknown error");
     }
 }

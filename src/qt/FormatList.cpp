@@ -1,14 +1,12 @@
 #include "FormatList.h"
 
-#include "inspect/MainFormLogic.h"
+#include "window/MainWindowCore.h"
+#include "window/MainWindowDesign.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 
 namespace {
-
-constexpr int kSizeColumn = 3;
-constexpr int kSizeColumnWidth = 60;
 
 // The character a key press types, as the list receives it: Enter is CR,
 // Ctrl+Enter LF, Ctrl+V 22.
@@ -28,8 +26,11 @@ char16_t TypedCharacter(const QKeyEvent& event)
 
 TFormatList::TFormatList(QWidget* parent) : QTreeWidget(parent)
 {
-    setColumnCount(4);
-    setHeaderLabels({"Name", "TYMED", "Aspect", "Size"});
+    setColumnCount(kFormatColumnCount);
+    QStringList headers;
+    for (const TFormatColumn& column : kFormatColumns)
+        headers << column.Header;
+    setHeaderLabels(headers);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
@@ -40,7 +41,9 @@ TFormatList::TFormatList(QWidget* parent) : QTreeWidget(parent)
     header()->setSectionsClickable(false);
     header()->setSectionsMovable(false);
     header()->setStretchLastSection(false);
-    header()->resizeSection(kSizeColumn, kSizeColumnWidth);
+    for (int column = 0; column < kFormatColumnCount; ++column)
+        if (kFormatColumns[column].Width != 0)
+            header()->resizeSection(column, kFormatColumns[column].Width);
 
     // The selection stays visible when the list loses the focus.
     QPalette colours = palette();
@@ -58,8 +61,9 @@ void TFormatList::AppendRow(const TFormatRow& row)
          QString::fromStdString(row.Aspect), QString::fromStdString(row.Size)});
     item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(row.Data)));
     addTopLevelItem(item);
-    for (int column = 0; column < kSizeColumn; ++column)
-        resizeColumnToContents(column);
+    for (int column = 0; column < kFormatColumnCount; ++column)
+        if (kFormatColumns[column].Width == 0)
+            resizeColumnToContents(column);
 }
 
 bool TFormatList::HasSelectedRow() const { return !selectedItems().isEmpty(); }

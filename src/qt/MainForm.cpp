@@ -1,14 +1,18 @@
 #include "MainForm.h"
 
 #include "ActionImages.h"
+#include "ActionShortcuts.h"
 #include "BcFormPositionQt.h"
 #include "BcHexViewerWidget.h"
 #include "ErrorMessages.h"
 #include "HelpWindow.h"
 #include "ProductInfo.h"
-#include "inspect/ActionTexts.h"
+#include "window/MainActions.h"
+#include "window/MainWindowDesign.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDropEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -21,30 +25,17 @@
 
 namespace {
 
-// Sizes of the Windows form, in pixels.
-constexpr int kDesignLeft = 331;
-constexpr int kDesignTop = 365;
-constexpr int kClientWidth = 457;
-constexpr int kClientHeight = 432;
-constexpr int kToolbarHeight = 22;
-constexpr int kButtonWidth = 23;
-constexpr int kSeparatorWidth = 8;
-constexpr int kImageSize = 16;
-constexpr int kListHeight = 201;
-constexpr int kSplitterWidth = 3;
-constexpr int kPanelHeight = 25;
-constexpr int kLabelLeft = 8;
-constexpr int kLabelTop = 6;
-constexpr int kLabelWidth = 437;
-constexpr int kLabelHeight = 14;
-constexpr int kFontPixels = 11;
-
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
-QAction* NewAction(const TActionText& text, QObject* parent)
+QAction* NewAction(const TActionInfo& info, QObject* parent)
 {
-    auto* action = new QAction(ActionImage(text.Picture), text.Caption, parent);
-    action->setToolTip(FromUtf8(TooltipOfHint(text.Hint)));
+    auto* action = new QAction(ActionImage(info.Picture), info.Caption, parent);
+    action->setToolTip(FromUtf8(TooltipOfHint(info.Hint)));
+    action->setShortcut(ShortcutSequence(info.Shortcut));
+    // Shortcuts work wherever the focus is in the window.
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setEnabled(info.EnabledAtCreation);
+    action->setCheckable(info.Checkable);
     return action;
 }
 
@@ -53,8 +44,8 @@ QToolButton* ToolButton(QAction* action, QWidget* parent)
     auto* button = new QToolButton(parent);
     button->setDefaultAction(action);
     button->setAutoRaise(true);
-    button->setFixedSize(kButtonWidth, kToolbarHeight);
-    button->setIconSize(QSize(kImageSize, kImageSize));
+    button->setFixedSize(kToolButtonWidth, kToolbarHeight);
+    button->setIconSize(QSize(kActionPictureSize, kActionPictureSize));
     button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
@@ -64,20 +55,20 @@ QWidget* ToolSeparator(QWidget* parent)
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Sunken);
-    line->setFixedSize(kSeparatorWidth, kToolbarHeight);
+    line->setFixedSize(kToolSeparatorWidth, kToolbarHeight);
     return line;
 }
 
 } // namespace
 
 TMainForm::TMainForm(TCustomIniFile& settings, QWidget* parent)
-    : QWidget(parent), CFormats(new TFormatList(this)), FSettings(settings), FLogic(*CFormats, *this)
+    : QWidget(parent), CFormats(new TFormatList(this)), FSettings(settings), FCore(*CFormats, *this)
 {
     // Minimize but no maximize button, as the Windows form has it.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
-    setWindowTitle("Qarvel $V");
-    QFont font("Arial");
+    setWindowTitle(kMainCaption);
+    QFont font(kFontName);
     font.setPixelSize(kFontPixels);
     setFont(font);
     // The designed place; a saved placement replaces it.
@@ -109,21 +100,34 @@ std::function<void()> TMainForm::Guarded(void (TMainForm::*handler)())
 
 void TMainForm::CreateActions()
 {
-    cmdHelp = NewAction(kHelpContentsText, this);
-    cmdHelp->setEnabled(false);
-    cmdExit = NewAction(kExitText, this);
-    cmdAbout = NewAction(kAboutText, this);
-    cmdPaste = NewAction(kPasteText, this);
-    cmdPaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-    cmdPaste->setShortcutContext(Qt::WindowShortcut);
-    addAction(cmdPaste); // the shortcut works wherever the focus is in the window
-    cmdDisplay = NewAction(kDisplayText, this);
+    for (const TActionInfo& info : kMainActions) {
+        QAction* action = NewAction(info, this);
+        addAction(action);
+        connect(action, &QAction::triggered, this, [this, id = info.Id] {
+            RunGuarded(this, [this, id] { Execute(id); });
+        });
+        FActions[info.Id] = action;
+    }
+    cmdHelp = Action(::cmdHelp);
+    cmdExit = Action(::cmdExit);
+    cmdAbout = Action(::cmdAbout);
+    cmdPaste = Action(::cmdPaste);
+    cmdDisplay = Action(::cmdDisplay);
+}
 
-    connect(cmdHelp, &QAction::triggered, this, Guarded(&TMainForm::cmdHelpExecute));
-    connect(cmdExit, &QAction::triggered, this, Guarded(&TMainForm::cmdExitExecute));
-    connect(cmdAbout, &QAction::triggered, this, Guarded(&TMainForm::cmdAboutExecute));
-    connect(cmdPaste, &QAction::triggered, this, Guarded(&TMainForm::cmdPasteExecute));
-    connect(cmdDisplay, &QAction::triggered, this, Guarded(&TMainForm::cmdDisplayExecute));
+QAction* TMainForm::Action(TMainAction id) const { return FActions.at(id); }
+
+void TMainForm::Execute(TMainAction id)
+{
+    switch (id) {
+    case ::cmdPaste: cmdPasteExecute(); break;
+    case ::cmdDisplay: cmdDisplayExecute(); break;
+    case ::cmdAbout: cmdAboutExecute(); break;
+    case ::cmdExit: cmdExitExecute(); break;
+    case ::cmdHelp: cmdHelpExecute(); break;
+    case ::cmdFollow: SetFollowing(Action(::cmdFollow)->isChecked()); break;
+    default: break;
+    }
 }
 
 void TMainForm::CreateToolbar()
@@ -133,13 +137,8 @@ void TMainForm::CreateToolbar()
     auto* buttons = new QHBoxLayout(tbMain);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);
-    buttons->addWidget(ToolButton(cmdPaste, tbMain));
-    buttons->addWidget(ToolButton(cmdDisplay, tbMain));
-    buttons->addWidget(ToolSeparator(tbMain));
-    buttons->addWidget(ToolButton(cmdHelp, tbMain));
-    buttons->addWidget(ToolButton(cmdAbout, tbMain));
-    buttons->addWidget(ToolSeparator(tbMain));
-    buttons->addWidget(ToolButton(cmdExit, tbMain));
+    for (TMainAction id : kToolbarButtons)
+        buttons->addWidget(id == ::cmdNone ? ToolSeparator(tbMain) : ToolButton(Action(id), tbMain));
     buttons->addStretch();
 }
 
@@ -163,14 +162,14 @@ void TMainForm::CreateClientArea()
     belowLayout->addWidget(hexView, 1);
 
     Splitter1 = new QSplitter(Qt::Vertical, this);
-    Splitter1->setHandleWidth(kSplitterWidth);
+    Splitter1->setHandleWidth(kSplitterHeight);
     Splitter1->setChildrenCollapsible(false);
     Splitter1->addWidget(CFormats);
     Splitter1->addWidget(below);
     // The list keeps its height as the window grows; the hex view takes the rest.
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({kListHeight, kClientHeight - kToolbarHeight - kListHeight - kSplitterWidth});
+    Splitter1->setSizes({kListHeight, kClientHeight - kToolbarHeight - kListHeight - kSplitterHeight});
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -189,7 +188,7 @@ void TMainForm::CreatePosition()
 {
     CPosition = std::make_unique<TBcFormPositionQt>(*this);
     TBcFormPosition& position = CPosition->Position();
-    position.SetSection("MainWindow");
+    position.SetSection(kPlacementSection);
     position.SetOnGetIniFile([this](TBcFormPosition&, TCustomIniFile*& ini) { CPositionGetIniFile(ini); });
     position.Loaded();
 }
@@ -198,39 +197,70 @@ void TMainForm::CPositionGetIniFile(TCustomIniFile*& ini) { ini = &FSettings; }
 
 void TMainForm::FormCreate()
 {
-    FHelp = new THelpWindow(HelpFolder(), this);
+    // Qt learns of a new clipboard owner from the desktop (XFixes on X11).
+    connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
+        if (mode == QClipboard::Clipboard)
+            RunGuarded(this, [this] { ClipboardChanged(); });
+    });
+    if (ReadFollowSetting(FSettings))
+        SetFollowing(true);
+    FHelpFolder = HelpFolder();
+    FHelp = new THelpWindow(FHelpFolder, this);
     setWindowTitle(FromUtf8(CaptionWithVersion(windowTitle().toStdString(), FileVersion())));
-    // The help action enables itself once the window is idle.
-    QTimer::singleShot(0, this, [this] { cmdHelp->setEnabled(true); });
+    // Actions that wait for something enable themselves once the window is idle.
+    QTimer::singleShot(0, this, [this] {
+        for (const TActionInfo& info : kMainActions)
+            Action(info.Id)->setEnabled(ActionEnabledWhenIdle(info.Id, FHelpFolder));
+    });
 }
 
-void TMainForm::clear() { FLogic.clear(); }
+void TMainForm::clear() { FCore.clear(); }
 
-void TMainForm::LoadDataObject(IDataObject* dataObj) { FLogic.LoadDataObject(dataObj); }
+void TMainForm::SetFollowing(bool following)
+{
+    Action(::cmdFollow)->setChecked(following);
+    if (following == FFollowing)
+        return;
+    FFollowing = following;
+    WriteFollowSetting(FSettings, following);
+    if (following)
+        ClipboardChanged();
+}
+
+void TMainForm::ClipboardChanged()
+{
+    if (!FFollowing || !FClipboardChanges.Changed())
+        return;
+    try {
+        do
+            FCore.FollowPaste(FDesktop.Clipboard().Get());
+        while (FClipboardChanges.Finished());
+    } catch (...) {
+        FClipboardChanges = {};
+        throw;
+    }
+}
+
+void TMainForm::LoadDataObject(IDataObject* dataObj) { FCore.LoadDataObject(dataObj); }
 
 void TMainForm::CFormatsDblClick()
 {
-    FLogic.DisplaySelected(CFormats->HasSelectedRow(), CFormats->SelectedData(), kDisplayRowAssertLine);
+    FCore.DisplaySelected(CFormats->HasSelectedRow(), CFormats->SelectedData(), kDisplayRowAssertLine);
 }
 
 void TMainForm::cmdDisplayExecute()
 {
-    FLogic.DisplaySelected(CFormats->HasSelectedRow(), CFormats->SelectedData(), kDisplayActionAssertLine);
+    FCore.DisplaySelected(CFormats->HasSelectedRow(), CFormats->SelectedData(), kDisplayActionAssertLine);
 }
 
 void TMainForm::cmdPasteExecute()
 {
-    // An unreadable clipboard changes nothing.
-    TComRef<IDataObject> clipboard = FDesktop.Clipboard();
-    if (clipboard)
-        LoadDataObject(clipboard.Get());
+    FCore.Paste(FDesktop.Clipboard().Get(), TPasteOrigin::Action);
 }
 
 void TMainForm::CInfoKeyPress()
 {
-    // Whatever the clipboard gave: an unreadable one empties the list.
-    TComRef<IDataObject> clipboard = FDesktop.Clipboard();
-    LoadDataObject(clipboard.Get());
+    FCore.Paste(FDesktop.Clipboard().Get(), TPasteOrigin::ListKey);
 }
 
 void TMainForm::cmdAboutExecute()

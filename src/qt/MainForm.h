@@ -1,16 +1,20 @@
 // The main window: toolbar, format list, splitter, summary label and hex
 // view, with the paste, display, help, About and exit actions. What it does
-// with the data lives in TMainFormLogic, shared with the Windows program.
+// with the data lives in TMainWindowCore, shared with the Windows program.
 #pragma once
 
 #include "DesktopData.h"
 #include "FormatList.h"
-#include "inspect/MainFormLogic.h"
+#include "window/FollowClipboard.h"
+#include "window/MainActions.h"
+#include "window/MainWindowCore.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 class QAction;
 class QLabel;
@@ -45,7 +49,7 @@ public:
     QAction* cmdDisplay = nullptr;
     QWidget* tbMain = nullptr;
 
-    const TMainFormLogic& Logic() const { return FLogic; }
+    const TMainWindowCore& Core() const { return FCore; }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -54,6 +58,8 @@ protected:
 
 private:
     void CreateActions();
+    QAction* Action(TMainAction id) const;
+    void Execute(TMainAction id);
     void CreateToolbar();
     void CreateClientArea();
     void CreatePosition();
@@ -67,6 +73,9 @@ private:
     void cmdHelpExecute();
     void cmdExitExecute();
     void CInfoKeyPress();
+    // Follow on or off: re-inspects on every clipboard change, keeps the choice.
+    void SetFollowing(bool following);
+    void ClipboardChanged();
     void CPositionGetIniFile(TCustomIniFile*& ini);
     void LoadDataObject(IDataObject* dataObj);
 
@@ -74,8 +83,12 @@ private:
     void ShowBytes(const void* address, std::int64_t size) override;
 
     TCustomIniFile& FSettings;
-    TMainFormLogic FLogic;
+    TMainWindowCore FCore;
     TDesktopData FDesktop;
     std::unique_ptr<TBcFormPositionQt> CPosition;
     THelpWindow* FHelp = nullptr;
+    std::string FHelpFolder; // the help action waits for it
+    std::map<TMainAction, QAction*> FActions;
+    bool FFollowing = false;
+    TChangeCoalescer FClipboardChanges;
 };

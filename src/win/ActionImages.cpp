@@ -1,6 +1,6 @@
 #include "win/ActionImages.h"
 
-#include "inspect/ActionPictures.h"
+#include "window/ActionPictures.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "win/Application.h"
 
-#include "win/WinText.h"
+#include "core/Utf.h"
 
 #include <stdexcept>
 

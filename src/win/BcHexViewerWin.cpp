@@ -1,5 +1,7 @@
 #include "win/BcHexViewerWin.h"
 
+#include "win/Application.h"
+#include "win/WinHandles.h"
 #include "win/WindowObject.h"
 
 #include <cstdlib>
@@ -18,70 +20,13 @@ RECT ToRect(const TBcHexRect& rect) { return {rect.Left, rect.Top, rect.Right, r
 
 const wchar_t* Wide(std::u16string_view text) { return reinterpret_cast<const wchar_t*>(text.data()); }
 
-ATOM RegisterHexViewerClass(WNDPROC proc)
-{
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    // Repaint all on any change of size: the bytes per line follow the width.
-    wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
-    wc.lpfnWndProc = proc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = kClassName;
-    return RegisterClassExW(&wc);
-}
-
-class TPaintScope {
-public:
-    explicit TPaintScope(HWND hwnd) : FHandle(hwnd), FDC(BeginPaint(hwnd, &FPaint)) {}
-    ~TPaintScope() { EndPaint(FHandle, &FPaint); }
-    TPaintScope(const TPaintScope&) = delete;
-    TPaintScope& operator=(const TPaintScope&) = delete;
-    HDC DC() const { return FDC; }
-
-private:
-    HWND FHandle;
-    PAINTSTRUCT FPaint{};
-    HDC FDC;
-};
-
-class TWindowDC {
-public:
-    explicit TWindowDC(HWND hwnd) : FHandle(hwnd), FDC(GetDC(hwnd)) {}
-    ~TWindowDC() { ReleaseDC(FHandle, FDC); }
-    TWindowDC(const TWindowDC&) = delete;
-    TWindowDC& operator=(const TWindowDC&) = delete;
-    HDC DC() const { return FDC; }
-
-private:
-    HWND FHandle;
-    HDC FDC;
-};
-
-class TSelectObject {
-public:
-    TSelectObject(HDC dc, HGDIOBJ object) : FDC(dc), FPrevious(object ? SelectObject(dc, object) : nullptr) {}
-    ~TSelectObject()
-    {
-        if (FPrevious)
-            SelectObject(FDC, FPrevious);
-    }
-    TSelectObject(const TSelectObject&) = delete;
-    TSelectObject& operator=(const TSelectObject&) = delete;
-
-private:
-    HDC FDC;
-    HGDIOBJ FPrevious;
-};
-
 } // namespace
 
 TBcHexViewerWindow::TBcHexViewerWindow(HWND parent, int id, RECT bounds, TBcBorderStyle border)
     : FViewer(*this)
 {
-    static const ATOM atom = RegisterHexViewerClass(&WindowProc);
-    if (!atom)
-        throw std::runtime_error("RegisterClassEx failed for the hex viewer: " + std::to_string(GetLastError()));
+    // Repaint all on any change of size: the bytes per line follow the width.
+    RegisterWindowClass({.Name = kClassName, .Procedure = WindowProc, .Style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS});
     FViewer.SetBorder(border);
     // A sunken client edge, as a new-style three-dimensional control has.
     const DWORD exStyle = border == TBcBorderStyle::bsSingle ? WS_EX_CLIENTEDGE : 0;
@@ -113,7 +58,7 @@ LRESULT CALLBACK TBcHexViewerWindow::WindowProc(HWND hwnd, UINT message, WPARAM 
         self->FHandle = nullptr;
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
-    return self->HandleMessage(message, wParam, lParam);
+    return GuardedMessage([&] { return self->HandleMessage(message, wParam, lParam); });
 }
 
 LRESULT TBcHexViewerWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)

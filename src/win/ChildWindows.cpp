@@ -9,20 +9,8 @@ namespace {
 
 constexpr wchar_t kPanelClass[] = L"QarvelPanel";
 constexpr wchar_t kSplitterClass[] = L"QarvelSplitter";
-
-void RegisterChildClass(const wchar_t* name, WNDPROC procedure, LPCWSTR cursor)
-{
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    if (GetClassInfoExW(GetModuleHandleW(nullptr), name, &windowClass))
-        return;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = LoadCursorW(nullptr, cursor);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = name;
-    RegisterClassExW(&windowClass);
-}
+// A system colour as a class brush is its index plus one.
+const HBRUSH kButtonFace = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
 
 HWND CreateChild(const wchar_t* className, HWND parent, const RECT& bounds, void* param)
 {
@@ -35,14 +23,17 @@ HWND CreateChild(const wchar_t* className, HWND parent, const RECT& bounds, void
 
 HWND CreatePanel(HWND parent, const RECT& bounds)
 {
-    RegisterChildClass(kPanelClass, DefWindowProcW, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    RegisterWindowClass({.Name = kPanelClass, .Procedure = DefWindowProcW, .Background = kButtonFace});
     return CreateChild(kPanelClass, parent, bounds, nullptr);
 }
 
 TSplitter::TSplitter(HWND parent, const RECT& bounds, std::function<void(int top)> moved)
     : FMoved(std::move(moved))
 {
-    RegisterChildClass(kSplitterClass, WindowProc, MAKEINTRESOURCEW(32645)); // IDC_SIZENS
+    RegisterWindowClass({.Name = kSplitterClass,
+                         .Procedure = WindowProc,
+                         .Cursor = MAKEINTRESOURCEW(32645), // IDC_SIZENS
+                         .Background = kButtonFace});
     FHandle = CreateChild(kSplitterClass, parent, bounds, this);
 }
 

@@ -1,8 +1,8 @@
 #include "win/DropTarget.h"
 
-#include "inspect/MainFormLogic.h"
+#include "window/MainWindowCore.h"
 #include "win/Application.h"
-#include "win/WinText.h"
+#include "core/Utf.h"
 
 HRESULT TMDropTarget::DragEnter(IDataObject*, DWORD, POINTL, DWORD* pdwEffect)
 {

@@ -1,22 +1,10 @@
 #include "win/FormatListView.h"
 
-#include "win/WinText.h"
+#include "core/Utf.h"
 
 #include <commctrl.h>
 
 namespace {
-
-struct TColumn {
-    const wchar_t* header;
-    int width; // 0: fitted to the widest text, header included
-};
-
-constexpr TColumn kColumns[kFormatColumnCount] = {
-    {L"Name", 0},
-    {L"TYMED", 0},
-    {L"Aspect", 0},
-    {L"Size", 60},
-};
 
 // Room for the cell's margins around the text, as the list itself leaves it.
 constexpr int kCellPadding = 12;
@@ -47,11 +35,12 @@ TFormatListView::TFormatListView(HWND parent, int id, const RECT& bounds)
                               parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
     SendMessageW(FHandle, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     int index = 0;
-    for (const TColumn& column : kColumns) {
+    for (const TFormatColumn& column : kFormatColumns) {
+        std::wstring text = WideText(column.Header);
         LVCOLUMNW header{};
         header.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-        header.pszText = const_cast<wchar_t*>(column.header);
-        header.cx = column.width;
+        header.pszText = text.data();
+        header.cx = column.Width;
         header.iSubItem = index;
         SendMessageW(FHandle, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&header));
         ++index;
@@ -104,14 +93,34 @@ void TFormatListView::FitColumns()
 {
     for (int column = 0; column < kFormatColumnCount; ++column) {
         FTextWidths[column] = 0;
-        Widen(column, TextWidth(FHandle, kColumns[column].header));
+        Widen(column, TextWidth(FHandle, WideText(kFormatColumns[column].Header)));
     }
 }
 
 void TFormatListView::Widen(int column, int textWidth)
 {
-    if (kColumns[column].width != 0 || textWidth <= FTextWidths[column])
+    if (kFormatColumns[column].Width != 0 || textWidth <= FTextWidths[column])
         return;
     FTextWidths[column] = textWidth;
     SendMessageW(FHandle, LVM_SETCOLUMNWIDTH, column, textWidth + kCellPadding);
+}
+
+void TFormatListView::SetTooltip(const std::string& text)
+{
+    FTooltipText = WideText(text);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    // The list itself is the tool; the tooltip watches its mouse messages.
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = GetParent(FHandle);
+    tool.uId = reinterpret_cast<UINT_PTR>(FHandle);
+    tool.lpszText = FTooltipText.data();
+    if (FTooltip) {
+        SendMessageW(FTooltip.Get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+        return;
+    }
+    FTooltip.Reset(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, FHandle, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr));
+    SendMessageW(FTooltip.Get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }

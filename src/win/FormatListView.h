@@ -3,10 +3,12 @@
 #pragma once
 
 #include "inspect/FormatInspection.h"
+#include "win/WinHandles.h"
+#include "window/MainWindowDesign.h"
+
+#include <string>
 
 #include <windows.h>
-
-inline constexpr int kFormatColumnCount = 4;
 
 class TFormatListView final : public IFormatRows {
 public:
@@ -23,6 +25,9 @@ public:
     // The selected row's descriptor; false when no row is selected.
     bool Selected(TDropFormatInfo*& data) const;
 
+    // The text shown while the pointer rests on the list.
+    void SetTooltip(const std::string& text);
+
 private:
     // Back to the headers' widths, as in an empty list.
     void FitColumns();
@@ -31,4 +36,6 @@ private:
 
     HWND FHandle;
     int FTextWidths[kFormatColumnCount] = {};
+    TWindowHandle FTooltip;
+    std::wstring FTooltipText; // the tooltip control reads it in place
 };

@@ -1,6 +1,6 @@
 #include "win/HelpViewer.h"
 
-#include "win/WinText.h"
+#include "core/Utf.h"
 
 #include <htmlhelp.h>
 

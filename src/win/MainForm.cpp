@@ -1,12 +1,15 @@
 #include "win/MainForm.h"
 
+#include "bc/BcSysUtils.h"
 #include "ole/ComRef.h"
+#include "win/ActionShortcuts.h"
 #include "win/BcHexViewerWin.h"
+#include "win/ClipboardOwner.h"
 #include "win/HelpViewer.h"
-#include "win/MainActions.h"
-#include "win/ShownBytesQuery.h"
+#include "window/MainActions.h"
+#include "window/MainWindowDesign.h"
 #include "win/VersionInfo.h"
-#include "win/WinText.h"
+#include "core/Utf.h"
 #include "win/WindowObject.h"
 
 #include <algorithm>
@@ -15,40 +18,23 @@
 namespace {
 
 constexpr wchar_t kFormClass[] = L"TMainForm";
-constexpr int kClientWidth = 457;
-constexpr int kClientHeight = 432;
-constexpr int kDesignLeft = 331;
-constexpr int kDesignTop = 365;
-constexpr int kListHeight = 201;
-constexpr int kSplitterHeight = 3;
-constexpr int kPanelHeight = 25;
-constexpr RECT kLabelBounds{8, 6, 8 + 437, 6 + 14};
-// The splitter leaves the list and the hex view at least this high.
-constexpr int kMinPaneHeight = 30;
 
 enum TChildId : int { idToolbar = 1, idFormats, idHexView };
-
-void RegisterFormClass(WNDPROC procedure)
-{
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    if (GetClassInfoExW(instance, kFormClass, &windowClass))
-        return;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kFormClass;
-    RegisterClassExW(&windowClass);
-}
 
 std::wstring WindowText(HWND window)
 {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return text;
+}
+
+// The clipboard's data object; null when it cannot be read.
+TComRef<IDataObject> ReadClipboard()
+{
+    TComRef<IDataObject> clipboard;
+    if (FAILED(OleGetClipboard(clipboard.Receive())))
+        clipboard.Reset();
+    return clipboard;
 }
 
 void MoveChild(HWND child, int left, int top, int width, int height)
@@ -58,15 +44,18 @@ void MoveChild(HWND child, int left, int top, int width, int height)
 
 } // namespace
 
-TMainForm::TMainForm(TCustomIniFile& settings) : FListHeight(kListHeight)
+TMainForm::TMainForm(TCustomIniFile& settings) : FListHeight(kListHeight), FSettings(settings)
 {
-    RegisterFormClass(WindowProc);
+    RegisterWindowClass({.Name = kFormClass,
+                         .Procedure = WindowProc,
+                         .Background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1),
+                         .Icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1))});
     // Maximizing is not offered; the frame is sizeable; the window stays on top.
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME | WS_CLIPCHILDREN;
     const DWORD exStyle = WS_EX_TOPMOST | WS_EX_CONTROLPARENT;
     RECT frame{0, 0, kClientWidth, kClientHeight};
     AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-    FHandle = CreateWindowExW(exStyle, kFormClass, L"Qarvel $V", style, kDesignLeft, kDesignTop,
+    FHandle = CreateWindowExW(exStyle, kFormClass, WideText(kMainCaption).c_str(), style, kDesignLeft, kDesignTop,
                               frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
                               GetModuleHandleW(nullptr), this);
     if (!FHandle)
@@ -86,9 +75,10 @@ TMainForm::TMainForm(TCustomIniFile& settings) : FListHeight(kListHeight)
 
 void TMainForm::CreateComponents(TCustomIniFile& settings)
 {
-    // Arial, character height 11, ANSI character set.
-    FFont.Reset(CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Arial"));
+    // A negative height asks for the character height, not the cell's.
+    FFont.Reset(CreateFontW(-kFontPixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                            WideText(kFontName).c_str()));
 
     // Creation order is tab order: the list, then the hex view.
     const RECT none{};
@@ -99,18 +89,15 @@ void TMainForm::CreateComponents(TCustomIniFile& settings)
     Splitter1 = std::make_unique<TSplitter>(FHandle, none, [this](int top) { MoveSplitter(top); });
     Panel1 = CreatePanel(FHandle, none);
     lblInfo = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX,
-                              kLabelBounds.left, kLabelBounds.top, kLabelBounds.right - kLabelBounds.left,
-                              kLabelBounds.bottom - kLabelBounds.top, Panel1, nullptr, GetModuleHandleW(nullptr),
+                              kLabelLeft, kLabelTop, kLabelWidth, kLabelHeight, Panel1, nullptr, GetModuleHandleW(nullptr),
                               nullptr);
     CFormats->SetFont(FFont.Get());
     for (HWND child : {hexView->Handle(), lblInfo})
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FFont.Get()), TRUE);
     Layout();
 
-    FLogic = std::make_unique<TMainFormLogic>(*CFormats, static_cast<IFormatDisplay&>(*this));
-    ACCEL paste{FVIRTKEY | FCONTROL, 'V', cmdPaste};
-    FAccelerators.Reset(CreateAcceleratorTableW(&paste, 1));
-    FShownBytesMessage = RegisterWindowMessageW(kShownBytesMessageName);
+    FCore = std::make_unique<TMainWindowCore>(*CFormats, static_cast<IFormatDisplay&>(*this));
+    FAccelerators = CreateActionAccelerators();
 
     CPosition = std::make_unique<TMainFormPlacement>(FHandle, settings);
     CPosition->Loaded();
@@ -130,19 +117,23 @@ TMainForm::~TMainForm()
 
 void TMainForm::FormCreate()
 {
-    std::wstring executable = ExecutablePath();
-    Application.SetHelpFile(HelpFileFor(Utf8Text(executable)));
+    std::string executable = ExecutablePath();
+    Application.SetHelpFile(HelpFileFor(executable));
     {
-        TVersionInfo version(executable);
+        TVersionInfo version(WideText(executable));
         std::string caption = CaptionWithVersion(Utf8Text(WindowText(FHandle)), version.FileVersion());
         SetWindowTextW(FHandle, WideText(caption).c_str());
     }
     RegisterDropTarget(FHandle, *this);
+    if (ReadFollowSetting(FSettings))
+        SetFollowing(true);
 }
 
 void TMainForm::FormDestroy()
 {
-    FLogic->clear();
+    if (FFollowing)
+        RemoveClipboardFormatListener(FHandle);
+    FCore->clear();
     RevokeDragDrop(FHandle);
 }
 
@@ -153,7 +144,11 @@ void TMainForm::Show()
     SetFocus(CFormats->Handle());
 }
 
-void TMainForm::Idle() { tbMain->SetEnabled(cmdHelp, !Application.HelpFile().empty()); }
+void TMainForm::Idle()
+{
+    for (const TActionInfo& action : kMainActions)
+        tbMain->SetEnabled(action.Id, ActionEnabledWhenIdle(action.Id, Application.HelpFile()));
+}
 
 bool TMainForm::PreTranslateMessage(MSG& msg)
 {
@@ -203,9 +198,10 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         Application.Terminate();
         return 0;
+    case WM_CLIPBOARDUPDATE:
+        ClipboardChanged();
+        return 0;
     default:
-        if (message == FShownBytesMessage && FShownBytesMessage != 0)
-            return ShownBytes(wParam);
         return DefWindowProcW(FHandle, message, wParam, lParam);
     }
 }
@@ -240,6 +236,7 @@ void TMainForm::Execute(int command)
     case cmdDisplay: cmdDisplayExecute(); break;
     case cmdAbout: cmdAboutExecute(); break;
     case cmdExit: cmdExitExecute(); break;
+    case cmdFollow: cmdFollowExecute(); break;
     case cmdHelp:
         if (tbMain->Enabled(cmdHelp))
             cmdHelpExecute();
@@ -281,38 +278,33 @@ void TMainForm::CFormatsDblClick()
 {
     TDropFormatInfo* data = nullptr;
     bool selected = CFormats->Selected(data);
-    FLogic->DisplaySelected(selected, data, kDisplayRowAssertLine);
+    FCore->DisplaySelected(selected, data, kDisplayRowAssertLine);
 }
 
 void TMainForm::cmdDisplayExecute()
 {
     TDropFormatInfo* data = nullptr;
     bool selected = CFormats->Selected(data);
-    FLogic->DisplaySelected(selected, data, kDisplayActionAssertLine);
+    FCore->DisplaySelected(selected, data, kDisplayActionAssertLine);
 }
 
 void TMainForm::cmdPasteExecute()
 {
-    TComRef<IDataObject> clipboard;
-    // An unreadable clipboard leaves the list as it is.
-    if (SUCCEEDED(OleGetClipboard(clipboard.Receive())))
-        FLogic->LoadDataObject(clipboard.Get());
+    FCore->Paste(ReadClipboard().Get(), TPasteOrigin::Action);
+    ShowClipboardOwner();
 }
 
 void TMainForm::CInfoKeyPress(wchar_t key)
 {
     if (!IsPasteCharacter(static_cast<char16_t>(key)))
         return;
-    // Unlike the Paste action, whatever came back is inspected: a clipboard
-    // that cannot be read empties the list.
-    TComRef<IDataObject> clipboard;
-    OleGetClipboard(clipboard.Receive());
-    FLogic->LoadDataObject(clipboard.Get());
+    FCore->Paste(ReadClipboard().Get(), TPasteOrigin::ListKey);
+    ShowClipboardOwner();
 }
 
 void TMainForm::cmdAboutExecute()
 {
-    TVersionInfo version(ExecutablePath());
+    TVersionInfo version(WideText(ExecutablePath()));
     std::string text = AboutText(version.ProductName(), version.FileVersion(), version.LegalCopyright());
     MessageBoxW(FHandle, WideText(text).c_str(), WideText(AboutCaption(version.ProductName())).c_str(),
                 MB_OK | MB_ICONINFORMATION);
@@ -326,18 +318,45 @@ void TMainForm::cmdExitExecute()
     SendMessageW(FHandle, WM_CLOSE, 0, 0);
 }
 
+// The toolbar has already flipped the button.
+void TMainForm::cmdFollowExecute() { SetFollowing(tbMain->Checked(cmdFollow)); }
+
+void TMainForm::SetFollowing(bool following)
+{
+    tbMain->SetChecked(cmdFollow, following);
+    if (following == FFollowing)
+        return;
+    FFollowing = following;
+    WriteFollowSetting(FSettings, following);
+    if (!following) {
+        RemoveClipboardFormatListener(FHandle);
+        return;
+    }
+    AddClipboardFormatListener(FHandle);
+    ClipboardChanged();
+}
+
+void TMainForm::ClipboardChanged()
+{
+    if (!FFollowing || !FClipboardChanges.Changed())
+        return;
+    try {
+        do {
+            FCore->FollowPaste(ReadClipboard().Get());
+            ShowClipboardOwner();
+        } while (FClipboardChanges.Finished());
+    } catch (...) {
+        FClipboardChanges = {};
+        throw;
+    }
+}
+
+void TMainForm::ShowClipboardOwner() { CFormats->SetTooltip(ClipboardOwnerText(ClipboardOwnerProgram())); }
+
 void TMainForm::SetInfoText(const std::string& text) { SetWindowTextW(lblInfo, WideText(text).c_str()); }
 
 void TMainForm::ShowBytes(const void* address, std::int64_t size)
 {
     hexView->Viewer().SetAddress(address);
     hexView->Viewer().SetDataSize(size);
-}
-
-LRESULT TMainForm::ShownBytes(WPARAM which) const
-{
-    const TBcHexViewer& viewer = hexView->Viewer();
-    if (which == sbAddress)
-        return reinterpret_cast<LRESULT>(viewer.Address());
-    return static_cast<LRESULT>(viewer.DataSize());
 }

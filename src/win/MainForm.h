@@ -2,7 +2,8 @@
 // view, with the five actions, the drop target and the paste paths.
 #pragma once
 
-#include "inspect/MainFormLogic.h"
+#include "window/FollowClipboard.h"
+#include "window/MainWindowCore.h"
 #include "win/Application.h"
 #include "win/ChildWindows.h"
 #include "win/DropTarget.h"
@@ -31,8 +32,8 @@ public:
     void Idle() override;
     void Show() override;
 
-    void clear() { FLogic->clear(); }
-    void LoadDataObject(IDataObject* dataObj) override { FLogic->LoadDataObject(dataObj); }
+    void clear() { FCore->clear(); }
+    void LoadDataObject(IDataObject* dataObj) override { FCore->LoadDataObject(dataObj); }
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -56,23 +57,28 @@ private:
     void cmdAboutExecute();
     void cmdHelpExecute();
     void cmdExitExecute();
+    void cmdFollowExecute();
+    // Follow on or off: listens to clipboard changes, keeps the choice.
+    void SetFollowing(bool following);
+    void ClipboardChanged();
+    void ShowClipboardOwner();
 
     void SetInfoText(const std::string& text) override;
     void ShowBytes(const void* address, std::int64_t size) override;
-    // The displayed block's address (wParam 0) or size (1), for diagnostics.
-    LRESULT ShownBytes(WPARAM which) const;
 
     HWND FHandle = nullptr;
     TFontHandle FFont;
     TAcceleratorHandle FAccelerators;
-    UINT FShownBytesMessage = 0;
     std::unique_ptr<TMainToolbar> tbMain;
     std::unique_ptr<TFormatListView> CFormats;
     std::unique_ptr<TSplitter> Splitter1;
     HWND Panel1 = nullptr;
     HWND lblInfo = nullptr;
     std::unique_ptr<TBcHexViewerWindow> hexView;
-    std::unique_ptr<TMainFormLogic> FLogic;
+    std::unique_ptr<TMainWindowCore> FCore;
     int FListHeight;
     std::unique_ptr<TMainFormPlacement> CPosition;
+    TCustomIniFile& FSettings;
+    bool FFollowing = false;
+    TChangeCoalescer FClipboardChanges;
 };

@@ -1,31 +1,27 @@
 #include "win/MainToolbar.h"
 
-#include "inspect/ActionPictures.h"
 #include "win/ActionImages.h"
-#include "win/MainActions.h"
-#include "win/WinText.h"
+#include "core/Utf.h"
+#include "window/MainActions.h"
+#include "window/MainWindowDesign.h"
+
+#include <vector>
 
 namespace {
 
-constexpr int kButtonWidth = 23;
-constexpr int kButtonHeight = 22;
-constexpr int kSeparatorWidth = 8;
-
-TBBUTTON Button(TMainAction action, BYTE state = TBSTATE_ENABLED)
+TBBUTTON Button(TMainAction id)
 {
     TBBUTTON button{};
-    button.iBitmap = FindAction(action)->Text.Picture;
-    button.idCommand = action;
-    button.fsState = state;
-    button.fsStyle = BTNS_BUTTON;
-    return button;
-}
-
-TBBUTTON Separator()
-{
-    TBBUTTON button{};
-    button.iBitmap = kSeparatorWidth;
-    button.fsStyle = BTNS_SEP;
+    if (id == cmdNone) {
+        button.iBitmap = kToolSeparatorWidth;
+        button.fsStyle = BTNS_SEP;
+        return button;
+    }
+    const TActionInfo* action = FindAction(id);
+    button.iBitmap = action->Picture;
+    button.idCommand = id;
+    button.fsState = action->EnabledAtCreation ? TBSTATE_ENABLED : 0;
+    button.fsStyle = action->Checkable ? BTNS_CHECK : BTNS_BUTTON;
     return button;
 }
 
@@ -42,16 +38,17 @@ TMainToolbar::TMainToolbar(HWND parent, int id) : FImages(CreateActionImages())
     SendMessageW(FHandle, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(FImages.Get()));
     SendMessageW(FHandle, TB_SETBITMAPSIZE, 0, MAKELPARAM(kActionPictureSize, kActionPictureSize));
     // Help starts disabled; idle processing enables it once there is a help file.
-    const TBBUTTON buttons[] = {Button(cmdPaste), Button(cmdDisplay), Separator(), Button(cmdHelp, 0),
-                                Button(cmdAbout), Separator(), Button(cmdExit)};
-    SendMessageW(FHandle, TB_ADDBUTTONSW, std::size(buttons), reinterpret_cast<LPARAM>(buttons));
-    SendMessageW(FHandle, TB_SETBUTTONSIZE, 0, MAKELPARAM(kButtonWidth, kButtonHeight));
+    std::vector<TBBUTTON> buttons;
+    for (TMainAction id : kToolbarButtons)
+        buttons.push_back(Button(id));
+    SendMessageW(FHandle, TB_ADDBUTTONSW, buttons.size(), reinterpret_cast<LPARAM>(buttons.data()));
+    SendMessageW(FHandle, TB_SETBUTTONSIZE, 0, MAKELPARAM(kToolButtonWidth, kToolbarHeight));
 }
 
 // Exactly one button high: the control's own sizing would add padding.
-int TMainToolbar::Height() const { return kButtonHeight; }
+int TMainToolbar::Height() const { return kToolbarHeight; }
 
-void TMainToolbar::Resize(int width) { MoveWindow(FHandle, 0, 0, width, kButtonHeight, TRUE); }
+void TMainToolbar::Resize(int width) { MoveWindow(FHandle, 0, 0, width, kToolbarHeight, TRUE); }
 
 void TMainToolbar::SetEnabled(int command, bool enabled)
 {
@@ -72,7 +69,14 @@ bool TMainToolbar::SupplyTooltip(NMHDR& header)
     if (!action)
         return false;
     auto& request = reinterpret_cast<NMTTDISPINFOW&>(header);
-    FTooltip = WideText(TooltipOfHint(action->Text.Hint));
+    FTooltip = WideText(TooltipOfHint(action->Hint));
     request.lpszText = FTooltip.data();
     return true;
 }
+
+void TMainToolbar::SetChecked(int command, bool checked)
+{
+    SendMessageW(FHandle, TB_CHECKBUTTON, command, MAKELPARAM(checked ? TRUE : FALSE, 0));
+}
+
+bool TMainToolbar::Checked(int command) const { return SendMessageW(FHandle, TB_ISBUTTONCHECKED, command, 0) != 0; }

@@ -16,6 +16,9 @@ public:
     void Resize(int width);
     void SetEnabled(int command, bool enabled);
     bool Enabled(int command) const;
+    // Toggle buttons: the toolbar flips them when clicked.
+    void SetChecked(int command, bool checked);
+    bool Checked(int command) const;
     // Answers the toolbar's tooltip request (TTN_GETDISPINFOW); false for
     // other notifications.
     bool SupplyTooltip(NMHDR& header);

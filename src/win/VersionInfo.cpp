@@ -1,7 +1,7 @@
 #include "win/VersionInfo.h"
 
-#include "inspect/MainFormLogic.h"
-#include "win/WinText.h"
+#include "window/MainWindowCore.h"
+#include "core/Utf.h"
 
 #include <windows.h>
 
@@ -58,17 +58,4 @@ std::string TVersionInfo::FileVersion() const
     if (!VerQueryValueW(block, L"\\", reinterpret_cast<void**>(&fixed), &length) || length < sizeof *fixed)
         return {};
     return FileVersionFromFixedInfo(fixed->dwFileVersionMS, fixed->dwFileVersionLS);
-}
-
-std::wstring ExecutablePath()
-{
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
 }

@@ -20,6 +20,3 @@ private:
     std::vector<unsigned char> FBlock;
     std::wstring FTranslation; // eight hex digits, language first
 };
-
-// The running executable's full path.
-std::wstring ExecutablePath();

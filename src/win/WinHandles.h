@@ -1,4 +1,5 @@
-// Owners for the Win32, GDI and OLE resources the shell holds.
+// Owners for the Win32, GDI and OLE resources the shell holds: each is
+// released by its owner's destructor, whatever ends the scope.
 #pragma once
 
 #include <windows.h>
@@ -48,6 +49,50 @@ using TImageListHandle = TWinHandle<HIMAGELIST, FreeImageList>;
 using TAcceleratorHandle = TWinHandle<HACCEL, FreeAccelerators>;
 using TWindowHandle = TWinHandle<HWND, FreeWindow>;
 using TMemoryDC = TWinHandle<HDC, FreeDC>;
+
+// Device contexts and the objects selected into them, for one scope.
+class TPaintScope {
+public:
+    explicit TPaintScope(HWND hwnd) : FHandle(hwnd), FDC(BeginPaint(hwnd, &FPaint)) {}
+    ~TPaintScope() { EndPaint(FHandle, &FPaint); }
+    TPaintScope(const TPaintScope&) = delete;
+    TPaintScope& operator=(const TPaintScope&) = delete;
+    HDC DC() const { return FDC; }
+
+private:
+    HWND FHandle;
+    PAINTSTRUCT FPaint{};
+    HDC FDC;
+};
+
+class TWindowDC {
+public:
+    explicit TWindowDC(HWND hwnd) : FHandle(hwnd), FDC(GetDC(hwnd)) {}
+    ~TWindowDC() { ReleaseDC(FHandle, FDC); }
+    TWindowDC(const TWindowDC&) = delete;
+    TWindowDC& operator=(const TWindowDC&) = delete;
+    HDC DC() const { return FDC; }
+
+private:
+    HWND FHandle;
+    HDC FDC;
+};
+
+class TSelectObject {
+public:
+    TSelectObject(HDC dc, HGDIOBJ object) : FDC(dc), FPrevious(object ? SelectObject(dc, object) : nullptr) {}
+    ~TSelectObject()
+    {
+        if (FPrevious)
+            SelectObject(FDC, FPrevious);
+    }
+    TSelectObject(const TSelectObject&) = delete;
+    TSelectObject& operator=(const TSelectObject&) = delete;
+
+private:
+    HDC FDC;
+    HGDIOBJ FPrevious;
+};
 
 // OLE for the calling thread, from construction to destruction. The result
 // is not examined: without OLE, paste and drop simply find nothing.

@@ -17,3 +17,17 @@ T* WindowObject(HWND window, UINT message, LPARAM lParam, HWND T::*handle)
     }
     return reinterpret_cast<T*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
+
+// A window class of this program's; fields left out take the defaults.
+struct TWindowClass {
+    const wchar_t* Name;
+    WNDPROC Procedure;
+    UINT Style = 0;
+    LPCWSTR Cursor = MAKEINTRESOURCEW(32512); // IDC_ARROW
+    HBRUSH Background = nullptr;
+    HICON Icon = nullptr;
+};
+
+// Registers the class unless this process already has; throws with the
+// system's reason when it cannot.
+void RegisterWindowClass(const TWindowClass& description);

@@ -2,7 +2,7 @@
 // the control's own buffer.
 #include "BcHexViewerTestFixture.h"
 
-#include "ole/Ole.h"
+#include "inspect/HexViewerGlobalLoad.h"
 
 #include <atomic>
 #include <cstring>
@@ -57,17 +57,14 @@ private:
 
 TEST_F(Load, FromGlobalMemoryCopiesAndLeavesTheHandleAlone)
 {
-    HGLOBAL hMem = GlobalAlloc(GMEM_MOVEABLE, 20);
-    std::memcpy(GlobalLock(hMem), "global memory block!", 20);
-    GlobalUnlock(hMem);
+    HGLOBAL hMem = GlobalFromBytes("global memory block!", 20);
 
-    view.LoadFromHGLOBAL(hMem);
+    LoadFromHGLOBAL(view, hMem);
     EXPECT_EQ(BytesShown(view), "global memory block!");
     EXPECT_TRUE(view.Active());
     EXPECT_EQ(view.Layout().LineCount, 2);
     EXPECT_EQ(GlobalFlags(hMem) & GMEM_LOCKCOUNT, 0u);  // unlocked again
-    std::memset(GlobalLock(hMem), 0, 20);               // the view has its own copy
-    GlobalUnlock(hMem);
+    std::memset(TGlobalLock(hMem).Bytes(), 0, 20); // the view has its own copy
     EXPECT_EQ(BytesShown(view), "global memory block!");
     GlobalFree(hMem);
 }
@@ -79,7 +76,7 @@ TEST_F(Load, EmptySourcesShowNothing)
     for (int source = 0; source < 2; ++source) {
         Show(40);
         if (source == 0)
-            view.LoadFromHGLOBAL(empty);
+            LoadFromHGLOBAL(view, empty);
         else
             view.LoadFromStream(&emptyStream);
         EXPECT_EQ(view.Address(), nullptr) << source;

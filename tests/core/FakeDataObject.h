@@ -2,6 +2,7 @@
 // failing fetches, other media, odd success codes, broken enumerators.
 #pragma once
 
+#include "ole/GlobalMemory.h"
 #include "ole/Ole.h"
 
 #include <cstring>
@@ -22,15 +23,7 @@ struct TCountingUnknown : IUnknown {
     ULONG STDMETHODCALLTYPE Release() override { return --refs; }
 };
 
-inline HGLOBAL GlobalFromBytes(const std::string& bytes)
-{
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-    if (!bytes.empty()) {
-        std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
-        GlobalUnlock(block);
-    }
-    return block;
-}
+inline HGLOBAL GlobalFromBytes(const std::string& bytes) { return GlobalFromBytes(bytes.data(), bytes.size()); }
 
 inline FORMATETC Entry(CLIPFORMAT format, DWORD tymed = TYMED_HGLOBAL, DWORD aspect = DVASPECT_CONTENT)
 {

@@ -1,6 +1,6 @@
 #include "inspect/FormatInspection.h"
 #include "inspect/GlobalDataObject.h"
-#include "inspect/MainFormLogic.h"
+#include "window/MainWindowCore.h"
 
 #include "core/Assertion.h"
 #include "FakeDataObject.h"
@@ -147,11 +147,11 @@ TEST(FormatInspection, AnErrorInsideTheLoopKeepsWhatWasBuiltAndReleasesTheEnumer
     EXPECT_EQ(source.enumerator.refs, 1u);
 }
 
-TEST(MainFormLogic, DisplayedEntryOutlivesItsRowOthersAreFreed)
+TEST(MainWindowCore, DisplayedEntryOutlivesItsRowOthersAreFreed)
 {
     TRecordingRows rows;
     TRecordingDisplay display;
-    TMainFormLogic logic(rows, display);
+    TMainWindowCore logic(rows, display);
 
     TOwnedBlocksSource first({Entry(CF_TEXT), Entry(CF_OEMTEXT)});
     logic.LoadDataObject(&first.object);
@@ -171,11 +171,48 @@ TEST(MainFormLogic, DisplayedEntryOutlivesItsRowOthersAreFreed)
     EXPECT_EQ(display.info, "CF_DIB, CONTENT, Size 10");
 }
 
-TEST(MainFormLogic, DisplayNeedsASelectedRowWithADescriptor)
+TEST(MainWindowCore, AnUnreadableClipboardKeepsTheListForTheActionAndEmptiesItForTheListKeys)
+{
+    TOwnedBlocksSource forAction({Entry(CF_TEXT)});
+    TOwnedBlocksSource forKey({Entry(CF_TEXT)});
+    TRecordingRows rows;
+    TRecordingDisplay display;
+    TMainWindowCore logic(rows, display);
+    for (TPasteOrigin origin : {TPasteOrigin::Action, TPasteOrigin::ListKey}) {
+        logic.Paste(origin == TPasteOrigin::Action ? &forAction.object : &forKey.object, origin);
+        ASSERT_EQ(rows.rows.size(), 1u);
+        logic.Paste(nullptr, origin);
+        EXPECT_EQ(rows.rows.size(), origin == TPasteOrigin::Action ? 1u : 0u);
+    }
+}
+
+TEST(MainWindowCore, FollowingKeepsTheEntryOfTheSameNameOnShowWithItsNewBytes)
 {
     TRecordingRows rows;
     TRecordingDisplay display;
-    TMainFormLogic logic(rows, display);
+    TMainWindowCore logic(rows, display);
+    TOwnedBlocksSource first({Entry(CF_OEMTEXT), Entry(CF_TEXT)});
+    logic.FollowPaste(&first.object);
+    EXPECT_EQ(display.size, -1) << "nothing was on show, nothing is shown";
+    logic.DisplaySelected(true, rows.rows[1].Data, kDisplayRowAssertLine);
+
+    TOwnedBlocksSource second({Entry(CF_DIB), Entry(CF_TEXT)});
+    logic.FollowPaste(&second.object);
+    ASSERT_NE(logic.Displayed(), nullptr);
+    EXPECT_EQ(logic.Displayed(), rows.rows[1].Data) << "the new CF_TEXT row";
+    EXPECT_EQ(first.HeldByDescriptors(), 0u) << "the old entry is let go";
+
+    TOwnedBlocksSource third({Entry(CF_DIB)});
+    logic.FollowPaste(&third.object);
+    EXPECT_EQ(logic.Displayed()->FormatName(), "CF_TEXT") << "no such row: the old entry stays on show";
+    EXPECT_EQ(display.size, 1234);
+}
+
+TEST(MainWindowCore, DisplayNeedsASelectedRowWithADescriptor)
+{
+    TRecordingRows rows;
+    TRecordingDisplay display;
+    TMainWindowCore logic(rows, display);
     logic.DisplaySelected(false, nullptr, kDisplayRowAssertLine);
     EXPECT_EQ(display.size, -1) << "nothing selected: nothing shown";
     for (int line : {kDisplayRowAssertLine, kDisplayActionAssertLine}) {
@@ -190,7 +227,7 @@ TEST(MainFormLogic, DisplayNeedsASelectedRowWithADescriptor)
     EXPECT_EQ(display.size, -1);
 }
 
-TEST(MainFormLogic, Texts)
+TEST(MainWindowCore, Texts)
 {
     EXPECT_EQ(CaptionWithVersion("Qarvel $V", "1.2.3.4"), "Qarvel 1.2.3.4");
     EXPECT_EQ(CaptionWithVersion("$V and $V", "9"), "9 and $V");

@@ -100,7 +100,7 @@ TEST_F(QtMainForm, CtrlVPastesFromTheListOrTheHexView)
         FForm->clear();
         XclipOffer("application/x-qarvel-paste", QByteArray("pa\0ste", 6));
         Paste(focus, Qt::Key_V, Qt::ControlModifier);
-        ExpectSameAsXclip(FForm->Logic().Inspection().DropFormats());
+        ExpectSameAsXclip(FForm->Core().Inspection().DropFormats());
         EXPECT_EQ(Rows(), XclipTargets().size());
     }
 }
@@ -127,7 +127,7 @@ TEST_F(QtMainForm, DisplayShowsTheSummaryAndTheBytesInPlaceUntilAnotherRowIsShow
 
     SelectRow(Rows() - 1);
     FForm->cmdDisplay->trigger();
-    TDropFormatInfo& shown = *FForm->Logic().Inspection().DropFormats().back();
+    TDropFormatInfo& shown = *FForm->Core().Inspection().DropFormats().back();
     EXPECT_EQ(FForm->lblInfo->text().toStdString(), shown.ToString());
     void* address = nullptr;
     std::int64_t size = 0;

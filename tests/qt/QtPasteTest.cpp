@@ -57,7 +57,7 @@ TEST_P(QtPaste, RowsAreWhatXclipListsWithItsBytes)
 
     QTest::keyClick(&form, Qt::Key_V, Qt::ControlModifier);
 
-    const auto& entries = form.Logic().Inspection().DropFormats();
+    const auto& entries = form.Core().Inspection().DropFormats();
     ExpectSameAsXclip(entries);
     ASSERT_EQ(form.CFormats->topLevelItemCount(), static_cast<int>(entries.size()));
     for (int row = 0; row < form.CFormats->topLevelItemCount(); ++row) {

@@ -3,6 +3,7 @@
 // destroys it, and restored alike on the next opening.
 #include "win/Application.h"
 #include "win/BcFormPositionWin.h"
+#include "win/WindowObject.h"
 
 #include "bc/BcIniFile.h"
 #include "../core/BcIniTestFiles.h"
@@ -24,15 +25,8 @@ void PumpMessages()
 
 HWND CreateFormWindow()
 {
-    static const ATOM atom = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"BcFormPositionTestForm";
-        return RegisterClassExW(&wc);
-    }();
-    return CreateWindowExW(0, MAKEINTATOM(atom), L"form position test", WS_OVERLAPPEDWINDOW, 30, 40, 320, 240,
+    RegisterWindowClass({.Name = L"BcFormPositionTestForm", .Procedure = DefWindowProcW});
+    return CreateWindowExW(0, L"BcFormPositionTestForm", L"form position test", WS_OVERLAPPEDWINDOW, 30, 40, 320, 240,
                            nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 

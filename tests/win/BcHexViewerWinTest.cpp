@@ -73,15 +73,14 @@ protected:
         void* bits = nullptr;
         TBitmapHandle bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
         TMemoryDC memory(CreateCompatibleDC(nullptr));
-        HGDIOBJ previous = SelectObject(memory.Get(), bitmap.Get());
-        HDC window = GetDC(hex->Handle());
-        BitBlt(memory.Get(), 0, 0, size.Width, size.Height, window, 0, 0, SRCCOPY);
-        ReleaseDC(hex->Handle(), window);
+        TSelectObject selected(memory.Get(), bitmap.Get());
+        {
+            TWindowDC window(hex->Handle());
+            BitBlt(memory.Get(), 0, 0, size.Width, size.Height, window.DC(), 0, 0, SRCCOPY);
+        }
         GdiFlush();
         const auto* pixels = static_cast<const std::uint32_t*>(bits);
-        std::vector<std::uint32_t> result(pixels, pixels + static_cast<std::size_t>(size.Width) * size.Height);
-        SelectObject(memory.Get(), previous);
-        return result;
+        return std::vector<std::uint32_t>(pixels, pixels + static_cast<std::size_t>(size.Width) * size.Height);
     }
 
     std::vector<std::uint32_t> CaptureFullRepaint()
@@ -128,14 +127,14 @@ TEST_F(BcHexViewerWindowTest, WindowStylesAndMessages)
 TEST_F(BcHexViewerWindowTest, FontSetsTheGridAndTheScrollRange)
 {
     TEXTMETRICW metrics{};
-    HDC dc = GetDC(hex->Handle());
-    HGDIOBJ previous = SelectObject(dc, GetStockObject(ANSI_FIXED_FONT));
     SIZE a{}, d{};
-    GetTextExtentPoint32W(dc, L"A", 1, &a);
-    GetTextExtentPoint32W(dc, L"D", 1, &d);
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, previous);
-    ReleaseDC(hex->Handle(), dc);
+    {
+        TWindowDC dc(hex->Handle());
+        TSelectObject font(dc.DC(), GetStockObject(ANSI_FIXED_FONT));
+        GetTextExtentPoint32W(dc.DC(), L"A", 1, &a);
+        GetTextExtentPoint32W(dc.DC(), L"D", 1, &d);
+        GetTextMetricsW(dc.DC(), &metrics);
+    }
 
     const TBcHexLayout& layout = hex->Viewer().Layout();
     EXPECT_EQ(layout.ItemHeight, a.cy + 2);

@@ -2,7 +2,7 @@
 // file against reading, and attributes a rewrite must keep.
 #include "bc/BcIniFile.h"
 #include "../core/BcIniTestFiles.h"
-#include "win/WinText.h"
+#include "core/Utf.h"
 
 #include <windows.h>
 

@@ -4,19 +4,14 @@
 #pragma once
 
 #include "win/WinHandles.h"
+#include "win/WindowObject.h"
 
 inline TWindowHandle CreateTestWindow(int width = 600, int height = 400)
 {
-    static const ATOM windowClass = [] {
-        WNDCLASSEXW description{};
-        description.cbSize = sizeof description;
-        description.lpfnWndProc = DefWindowProcW;
-        description.hInstance = GetModuleHandleW(nullptr);
-        description.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        description.lpszClassName = L"QarvelWinTestHost";
-        return RegisterClassExW(&description);
-    }();
-    return TWindowHandle(CreateWindowExW(0, MAKEINTATOM(windowClass), L"Qarvel test host", WS_POPUP, 0,
+    RegisterWindowClass({.Name = L"QarvelWinTestHost",
+                         .Procedure = DefWindowProcW,
+                         .Background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)});
+    return TWindowHandle(CreateWindowExW(0, L"QarvelWinTestHost", L"Qarvel test host", WS_POPUP, 0,
                                          0, width, height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
 }
 

@@ -1,5 +1,7 @@
 // The version reader on files without a readable version block: every value
 // is empty. (The program's own block is read back by the program tests.)
+#include "bc/BcSysUtils.h"
+#include "core/Utf.h"
 #include "win/VersionInfo.h"
 
 #include <windows.h>
@@ -11,7 +13,7 @@ namespace {
 TEST(VersionInfoTest, FilesWithoutAVersionBlockGiveEmptyValues)
 {
     // This test program carries no version block.
-    for (const std::wstring& file : {ExecutablePath(), std::wstring(L"C:\\no\\such\\file.exe")}) {
+    for (const std::wstring& file : {WideText(ExecutablePath()), std::wstring(L"C:\\no\\such\\file.exe")}) {
         TVersionInfo version(file);
         EXPECT_EQ(version.ProductName(), "");
         EXPECT_EQ(version.FileVersion(), "");
@@ -21,7 +23,7 @@ TEST(VersionInfoTest, FilesWithoutAVersionBlockGiveEmptyValues)
 
 TEST(VersionInfoTest, ExecutablePathIsTheRunningProgram)
 {
-    std::wstring path = ExecutablePath();
+    std::wstring path = WideText(ExecutablePath());
     ASSERT_GT(path.size(), 4u);
     EXPECT_EQ(path.substr(path.size() - 4), L".exe");
     EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);

@@ -1,9 +1,12 @@
 // Program entry: OLE and the settings store around the main window's life.
 #include "bc/BcSettingsFile.h"
+#include "core/Utf.h"
 #include "win/Application.h"
 #include "win/MainForm.h"
 #include "win/WinHandles.h"
-#include "win/WinText.h"
+#ifdef QARVEL_TEST_HOOKS
+#include "TestHooks.h"
+#endif
 
 #include <commctrl.h>
 
@@ -19,6 +22,9 @@ void RunMainForm(TCustomIniFile& settings)
     // The placement is restored while the form is built, before it becomes
     // the main form, and saved when it is destroyed after the loop.
     TMainForm form(settings);
+#ifdef QARVEL_TEST_HOOKS
+    InstallTestHooks(form.Handle());
+#endif
     Application.SetMainForm(&form);
     Application.Run();
     Application.SetMainForm(nullptr);

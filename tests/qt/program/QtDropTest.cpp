@@ -56,7 +56,7 @@ TEST_P(QtDrop, ListsEveryTypeOfTheSourceWithItsBytesAndAnswersCopy)
     source.waitForFinished();
 
     EXPECT_EQ(source.readLine().trimmed().toStdString(), "copy");
-    const auto& entries = form.Logic().Inspection().DropFormats();
+    const auto& entries = form.Core().Inspection().DropFormats();
     ASSERT_EQ(entries.size(), static_cast<std::size_t>(GetParam().size()));
     for (qsizetype i = 0; i < GetParam().size(); ++i) {
         SCOPED_TRACE(GetParam()[i].first.toStdString());

@@ -52,7 +52,7 @@ int main(int argc, char** argv)
     auto elapsed = std::chrono::steady_clock::now() - start;
 
     long long offered = 0;
-    for (const auto& info : form.Logic().Inspection().DropFormats())
+    for (const auto& info : form.Core().Inspection().DropFormats())
         offered += info->Size();
     int rows = form.CFormats->topLevelItemCount();
     std::printf("rows %d\n", rows);

@@ -3,6 +3,7 @@
 // registered binary format and a format offered only as a stream. Prints
 // what DoDragDrop answered, then exits.
 #include "inspect/GlobalDataObject.h"
+#include "ole/GlobalMemory.h"
 #include "ole/ComRef.h"
 
 #include <windows.h>
@@ -39,14 +40,6 @@ public:
     HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
 };
 
-HGLOBAL GlobalCopy(const void* bytes, std::size_t size)
-{
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
-    std::memcpy(GlobalLock(block), bytes, size);
-    GlobalUnlock(block);
-    return block;
-}
-
 FORMATETC Entry(CLIPFORMAT format, DWORD tymed)
 {
     return FORMATETC{format, nullptr, DVASPECT_CONTENT, -1, tymed};
@@ -56,12 +49,12 @@ TComRef<IDataObject> DraggedData()
 {
     TComRef<TGlobalDataObject> data(TGlobalDataObject::Create());
     const wchar_t text[] = L"Dragged text";
-    data->Add(Entry(CF_UNICODETEXT, TYMED_HGLOBAL), GlobalCopy(text, sizeof text));
+    data->Add(Entry(CF_UNICODETEXT, TYMED_HGLOBAL), GlobalFromBytes(text, sizeof text));
     const unsigned char bytes[] = {0x00, 0x01, 0x02, 0xFF, 0x7F, 0x80};
     data->AddBytes("Qarvel Test Bytes", bytes, sizeof bytes);
     const char streamed[] = "only as a stream";
     data->Add(Entry(static_cast<CLIPFORMAT>(RegisterClipboardFormatW(L"Qarvel Test Stream")), TYMED_ISTREAM),
-              GlobalCopy(streamed, sizeof streamed));
+              GlobalFromBytes(streamed, sizeof streamed));
     IDataObject* object = data.Get();
     object->AddRef();
     return TComRef<IDataObject>(object);

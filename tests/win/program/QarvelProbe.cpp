@@ -2,14 +2,15 @@
 // the list's rows, the summary, the shown bytes and the placement, and
 // selects rows or sends commands. One command per run; prints to stdout.
 #include "RemoteMemory.h"
-#include "win/MainActions.h"
-#include "win/ShownBytesQuery.h"
+#include "ShownBytesQuery.h"
+#include "window/MainActions.h"
 
 #include <windows.h>
 #include <commctrl.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <string>
 
@@ -119,7 +120,7 @@ int CommandId(const std::wstring& name)
         const wchar_t* name;
         int id;
     } const kCommands[] = {{L"paste", cmdPaste}, {L"display", cmdDisplay}, {L"about", cmdAbout},
-                           {L"help", cmdHelp},   {L"exit", cmdExit}};
+                           {L"help", cmdHelp},   {L"exit", cmdExit},       {L"follow", cmdFollow}};
     for (const auto& command : kCommands)
         if (name == command.name)
             return command.id;
@@ -246,6 +247,59 @@ int CloseDialog(const std::wstring& title)
     return 0;
 }
 
+// The text of the list's tooltip: the tooltip window of Qarvel's process
+// that has the list as its tool.
+int ListTooltip()
+{
+    HWND list = FormatList();
+    DWORD qarvel = 0;
+    GetWindowThreadProcessId(list, &qarvel);
+    for (HWND tip = nullptr; (tip = FindWindowExW(nullptr, tip, TOOLTIPS_CLASSW, nullptr));) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(tip, &process);
+        if (process != qarvel)
+            continue;
+        constexpr std::size_t kChars = 256;
+        TRemoteMemory remote(list, sizeof(TTTOOLINFOW) + kChars * sizeof(wchar_t));
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = GetParent(list);
+        tool.uId = reinterpret_cast<UINT_PTR>(list);
+        tool.lpszText = remote.At<wchar_t>(sizeof tool);
+        remote.Write(0, &tool, sizeof tool);
+        SendMessageW(tip, TTM_GETTEXTW, kChars, reinterpret_cast<LPARAM>(remote.Address()));
+        wchar_t text[kChars] = {};
+        remote.Read(sizeof tool, text, sizeof text - sizeof(wchar_t));
+        if (text[0] != 0) {
+            PrintUtf8(std::wstring(text) + L"\n");
+            return 0;
+        }
+    }
+    std::puts("none");
+    return 1;
+}
+
+// Puts text on the clipboard as this program's and stays for seconds, so
+// that the clipboard has an owner window while it runs.
+int OwnClipboard(const std::wstring& text, int seconds)
+{
+    HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    if (!OpenClipboard(owner))
+        return 1;
+    EmptyClipboard();
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    std::memcpy(GlobalLock(block), text.c_str(), bytes);
+    GlobalUnlock(block);
+    SetClipboardData(CF_UNICODETEXT, block);
+    CloseClipboard();
+    std::puts("owning");
+    std::fflush(stdout);
+    Sleep(static_cast<DWORD>(seconds) * 1000);
+    DestroyWindow(owner);
+    return 0;
+}
+
 // Keeps the clipboard open, as a slow program might, for seconds.
 int HoldClipboard(int seconds)
 {
@@ -264,7 +318,8 @@ int Usage()
 {
     std::puts("usage: QarvelProbe wait|rows|count|info|caption|focus|shown|placement|helpenabled|maximize|minimize|close\n"
               "       QarvelProbe select|rowpoint N | buttonpoint COMMAND | controlpoint list|hex | bounds list|hex|label|toolbar\n"
-              "       QarvelProbe command paste|display|about|help|exit | dialog|closedialog TITLE | holdclipboard SECONDS");
+              "       QarvelProbe command paste|display|about|help|exit | dialog|closedialog TITLE | holdclipboard SECONDS\n"
+              "       QarvelProbe tooltip | following | ownclipboard TEXT SECONDS");
     return 2;
 }
 
@@ -277,6 +332,8 @@ int Run(int argc, wchar_t** argv)
         return Wait();
     if (command == L"holdclipboard" && argc > 2)
         return HoldClipboard(static_cast<int>(std::wcstol(argv[2], nullptr, 10)));
+    if (command == L"ownclipboard" && argc > 3)
+        return OwnClipboard(argv[2], static_cast<int>(std::wcstol(argv[3], nullptr, 10)));
     if (!MainWindow()) {
         std::puts("no Qarvel window");
         return 1;
@@ -297,6 +354,12 @@ int Run(int argc, wchar_t** argv)
         return Shown();
     if (command == L"placement")
         return Placement();
+    if (command == L"tooltip")
+        return ListTooltip();
+    if (command == L"following") {
+        std::puts(SendMessageW(Toolbar(), TB_ISBUTTONCHECKED, cmdFollow, 0) ? "yes" : "no");
+        return 0;
+    }
     if (command == L"helpenabled") {
         std::puts(SendMessageW(Toolbar(), TB_ISBUTTONENABLED, cmdHelp, 0) ? "yes" : "no");
         return 0;

@@ -1,8 +1,8 @@
 # Sourced by the program tests: start and stop Qarvel under Wine, ask the
 # probe, fill the X clipboard, and fail with a message.
-# Needs QARVEL_BIN (the folder of Qarvel.exe and the helpers) and
-# QARVEL_SCRIPTS (the project's scripts folder); DISPLAY is set by
-# scripts/with-xvfb.sh.
+# Needs QARVEL_PROGRAM (the test build of Qarvel.exe), QARVEL_BIN (the
+# folder of the helpers) and QARVEL_SCRIPTS (the project's scripts folder);
+# DISPLAY is set by scripts/with-xvfb.sh.
 set -u
 : "${DISPLAY:?the program tests need an X display (scripts/with-xvfb.sh)}"
 export WINEPREFIX="${WINEPREFIX:-$QARVEL_SCRIPTS/../build/wineprefix}"
@@ -27,17 +27,7 @@ fail() {
     exit 1
 }
 
-# Runs a Windows helper; its output goes through a file, as Wine's helper
-# processes can hold a pipe open long after the program ends.
-wine_helper() {
-    "$WINELOADER" "$@" </dev/null >"$work/helper.out" 2>"$work/helper.err" &
-    wait $!
-    helper_rc=$?
-    tr -d '\r' <"$work/helper.out"
-    return $helper_rc
-}
-
-probe() { wine_helper "$QARVEL_BIN/QarvelProbe.exe" "$@"; }
+probe() { wine_run "$QARVEL_BIN/QarvelProbe.exe" "$@"; }
 
 # The per-user settings folder of this prefix.
 roaming=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming 2>/dev/null | grep -v /Public/ | head -n 1)
@@ -48,7 +38,7 @@ settings_folder="$roaming/Brindlecove/Qarvel"
 # file says.
 start_qarvel() {
     [ "${1:-}" = keep ] || rm -rf "$settings_folder"
-    "$WINELOADER" "$QARVEL_BIN/Qarvel.exe" </dev/null >"$work/qarvel.log" 2>&1 &
+    "$WINELOADER" "$QARVEL_PROGRAM" </dev/null >"$work/qarvel.log" 2>&1 &
     qarvel_pid=$!
     probe wait >/dev/null || fail "Qarvel's window did not appear"
     # Without a window manager the keyboard follows the pointer: rest it on the list.

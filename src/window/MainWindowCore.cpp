@@ -1,10 +1,30 @@
-#include "inspect/MainFormLogic.h"
+#include "window/MainWindowCore.h"
 
 #include "core/Assertion.h"
 
 #include <cstdio>
 
-void TMainFormLogic::DisplaySelected(bool rowSelected, TDropFormatInfo* rowData, int assertionLine)
+void TMainWindowCore::Paste(IDataObject* clipboard, TPasteOrigin origin)
+{
+    if (clipboard || origin == TPasteOrigin::ListKey)
+        LoadDataObject(clipboard);
+}
+
+void TMainWindowCore::FollowPaste(IDataObject* clipboard)
+{
+    const std::string shownName = FDisplayed ? FDisplayed->FormatName() : std::string();
+    Paste(clipboard, TPasteOrigin::Action);
+    if (shownName.empty())
+        return;
+    for (const std::shared_ptr<TDropFormatInfo>& entry : FInspection.DropFormats()) {
+        if (entry->FormatName() == shownName) {
+            DisplayFormat(entry.get());
+            return;
+        }
+    }
+}
+
+void TMainWindowCore::DisplaySelected(bool rowSelected, TDropFormatInfo* rowData, int assertionLine)
 {
     if (!rowSelected)
         return;
@@ -13,7 +33,7 @@ void TMainFormLogic::DisplaySelected(bool rowSelected, TDropFormatInfo* rowData,
     DisplayFormat(rowData);
 }
 
-void TMainFormLogic::DisplayFormat(TDropFormatInfo* info)
+void TMainWindowCore::DisplayFormat(TDropFormatInfo* info)
 {
     // Share before showing: the previous descriptor may only go once the
     // hex view no longer points into it.
@@ -62,6 +82,11 @@ std::string HelpFileFor(const std::string& executablePath)
 bool IsPasteCharacter(char16_t character)
 {
     return character == 22 || character == 10 || character == 13;
+}
+
+std::string ClipboardOwnerText(const std::string& program)
+{
+    return "Clipboard owner: " + (program.empty() ? std::string("unknown") : program);
 }
 
 std::string RegisterDragDropFailedText(std::uint32_t result)

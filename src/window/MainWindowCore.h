@@ -1,5 +1,6 @@
 // What the main window does, apart from its controls; both programs' main
-// windows drive it, so they behave alike.
+// windows drive it, so they behave alike. The shells create the widgets,
+// hand their events in here and draw what comes back.
 #pragma once
 
 #include "inspect/FormatInspection.h"
@@ -19,17 +20,32 @@ protected:
     ~IFormatDisplay() = default;
 };
 
-class TMainFormLogic {
+// How a paste was asked for; the two differ only in what an unreadable
+// clipboard does to the list.
+enum class TPasteOrigin {
+    Action,  // the Paste action: an unreadable clipboard leaves the list as it is
+    ListKey, // Enter, Ctrl+Enter or Ctrl+V typed in the list: it empties the list
+};
+
+class TMainWindowCore {
 public:
-    TMainFormLogic(IFormatRows& rows, IFormatDisplay& display) : FInspection(rows), FDisplay(display) {}
+    TMainWindowCore(IFormatRows& rows, IFormatDisplay& display) : FInspection(rows), FDisplay(display) {}
 
     void clear() { FInspection.clear(); }
     void LoadDataObject(IDataObject* dataObj) { FInspection.LoadDataObject(dataObj); }
+    // clipboard: what reading the clipboard gave, null when it could not be read.
+    void Paste(IDataObject* clipboard, TPasteOrigin origin);
+    // A paste while following the clipboard: as the Paste action, and the
+    // entry on show moves to the new row of the same name, if there is one;
+    // otherwise it stays on show as after any paste.
+    void FollowPaste(IDataObject* clipboard);
 
     // Double-click (line 202) and Display (line 308): the selected row's
     // descriptor, or nothing when no row is selected.
     void DisplaySelected(bool rowSelected, TDropFormatInfo* rowData, int assertionLine);
     void DisplayFormat(TDropFormatInfo* info);
+    // The entry on show, whose bytes the hex view reads; null before the first.
+    const TDropFormatInfo* Displayed() const { return FDisplayed.get(); }
 
     const TFormatInspection& Inspection() const { return FInspection; }
 
@@ -56,5 +72,9 @@ std::string AboutCaption(const std::string& product);
 std::string HelpFileFor(const std::string& executablePath);
 // Ctrl+V, Ctrl+Enter and Enter typed in the format list paste.
 bool IsPasteCharacter(char16_t character);
+// The list's tooltip after a paste: "Clipboard owner: " and the program's
+// name, or what is known instead when the desktop does not say.
+std::string ClipboardOwnerText(const std::string& program);
+inline constexpr char kOwnerNotTold[] = "not told by the desktop";
 // "RegisterDragDrop() Failed: Reason " and eight upper-case hex digits.
 std::string RegisterDragDropFailedText(std::uint32_t result);

@@ -1,4 +1,4 @@
-#include "inspect/ActionPictures.h"
+#include "window/ActionPictures.h"
 
 #include <array>
 
@@ -33,6 +33,11 @@ constexpr TPicture kPictures[kActionPictureCount] = {
      ".BbbbbbwwbbbbbB.", ".BbbbbbbbbbbbbB.", ".BbbbbwwwbbbbbB.", ".BbbbbbwwbbbbbB.",
      ".BbbbbbwwbbbbbB.", ".BbbbbbwwbbbbbB.", ".BbbbbbwwbbbbbB.", "..BbbbwwwwbbbB..",
      "...BBbbbbbbBB...", ".....BBBBBB.....", "................", "................"},
+    // follow: a clipboard with a circling arrow
+    {".....kkkkkk.....", "..oookggggkooo..", ".ookkkkkkkkkkoo.", ".oowwwwwwwwwwoo.",
+     ".oowwwbbbbwwwoo.", ".oowwbwwwwbwwoo.", ".oowbwwwwwwbboo.", ".oowbwwwwwbbboo.",
+     ".oowbwwwwwwwwoo.", ".oowbbbwwwwbwoo.", ".oowbbwwwwwbwoo.", ".oowwbwwwwbwwoo.",
+     ".oowwwbbbbwwwoo.", ".oooooooooooooo.", ".oooooooooooooo.", "................"},
 };
 
 // Opaque ARGB for a picture character; 0 (transparent) for anything else.

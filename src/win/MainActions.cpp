@@ -1,9 +1,0 @@
-#include "win/MainActions.h"
-
-const TActionInfo* FindAction(int id)
-{
-    for (const TActionInfo& action : kMainActions)
-        if (action.Id == id)
-            return &action;
-    return nullptr;
-}

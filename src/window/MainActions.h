@@ -1,0 +1,70 @@
+// The main window's actions, written once for both programs: identifiers,
+// captions, hints, pictures and shortcuts, and the toolbar's buttons. The
+// shells build their actions, buttons and shortcut tables from these tables.
+#pragma once
+
+#include "window/ActionPictures.h"
+
+#include <cstdint>
+#include <string>
+
+// Command identifiers (the Windows program's WM_COMMAND ids).
+enum TMainAction : int {
+    cmdNone = 0, // a toolbar separator
+    cmdHelp = 101,
+    cmdExit,
+    cmdAbout,
+    cmdPaste,
+    cmdDisplay,
+    cmdFollow,
+};
+
+// A shortcut as the class library stores it: a virtual-key code with
+// modifier flags (Ctrl+V is 16470), 0 for none.
+using TShortcut = std::uint16_t;
+inline constexpr TShortcut kShortcutShift = 0x2000;
+inline constexpr TShortcut kShortcutCtrl = 0x4000;
+inline constexpr TShortcut kShortcutAlt = 0x8000;
+inline constexpr TShortcut kShortcutKeyMask = 0x00FF;
+
+// Virtual-key codes the shortcuts use, beyond letters and digits (which are
+// their upper-case ASCII codes).
+inline constexpr int kVkEscape = 0x1B;
+inline constexpr int kVkInsert = 0x2D;
+inline constexpr int kVkF1 = 0x70; // F2 to F12 follow
+
+struct TActionInfo {
+    TMainAction Id;
+    const char* Category;
+    const char* Caption; // "&" before the access letter
+    const char* Hint;    // tooltip before "|", a longer text after it
+    TActionPicture Picture;
+    TShortcut Shortcut;
+    bool EnabledAtCreation; // the help action enables itself when idle
+    bool Checkable = false; // a toggle: checked while it is on
+};
+
+// In the order of the form description.
+inline constexpr TActionInfo kMainActions[] = {
+    {cmdHelp, "Help", "&Contents", "Help Contents", apHelpContents, 0, false},
+    {cmdExit, "File", "E&xit", "Exit|Quits the application", apExit, 0, true},
+    {cmdAbout, "Help", "&About...", "About|Display application information", apAbout, 0, true},
+    {cmdPaste, "Edit", "&Paste", "Paste|Get data from Clipboard", apPaste, kShortcutCtrl | 'V', true},
+    {cmdDisplay, "Edit", "&Display", "Display|Display selected format", apDisplay, 0, true},
+    {cmdFollow, "Edit", "&Follow Clipboard", "Follow Clipboard|Inspect the clipboard again whenever it changes",
+     apFollow, 0, true, true},
+};
+
+// The toolbar from left to right; cmdNone is a separator. New buttons go
+// after the existing ones, which keep their places.
+inline constexpr TMainAction kToolbarButtons[] = {
+    cmdPaste, cmdDisplay, cmdNone, cmdHelp, cmdAbout, cmdNone, cmdExit, cmdNone, cmdFollow,
+};
+
+// The action with that identifier; null for an unknown one.
+const TActionInfo* FindAction(int id);
+// The part of a hint before its "|", or all of it.
+std::string TooltipOfHint(const std::string& hint);
+// Whether the action is available once the window has been idle: the help
+// action needs a help file name, every other action is always enabled.
+bool ActionEnabledWhenIdle(TMainAction action, const std::string& helpFile);
