@@ -29,6 +29,21 @@ fail() {
 
 probe() { wine_run "$QARVEL_BIN/QarvelProbe.exe" "$@"; }
 
+# Starts a Windows helper in the background and waits until its output
+# holds the word $1; its process id is then in helper_pid.
+start_helper() {
+    ready=$1
+    shift
+    "$WINELOADER" "$@" </dev/null >"$work/started.out" 2>&1 &
+    helper_pid=$!
+    i=0
+    until grep -q "$ready" "$work/started.out" 2>/dev/null; do
+        i=$((i + 1))
+        [ $i -gt 100 ] && fail "$1 did not start: $(cat "$work/started.out")"
+        sleep 0.1
+    done
+}
+
 # The per-user settings folder of this prefix.
 roaming=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming 2>/dev/null | grep -v /Public/ | head -n 1)
 [ -n "$roaming" ] || fail "no roaming application-data folder in $WINEPREFIX"

@@ -5,14 +5,7 @@
 
 start_qarvel
 
-"$WINELOADER" "$QARVEL_BIN/QarvelDragSource.exe" 40 40 </dev/null >"$work/source.out" 2>&1 &
-source_pid=$!
-i=0
-until grep -q ready "$work/source.out" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -gt 100 ] && fail "the drag source did not start"
-    sleep 0.1
-done
+start_helper ready "$QARVEL_BIN/QarvelDragSource.exe" 40 40
 sleep 0.5
 
 set -- $(probe controlpoint list)
@@ -31,14 +24,14 @@ sleep 0.3
 xdotool mouseup 1
 
 i=0
-while kill -0 $source_pid 2>/dev/null; do
+while kill -0 $helper_pid 2>/dev/null; do
     i=$((i + 1))
-    [ $i -gt 100 ] && { kill $source_pid; fail "the drag did not end"; }
+    [ $i -gt 100 ] && { kill $helper_pid; fail "the drag did not end"; }
     sleep 0.1
 done
-wait $source_pid
-grep -q "result=00040100 effect=1" "$work/source.out" ||
-    fail "the source was not told of a copy: $(cat "$work/source.out")"
+wait $helper_pid
+grep -q "result=00040100 effect=1" "$work/started.out" ||
+    fail "the source was not told of a copy: $(cat "$work/started.out")"
 
 rows=$(wait_for_row "Qarvel Test Bytes")
 expect_eq "$(row_size "$rows" CF_UNICODETEXT)" 26 "the dragged Unicode text"

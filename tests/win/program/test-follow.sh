@@ -41,18 +41,11 @@ done
 expect_eq "$(probe shown)" "13 $(hex_of "$work/long")" "bytes on show after the change"
 
 # A Windows program's clipboard: the tooltip names its executable.
-"$WINELOADER" "$QARVEL_BIN/QarvelProbe.exe" ownclipboard "owned by the probe" 8 </dev/null >"$work/owner.out" 2>&1 &
-owner=$!
-i=0
-until grep -q owning "$work/owner.out" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -gt 100 ] && fail "the clipboard owner did not start: $(cat "$work/owner.out")"
-    sleep 0.1
-done
+start_helper owning "$QARVEL_BIN/QarvelProbe.exe" ownclipboard "owned by the probe" 8
 wait_for_row CF_UNICODETEXT >/dev/null
 expect_eq "$(probe tooltip)" "Clipboard owner: QarvelProbe.exe" "the list's tooltip"
-kill "$owner" 2>/dev/null
-wait "$owner" 2>/dev/null
+kill "$helper_pid" 2>/dev/null
+wait "$helper_pid" 2>/dev/null
 
 stop_qarvel
 grep -q '^\[Follow\]' "$settings_folder/settings.ini" || fail "no Follow section in the settings file"
