@@ -13,6 +13,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "clipboard and drag-and-drop format inspec
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
+  # For the installer, which make-installer.sh builds from two such builds.
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/windows/Product.nsh.in ${CMAKE_BINARY_DIR}/packaging/Product.nsh @ONLY)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_NAME Qarvel)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
