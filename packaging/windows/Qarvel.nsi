@@ -155,7 +155,13 @@ Function ChooseFolder
   ${If} $ChosenBuild == ${Build64}
     StrCpy $INSTDIR "$PROGRAMFILES64\${PRODUCT}"
   ${Else}
-    StrCpy $INSTDIR "$PROGRAMFILES32\${PRODUCT}"
+    ; A 64-bit setup program's $PROGRAMFILES32 is the 64-bit folder; the
+    ; variable names the 32-bit one on 64-bit Windows for any process.
+    ReadEnvStr $0 "ProgramFiles(x86)"
+    ${If} $0 == ""
+      StrCpy $0 $PROGRAMFILES32
+    ${EndIf}
+    StrCpy $INSTDIR "$0\${PRODUCT}"
   ${EndIf}
 FunctionEnd
 

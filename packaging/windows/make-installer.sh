@@ -51,6 +51,10 @@ uninstall_list() {
         done
 }
 
+# strip stamps the time into each executable's header unless told a fixed
+# one: the last commit's time, so that the same sources give the same files.
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$here" log -1 --format=%ct 2>/dev/null || date +%s)}
+export SOURCE_DATE_EPOCH
 tree32=$lists/win32
 tree64=$lists/win64
 cmake --install "$build32" --prefix "$tree32" --strip >/dev/null
