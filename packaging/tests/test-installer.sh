@@ -13,7 +13,6 @@ set -u
 build32=$(cd "$1" && pwd)
 build64=$(cd "$2" && pwd)
 packaging=$(cd "$(dirname "$0")/.." && pwd)
-version=$(head -n 1 "$packaging/../VERSION")
 
 # The same time stamp in the installed and in the expected executables.
 export SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(date +%s)}"
@@ -23,6 +22,7 @@ export WINEPREFIX=$prefix_home/prefix
 # No menu entries for the Start-menu shortcut on the desktop running the test.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export QARVEL_BIN=$build64/bin QARVEL_SCRIPTS=$packaging/../scripts
+# The program tests' helpers: probe, put_clipboard, wait_for_row, $version...
 . "$QARVEL_SCRIPTS/../tests/win/program/program-lib.sh"
 trap 'cleanup; wineserver -k >/dev/null 2>&1; rm -rf "$prefix_home"' EXIT
 
