@@ -44,6 +44,9 @@ start_helper() {
     done
 }
 
+# The release number the caption and the About box show.
+version=$(head -n 1 "$QARVEL_SCRIPTS/../VERSION")
+
 # The per-user settings folder of this prefix.
 roaming=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming 2>/dev/null | grep -v /Public/ | head -n 1)
 [ -n "$roaming" ] || fail "no roaming application-data folder in $WINEPREFIX"

@@ -7,12 +7,12 @@
 [ -f "$QARVEL_BIN/Qarvel.chm" ] || fail "no Qarvel.chm next to the program"
 [ -f "$(dirname "$QARVEL_PROGRAM")/Qarvel.chm" ] || fail "no Qarvel.chm next to the test build"
 start_qarvel
-expect_eq "$(probe caption)" "Qarvel 1.0.0.0" "caption"
+expect_eq "$(probe caption)" "Qarvel $version" "caption"
 
 probe command about >/dev/null
 about=$(probe dialog "About Qarvel") || fail "no About box titled 'About Qarvel'"
 printf '%s\n' "$about" | grep -q "^Qarvel$" || fail "About box lacks the product name: $about"
-printf '%s\n' "$about" | grep -q "^1.0.0.0$" || fail "About box lacks the version: $about"
+printf '%s\n' "$about" | grep -qxF "$version" || fail "About box lacks the version: $about"
 printf '%s\n' "$about" | grep -q "Copyright .* Brindlecove" || fail "About box lacks the copyright: $about"
 probe closedialog "About Qarvel" >/dev/null
 

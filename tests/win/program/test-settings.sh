@@ -11,7 +11,7 @@ key() { tr -d '\r' <"$settings" | sed -n "s/^$1=//p"; }
 
 start_qarvel keep
 [ -e "$settings" ] && fail "the settings file exists before the first exit"
-expect_eq "$(probe caption)" "Qarvel 1.0.0.0" "caption"
+expect_eq "$(probe caption)" "Qarvel $version" "caption"
 first=$(probe placement)
 stop_qarvel
 
