@@ -290,16 +290,14 @@ void TMainForm::cmdDisplayExecute()
 
 void TMainForm::cmdPasteExecute()
 {
-    FCore->Paste(ReadClipboard().Get(), TPasteOrigin::Action);
-    ShowClipboardOwner();
+    InspectClipboard([this](IDataObject* clipboard) { FCore->Paste(clipboard, TPasteOrigin::Action); });
 }
 
 void TMainForm::CInfoKeyPress(wchar_t key)
 {
     if (!IsPasteCharacter(static_cast<char16_t>(key)))
         return;
-    FCore->Paste(ReadClipboard().Get(), TPasteOrigin::ListKey);
-    ShowClipboardOwner();
+    InspectClipboard([this](IDataObject* clipboard) { FCore->Paste(clipboard, TPasteOrigin::ListKey); });
 }
 
 void TMainForm::cmdAboutExecute()
@@ -341,17 +339,28 @@ void TMainForm::ClipboardChanged()
     if (!FFollowing || !FClipboardChanges.Changed())
         return;
     try {
-        do {
-            FCore->FollowPaste(ReadClipboard().Get());
-            ShowClipboardOwner();
-        } while (FClipboardChanges.Finished());
+        do
+            InspectClipboard([this](IDataObject* clipboard) { FCore->FollowPaste(clipboard); });
+        while (FClipboardChanges.Finished());
     } catch (...) {
         FClipboardChanges = {};
         throw;
     }
 }
 
-void TMainForm::ShowClipboardOwner() { CFormats->SetTooltip(ClipboardOwnerText(ClipboardOwnerProgram())); }
+void TMainForm::InspectClipboard(const std::function<void(IDataObject* clipboard)>& inspect)
+{
+    try {
+        inspect(ReadClipboard().Get());
+    } catch (const std::exception& error) {
+        // A program that keeps the clipboard open is the likely cause.
+        std::string holder = WindowProgram(GetOpenClipboardWindow());
+        if (holder.empty())
+            throw;
+        throw std::runtime_error(WithClipboardHolder(error.what(), holder));
+    }
+    CFormats->SetTooltip(ClipboardOwnerText(ClipboardOwnerProgram()));
+}
 
 void TMainForm::SetInfoText(const std::string& text) { SetWindowTextW(lblInfo, WideText(text).c_str()); }
 

@@ -12,6 +12,7 @@
 #include "win/MainToolbar.h"
 #include "win/WinHandles.h"
 
+#include <functional>
 #include <memory>
 
 class TBcHexViewerWindow;
@@ -61,7 +62,9 @@ private:
     // Follow on or off: listens to clipboard changes, keeps the choice.
     void SetFollowing(bool following);
     void ClipboardChanged();
-    void ShowClipboardOwner();
+    // Reads the clipboard, hands it to inspect and names its owner in the
+    // list's tooltip; an error names the program holding the clipboard open.
+    void InspectClipboard(const std::function<void(IDataObject* clipboard)>& inspect);
 
     void SetInfoText(const std::string& text) override;
     void ShowBytes(const void* address, std::int64_t size) override;

@@ -76,5 +76,8 @@ bool IsPasteCharacter(char16_t character);
 // name, or what is known instead when the desktop does not say.
 std::string ClipboardOwnerText(const std::string& program);
 inline constexpr char kOwnerNotTold[] = "not told by the desktop";
+// An error's message with a line naming the program that holds the
+// clipboard open.
+std::string WithClipboardHolder(const std::string& message, const std::string& holder);
 // "RegisterDragDrop() Failed: Reason " and eight upper-case hex digits.
 std::string RegisterDragDropFailedText(std::uint32_t result);

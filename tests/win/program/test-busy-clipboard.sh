@@ -2,7 +2,8 @@
 # A clipboard that another program holds open. Wine's OleGetClipboard still
 # answers success there (Windows would fail it), and the data object then
 # gives no format enumerator: the inspection's assertion failure reaches the
-# error box, the list is empty, and the program goes on and pastes again
+# error box with a line naming the program that holds the clipboard, the
+# list is empty, and the program goes on and pastes again
 # once the clipboard is free.
 . "$(dirname "$0")/program-lib.sh"
 
@@ -17,6 +18,8 @@ start_helper holding "$QARVEL_BIN/QarvelProbe.exe" holdclipboard 5
 xdotool key ctrl+v
 box=$(probe dialog Qarvel) || fail "no error box for the unreadable clipboard"
 printf '%s\n' "$box" | grep -qxF "Assertion failure (Main, line 249)" || fail "unexpected error box: $box"
+printf '%s\n' "$box" | grep -qxF "The clipboard is held open by QarvelProbe.exe." ||
+    fail "the error box does not name the program holding the clipboard: $box"
 probe closedialog Qarvel >/dev/null
 expect_eq "$(probe count)" 0 "rows while the clipboard is held"
 wait $helper_pid
