@@ -148,12 +148,14 @@ void TMemIniFile::UpdateFile()
         return;
     std::string content = Content();
     try {
-        if (FIo.IsReadOnly(FFileName))
+        // Through a symbolic link to its target, so the link stays a link.
+        std::string target = FIo.ResolveLinks(FFileName);
+        if (FIo.IsReadOnly(target))
             throw EBcFileError("the file is read-only");
-        std::string temporary = FIo.CreateBeside(FFileName);
+        std::string temporary = FIo.CreateBeside(target);
         try {
             FIo.WriteAll(temporary, content);
-            FIo.Replace(temporary, FFileName);
+            FIo.Replace(temporary, target);
         } catch (...) {
             FIo.Remove(temporary);
             throw;

@@ -77,6 +77,9 @@ public:
         }
     }
 
+    // Settings files are not expected behind links on Windows.
+    std::string ResolveLinks(const std::string& fileName) override { return fileName; }
+
     bool IsReadOnly(const std::string& fileName) override
     {
         DWORD attributes = GetFileAttributesW(WideText(fileName).c_str());
@@ -191,6 +194,26 @@ public:
                 return true;
             content.append(buffer, static_cast<std::size_t>(got));
         }
+    }
+
+    // realpath() would not do: it fails for a link whose target is still
+    // to be created, and resolves the folders' links too.
+    std::string ResolveLinks(const std::string& fileName) override
+    {
+        constexpr int kMaxLinks = 40; // as the kernel's own ELOOP limit
+        std::string name = fileName;
+        for (int hop = 0; hop < kMaxLinks; ++hop) {
+            struct stat info {};
+            if (::lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+                return name;
+            std::string target(static_cast<std::size_t>(info.st_size) + 1, '\0');
+            ssize_t length = ::readlink(name.c_str(), target.data(), target.size());
+            if (length <= 0 || static_cast<std::size_t>(length) >= target.size())
+                Fail("Cannot follow the link", name);
+            target.resize(static_cast<std::size_t>(length));
+            name = target.front() == '/' ? target : FolderOf(name) + "/" + target;
+        }
+        Fail("Cannot follow the link", fileName, ELOOP);
     }
 
     // Root may write anywhere, so a file that grants no one write access

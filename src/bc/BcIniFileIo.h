@@ -20,6 +20,10 @@ public:
     // EBcFileError when it exists but cannot be read.
     virtual bool ReadAll(const std::string& fileName, std::string& content) = 0;
 
+    // The file that writing fileName changes: the final target of a
+    // symbolic link (which need not exist yet), else fileName itself.
+    virtual std::string ResolveLinks(const std::string& fileName) = 0;
+
     // True when the file exists and is marked as not to be written.
     virtual bool IsReadOnly(const std::string& fileName) = 0;
 

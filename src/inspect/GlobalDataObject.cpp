@@ -52,7 +52,7 @@ void TGlobalDataObject::Add(const FORMATETC& entry, HGLOBAL block)
 void TGlobalDataObject::AddNamed(const std::string& formatName, HGLOBAL block)
 {
     std::u16string name = Utf8ToUtf16(formatName);
-    auto format = static_cast<CLIPFORMAT>(RegisterClipboardFormatW(reinterpret_cast<LPCWSTR>(name.c_str())));
+    auto format = static_cast<CLIPFORMAT>(RegisterCaseSensitiveClipboardFormatW(reinterpret_cast<LPCWSTR>(name.c_str())));
     Add({format, nullptr, DVASPECT_CONTENT, -1, block ? TYMED_HGLOBAL : TYMED_NULL}, block);
 }
 

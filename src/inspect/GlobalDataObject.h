@@ -15,8 +15,10 @@ public:
 
     // Takes the block over. Entries keep the order in which they were added.
     void Add(const FORMATETC& entry, HGLOBAL block);
-    // Registers name as a clipboard format and takes the block over; a null
-    // block lists the entry as offered without global memory.
+    // Registers name as a clipboard format, letter case included (names
+    // that differ only in case are entries of their own off Windows), and
+    // takes the block over; a null block lists the entry as offered without
+    // global memory.
     void AddNamed(const std::string& formatName, HGLOBAL block);
     // Registers name as a clipboard format and adds its bytes as global memory.
     void AddBytes(const std::string& formatName, const void* bytes, std::size_t size);

@@ -5,6 +5,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #include <ole2.h>
+
+// Windows' format names fold case; it has no other kind.
+inline UINT RegisterCaseSensitiveClipboardFormatW(LPCWSTR lpszFormat) { return RegisterClipboardFormatW(lpszFormat); }
 #else
 #include "ole/PosixOle.h"
 #endif

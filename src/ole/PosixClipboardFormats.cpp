@@ -1,5 +1,7 @@
 // Registered clipboard format names. Like Windows' atoms, names compare
-// without regard to case and keep the spelling of their first registration.
+// without regard to case and keep the spelling of their first registration;
+// X atoms and MIME types do not, so the desktop's names get numbers of their
+// own for every spelling.
 #include "ole/PosixOle.h"
 
 #include <algorithm>
@@ -27,6 +29,19 @@ struct Registry {
     std::mutex mutex;
     std::vector<std::u16string> names; // index + kFirstRegistered = format
     std::unordered_map<std::u16string, UINT> byFoldedName;
+    std::unordered_map<std::u16string, UINT> byExactName;
+
+    // A new number for name; 0 once the numbers are used up.
+    UINT Add(std::u16string name, std::u16string folded)
+    {
+        UINT format = kFirstRegistered + static_cast<UINT>(names.size());
+        if (format > kLastRegistered)
+            return 0;
+        names.push_back(name);
+        byExactName.emplace(std::move(name), format);
+        byFoldedName.emplace(std::move(folded), format); // keeps the first spelling's number
+        return format;
+    }
 };
 
 Registry& TheRegistry()
@@ -50,12 +65,22 @@ UINT RegisterClipboardFormatW(LPCWSTR lpszFormat)
     std::lock_guard lock(registry.mutex);
     if (auto found = registry.byFoldedName.find(folded); found != registry.byFoldedName.end())
         return found->second;
-    UINT format = kFirstRegistered + static_cast<UINT>(registry.names.size());
-    if (format > kLastRegistered)
+    return registry.Add(std::move(name), std::move(folded));
+}
+
+UINT RegisterCaseSensitiveClipboardFormatW(LPCWSTR lpszFormat)
+{
+    if (!lpszFormat || !*lpszFormat)
         return 0;
-    registry.names.push_back(std::move(name));
-    registry.byFoldedName.emplace(std::move(folded), format);
-    return format;
+    std::u16string name(lpszFormat);
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    if (auto found = registry.byExactName.find(name); found != registry.byExactName.end())
+        return found->second;
+    std::u16string folded = name;
+    for (auto& c : folded)
+        c = FoldCase(c);
+    return registry.Add(std::move(name), std::move(folded));
 }
 
 // Copies at most cchMaxCount - 1 characters and a terminating zero; returns

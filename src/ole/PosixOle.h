@@ -226,6 +226,10 @@ HGLOBAL GlobalFree(HGLOBAL hMem);
 
 // Registered clipboard format names, numbered from 0xC000; case-insensitive.
 UINT RegisterClipboardFormatW(LPCWSTR lpszFormat);
+// Not in Windows: the number of exactly this spelling, for the desktop's
+// case-sensitive names (X atoms, MIME types). RegisterClipboardFormatW
+// still answers with the number of the first spelling registered.
+UINT RegisterCaseSensitiveClipboardFormatW(LPCWSTR lpszFormat);
 int GetClipboardFormatNameW(UINT format, LPWSTR lpszFormatName, int cchMaxCount);
 
 void ReleaseStgMedium(STGMEDIUM* pmedium);

@@ -2,6 +2,7 @@
 
 #include "MimeDataObject.h"
 #include "X11DataObject.h"
+#include "X11SelectionSource.h"
 #include "XcbSelectionReader.h"
 #include "XdndWatcher.h"
 
@@ -28,15 +29,19 @@ TDesktopData::~TDesktopData()
 
 TComRef<IDataObject> TDesktopData::Clipboard()
 {
-    if (FReader)
-        return ReadX11Clipboard(*FReader);
+    if (FReader) {
+        TTransferControl control;
+        return TX11SelectionSource().Read(TSelection::Clipboard, control);
+    }
     return ReadMimeData(QGuiApplication::clipboard()->mimeData());
 }
 
 TComRef<IDataObject> TDesktopData::Drop(const QDropEvent& event)
 {
     // A drag from inside this process never reaches the X server's XDND path.
-    if (FReader && !event.source())
-        return ReadX11Drop(*FReader, FWatcher->DragTypes(), FWatcher->DropTime());
+    if (FReader && !event.source()) {
+        TTransferControl control;
+        return ReadX11Drop(*FReader, FWatcher->DragTypes(), FWatcher->DropTime(), control);
+    }
     return ReadMimeData(event.mimeData());
 }

@@ -78,6 +78,12 @@ TDropFormatInfo* TFormatList::SelectedData() const
 
 void TFormatList::keyPressEvent(QKeyEvent* event)
 {
+    // The item view would copy the row's text, replacing the very clipboard
+    // being inspected: copying is only ever an explicit action.
+    if (event->matches(QKeySequence::Copy)) {
+        event->accept();
+        return;
+    }
     // The key goes on to the list unchanged either way.
     bool paste = IsPasteCharacter(TypedCharacter(*event));
     QTreeWidget::keyPressEvent(event);

@@ -10,6 +10,10 @@
 
 namespace {
 
+// Rows beyond these are not listed: an owner may offer any number of
+// targets, and every name takes a registered format for good.
+constexpr std::size_t kMaxTargets = 4096;
+
 // Converting these asks the owner to change its data, not to describe it.
 bool HasSideEffects(const std::string& target)
 {
@@ -17,12 +21,23 @@ bool HasSideEffects(const std::string& target)
     return std::find(kActions.begin(), kActions.end(), target) != kActions.end();
 }
 
+// A target whose atom names nothing is still a row of its own.
+std::vector<std::string> DisplayNames(TXcbSelectionReader& reader, const std::vector<TXAtom>& atoms)
+{
+    std::vector<std::optional<std::string>> found = reader.AtomNames(atoms);
+    std::vector<std::string> names;
+    names.reserve(atoms.size());
+    for (std::size_t i = 0; i < atoms.size(); ++i)
+        names.push_back(found[i] ? *found[i] : "ATOM(" + std::to_string(atoms[i]) + ")");
+    return names;
+}
+
 // Atom lists mean names and integers numbers: xclip prints them so, each on
 // a line, and the rows show what xclip shows.
-std::string NamesAsLines(TXcbSelectionReader& reader, const std::vector<TXAtom>& atoms)
+std::string NamesAsLines(const std::vector<std::string>& names)
 {
     std::string text;
-    for (const auto& name : reader.AtomNames(atoms))
+    for (const auto& name : names)
         text += name + "\n";
     return text;
 }
@@ -35,69 +50,81 @@ std::string NumbersAsLines(const std::vector<std::uint32_t>& items)
     return text;
 }
 
-void AddReply(TGlobalDataObject& object, TXcbSelectionReader& reader, const std::string& name,
-              const TSelectionReply& reply)
+void AddReply(TGlobalDataObject& object, TXcbSelectionReader& reader, const std::string& name, TSelectionReply& reply)
 {
-    std::string text;
-    if (reply.type == XCB_ATOM_ATOM)
-        text = NamesAsLines(reader, Items32(reply));
-    else if (reply.type == XCB_ATOM_INTEGER)
-        text = NumbersAsLines(Items32(reply));
-    else {
-        object.AddNamed(name, reply.block);
-        return;
+    if (reply.format == 32 && reply.type == XCB_ATOM_ATOM) {
+        std::string text = NamesAsLines(DisplayNames(reader, Items32(reply)));
+        object.AddBytes(name, text.data(), text.size());
+    } else if (reply.format == 32 && reply.type == XCB_ATOM_INTEGER) {
+        std::string text = NumbersAsLines(Items32(reply));
+        object.AddBytes(name, text.data(), text.size());
+    } else {
+        object.AddNamed(name, reply.TakeBlock());
     }
-    GlobalFree(reply.block);
-    object.AddBytes(name, text.data(), text.size());
 }
 
 // Every target in order; a refused or unanswered one is listed without
 // global memory, so the rows still show all that was offered.
 // answeredTargets: the list is a TARGETS answer, so the TARGETS entry needs
-// no second request.
-void AddTargets(TGlobalDataObject& object, TXcbSelectionReader& reader, TXAtom selection, TXTime time,
-                const std::vector<TXAtom>& targets, TXAtom answeredTargets)
+// no second request. False when the read was cancelled.
+bool AddTargets(TGlobalDataObject& object, TXcbSelectionReader& reader, TXAtom selection, TXWindow owner,
+                TXTime time, const std::vector<TXAtom>& targets, TXAtom answeredTargets, TTransferControl& control)
 {
-    std::vector<std::string> names = reader.AtomNames(targets);
+    std::vector<std::string> names = DisplayNames(reader, targets);
+    std::vector<TXAtom> asked;
+    std::vector<std::string> askedNames;
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        if (targets[i] != answeredTargets && !HasSideEffects(names[i])) {
+            asked.push_back(targets[i]);
+            askedNames.push_back(names[i]);
+        }
+    std::vector<TSelectionReply> replies = reader.ConvertAll(selection, owner, asked, askedNames, time, control);
+    if (control.Cancelled)
+        return false;
+    auto reply = replies.begin();
     for (std::size_t i = 0; i < targets.size(); ++i) {
         if (targets[i] == answeredTargets) {
-            std::string text = NamesAsLines(reader, targets);
+            std::string text = NamesAsLines(names);
             object.AddBytes(names[i], text.data(), text.size());
-            continue;
-        }
-        std::optional<TSelectionReply> reply;
-        if (!HasSideEffects(names[i]))
-            reply = reader.Convert(selection, targets[i], time);
-        if (reply)
-            AddReply(object, reader, names[i], *reply);
-        else
+        } else if (HasSideEffects(names[i])) {
             object.AddNamed(names[i], nullptr);
+        } else {
+            AddReply(object, reader, names[i], *reply++);
+        }
     }
+    return true;
 }
 
 } // namespace
 
-TComRef<IDataObject> ReadX11Clipboard(TXcbSelectionReader& reader)
+TComRef<IDataObject> ReadX11Selection(TXcbSelectionReader& reader, TXAtom selection, TTransferControl& control)
 {
-    TXAtom clipboard = reader.Atom("CLIPBOARD");
     TGlobalDataObject* object = TGlobalDataObject::Create();
     TComRef<IDataObject> result(object);
-    if (!reader.HasOwner(clipboard))
+    TXWindow owner = reader.Owner(selection);
+    if (owner == XCB_WINDOW_NONE)
         return result;
     TXAtom targetsAtom = reader.Atom("TARGETS");
-    std::optional<TSelectionReply> targets = reader.Convert(clipboard, targetsAtom, XCB_CURRENT_TIME);
-    if (!targets)
+    std::vector<TSelectionReply> answer =
+        reader.ConvertAll(selection, owner, {targetsAtom}, {"TARGETS"}, XCB_CURRENT_TIME, control);
+    if (control.Cancelled || !answer.front().block)
         return {};
-    std::vector<TXAtom> atoms = Items32(*targets);
-    GlobalFree(targets->block);
-    AddTargets(*object, reader, clipboard, XCB_CURRENT_TIME, atoms, targetsAtom);
+    std::vector<TXAtom> atoms = Items32(answer.front());
+    atoms.resize(std::min(atoms.size(), kMaxTargets));
+    if (!AddTargets(*object, reader, selection, owner, XCB_CURRENT_TIME, atoms, targetsAtom, control))
+        return {};
     return result;
 }
 
-TComRef<IDataObject> ReadX11Drop(TXcbSelectionReader& reader, const std::vector<TXAtom>& types, TXTime dropTime)
+TComRef<IDataObject> ReadX11Drop(TXcbSelectionReader& reader, const std::vector<TXAtom>& types, TXTime dropTime,
+                                 TTransferControl& control)
 {
     TGlobalDataObject* object = TGlobalDataObject::Create();
     TComRef<IDataObject> result(object);
-    AddTargets(*object, reader, reader.Atom("XdndSelection"), dropTime, types, XCB_ATOM_NONE);
+    std::vector<TXAtom> atoms(types.begin(), types.begin() + static_cast<std::ptrdiff_t>(std::min(types.size(), kMaxTargets)));
+    TXAtom xdndSelection = reader.Atom("XdndSelection");
+    if (!AddTargets(*object, reader, xdndSelection, reader.Owner(xdndSelection), dropTime, atoms, XCB_ATOM_NONE,
+                    control))
+        return {};
     return result;
 }

@@ -8,10 +8,12 @@
 
 #include <vector>
 
-// The CLIPBOARD selection; null when an owner does not answer TARGETS. With
-// no owner at all the object is empty, as an empty clipboard is.
-TComRef<IDataObject> ReadX11Clipboard(TXcbSelectionReader& reader);
+// A selection (CLIPBOARD, PRIMARY); null when its owner does not answer
+// TARGETS or the read was cancelled. With no owner at all the object is
+// empty, as an empty clipboard is.
+TComRef<IDataObject> ReadX11Selection(TXcbSelectionReader& reader, TXAtom selection, TTransferControl& control);
 
 // A drop: the types of the drag source, read from XdndSelection at the
-// drop's time.
-TComRef<IDataObject> ReadX11Drop(TXcbSelectionReader& reader, const std::vector<TXAtom>& types, TXTime dropTime);
+// drop's time; null when the read was cancelled.
+TComRef<IDataObject> ReadX11Drop(TXcbSelectionReader& reader, const std::vector<TXAtom>& types, TXTime dropTime,
+                                 TTransferControl& control);

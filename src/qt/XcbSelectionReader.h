@@ -1,15 +1,17 @@
-// Reads X11 selections (the clipboard, a drop's XdndSelection) target by
-// target, exactly as their owner sends them, into global memory.
+// Reads X11 selections (the clipboard, the primary selection, a drop's
+// XdndSelection) target by target, exactly as their owner sends them, into
+// global memory.
 //
 // Qt's clipboard folds and converts targets, so we ask the owner ourselves.
 // The reader uses an X connection of its own: Qt's connection belongs to
 // Qt's event thread, and waiting on our own lets an INCR transfer run at
-// the speed of the owner instead of the speed of Qt's event loop.
+// the speed of the owner instead of the speed of Qt's event loop. One reader
+// serves one thread.
 #pragma once
 
 #include "ole/Ole.h"
+#include "transfer/SelectionSource.h"
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -20,32 +22,49 @@ using TXAtom = std::uint32_t;
 using TXWindow = std::uint32_t;
 using TXTime = std::uint32_t;
 
-// What a conversion gave: the bytes and the type the owner named them by.
+// What a conversion gave: the bytes and the type the owner named them by,
+// in the unit size (8, 16 or 32 bits) it sent them in. No block: refused,
+// rejected by the server, or not finished before the owner stalled.
 struct TSelectionReply {
-    HGLOBAL block; // taken over by the receiver
-    TXAtom type;
-    std::uint8_t format;
+    HGLOBAL block = nullptr; // owned by the reply
+    TXAtom type = 0;
+    std::uint8_t format = 8;
+
+    TSelectionReply() = default;
+    TSelectionReply(TSelectionReply&& other) noexcept;
+    TSelectionReply& operator=(TSelectionReply&& other) noexcept;
+    ~TSelectionReply();
+    // Hands the block over to the caller.
+    HGLOBAL TakeBlock();
 };
 
 class TXcbSelectionReader {
 public:
     // Null when the display cannot be opened.
-    static std::unique_ptr<TXcbSelectionReader> Open(const char* display = nullptr,
-                                                     std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    static std::unique_ptr<TXcbSelectionReader> Open(const char* display = nullptr);
     ~TXcbSelectionReader();
     TXcbSelectionReader(const TXcbSelectionReader&) = delete;
     TXcbSelectionReader& operator=(const TXcbSelectionReader&) = delete;
 
     TXAtom Atom(const std::string& name);
-    // Names of several atoms, in order, asked for in one round trip.
-    std::vector<std::string> AtomNames(const std::vector<TXAtom>& atoms);
+    // Names of several atoms, in order, asked for in one round trip; none for
+    // an atom that names nothing.
+    std::vector<std::optional<std::string>> AtomNames(const std::vector<TXAtom>& atoms);
 
-    bool HasOwner(TXAtom selection);
+    // The selection's owner window; 0 when it has none.
+    TXWindow Owner(TXAtom selection);
 
-    // Asks the owner to convert the selection to target and reads the
-    // answer, INCR transfers included. Nothing when the owner refuses or
-    // stops answering.
-    std::optional<TSelectionReply> Convert(TXAtom selection, TXAtom target, TXTime time);
+    // Asks the owner to convert the selection to every target, all at once on
+    // properties of their own, and reads the answers as they come, INCR
+    // transfers included. Returns when every target is answered or refused,
+    // or when the owner has made no progress for control.StallDeadline (or
+    // its window went away): what is still pending then stays without a
+    // block. Once control.Cancelled is set no new target is asked for and the
+    // transfers under way are read to their end and dropped, so the owner
+    // is left free to serve others. names: shown in the progress.
+    std::vector<TSelectionReply> ConvertAll(TXAtom selection, TXWindow owner, const std::vector<TXAtom>& targets,
+                                            const std::vector<std::string>& names, TXTime time,
+                                            TTransferControl& control);
 
     // The types a drag source lists in XdndTypeList on its window.
     std::vector<TXAtom> DragTypeList(TXWindow source);

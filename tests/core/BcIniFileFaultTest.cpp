@@ -30,6 +30,7 @@ public:
     {
         return SystemFileIo().ReadAll(fileName, content);
     }
+    std::string ResolveLinks(const std::string& fileName) override { return SystemFileIo().ResolveLinks(fileName); }
     bool IsReadOnly(const std::string& fileName) override { return SystemFileIo().IsReadOnly(fileName); }
     std::string CreateBeside(const std::string& fileName) override
     {

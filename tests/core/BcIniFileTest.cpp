@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
+#include <iterator>
 #include <functional>
 
 namespace {
@@ -172,5 +174,52 @@ TEST(IniFile, NonAsciiFolderName)
     ini.UpdateFile();
     EXPECT_EQ(ReadBytes(fileName), "[S]\r\nk=2\r\n\r\n");
 }
+
+#ifndef _WIN32
+// A settings file kept elsewhere behind a symbolic link (dotfile managers do
+// this): the write-back changes the file the link leads to and the link
+// stays a link, through a chain of links and to a target not yet created.
+struct TLinkCase {
+    const char* Name;
+    std::vector<std::pair<std::string, std::string>> Links; // link -> what it names
+    std::string Target;                                      // where the bytes end up
+    bool TargetExists;
+};
+
+class IniLinkedFile : public testing::TestWithParam<TLinkCase> {};
+
+TEST_P(IniLinkedFile, WriteBackUpdatesTheTargetAndKeepsTheLink)
+{
+    TTempFolder folder;
+    std::filesystem::create_directory(PathFromUtf8(folder.Name("store")));
+    if (GetParam().TargetExists)
+        folder.Write(GetParam().Target, "[S]\r\nk=1\r\n");
+    for (const auto& [link, target] : GetParam().Links)
+        std::filesystem::create_symlink(target, PathFromUtf8(folder.Name(link)));
+
+    TMemIniFile ini(folder.Name("settings.ini"));
+    ini.WriteInteger("S", "k", 2);
+    ini.UpdateFile();
+
+    EXPECT_EQ(ReadBytes(folder.Name(GetParam().Target)), "[S]\r\nk=2\r\n\r\n");
+    for (const auto& [link, target] : GetParam().Links) {
+        SCOPED_TRACE(link);
+        EXPECT_TRUE(std::filesystem::is_symlink(PathFromUtf8(folder.Name(link))));
+        EXPECT_EQ(std::filesystem::read_symlink(PathFromUtf8(folder.Name(link))).string(), target);
+    }
+    // Nothing left beside the target but the target.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(PathFromUtf8(folder.Name("store"))),
+                            std::filesystem::directory_iterator()),
+              1); // no temporary left beside the target
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, IniLinkedFile,
+    testing::Values(TLinkCase{"Relative", {{"settings.ini", "store/real.ini"}}, "store/real.ini", true},
+                    TLinkCase{"Chain", {{"settings.ini", "middle.ini"}, {"middle.ini", "store/real.ini"}},
+                              "store/real.ini", true},
+                    TLinkCase{"TargetNotYetCreated", {{"settings.ini", "store/new.ini"}}, "store/new.ini", false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+#endif
 
 } // namespace

@@ -78,6 +78,21 @@ TEST(ClipboardFormats, RegisteredNamesAreNumberedFromC000AndCaseInsensitive)
     EXPECT_EQ(NameOf(format), u"Qarvel Test Format");
 }
 
+#ifndef _WIN32
+// X atoms and MIME types are case-sensitive: each spelling is a format with
+// its own name, while the Windows lookup keeps answering with the first.
+TEST(ClipboardFormats, CaseSensitiveNamesGetANumberPerSpelling)
+{
+    UINT lower = RegisterCaseSensitiveClipboardFormatW(OLESTR("text/x-qarvel-case"));
+    UINT upper = RegisterCaseSensitiveClipboardFormatW(OLESTR("TEXT/X-Qarvel-Case"));
+    EXPECT_NE(lower, upper);
+    EXPECT_EQ(RegisterCaseSensitiveClipboardFormatW(OLESTR("TEXT/X-Qarvel-Case")), upper);
+    EXPECT_EQ(NameOf(lower), u"text/x-qarvel-case");
+    EXPECT_EQ(NameOf(upper), u"TEXT/X-Qarvel-Case");
+    EXPECT_EQ(RegisterClipboardFormatW(OLESTR("Text/X-QARVEL-case")), lower);
+}
+#endif
+
 TEST(ClipboardFormats, NameLookupTruncatesToTheBuffer)
 {
     UINT format = RegisterClipboardFormatW(OLESTR("application/x-qarvel-truncation"));

@@ -117,6 +117,31 @@ TEST_F(QtMainForm, EnterAndCtrlEnterPasteInTheListOnly)
     EXPECT_EQ(Rows(), XclipTargets().size());
 }
 
+// The list's inherited copy would put the row's name on the clipboard in
+// place of the data being looked at.
+TEST_F(QtMainForm, NoKeyInTheListTouchesTheClipboard)
+{
+    QByteArray bytes("kept\0as is", 10);
+    XclipOffer("application/x-qarvel-kept", bytes);
+    Paste(FForm->CFormats, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(WaitUntil([&] { return Rows() > 0; }));
+    SelectRow(0);
+    QStringList targets = XclipTargets();
+
+    struct TKey {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (TKey key : {TKey{Qt::Key_C, Qt::ControlModifier}, TKey{Qt::Key_Insert, Qt::ControlModifier},
+                     TKey{Qt::Key_Menu, Qt::NoModifier}, TKey{Qt::Key_F10, Qt::ShiftModifier}}) {
+        SCOPED_TRACE(QKeySequence(key.key | key.modifiers).toString().toStdString());
+        QTest::keyClick(FForm->CFormats, key.key, key.modifiers);
+        QApplication::processEvents();
+        EXPECT_EQ(XclipTargets(), targets);
+        EXPECT_TRUE(XclipRead("application/x-qarvel-kept") == bytes);
+    }
+}
+
 TEST_F(QtMainForm, DisplayShowsTheSummaryAndTheBytesInPlaceUntilAnotherRowIsShown)
 {
     XclipOffer("application/x-qarvel-shown", "shown bytes");

@@ -3,7 +3,7 @@
 // too: every target, in the owner's order, with the bytes xclip reads.
 #include "QtTestProcess.h"
 #include "QtTestSupport.h"
-#include "qt/X11DataObject.h"
+#include "qt/X11SelectionSource.h"
 
 #include <QTemporaryDir>
 
@@ -18,10 +18,8 @@ TEST(QtOwnerClipboard, EveryTargetAsXclipReadsIt)
                                             WriteTypes(folder.path(), {{"text/plain", "plain text"},
                                                                        {"text/html", "<p>html</p>"},
                                                                        {"application/x-qarvel-a", QByteArray("\0\1\2", 3)}})));
-    auto reader = TXcbSelectionReader::Open();
-    ASSERT_TRUE(reader);
-
-    TComRef<IDataObject> clipboard = ReadX11Clipboard(*reader);
+    TTransferControl control;
+    TComRef<IDataObject> clipboard = TX11SelectionSource().Read(TSelection::Clipboard, control);
     ASSERT_TRUE(clipboard);
     ExpectSameAsXclip(Inspect(clipboard.Get()));
     source.kill();
