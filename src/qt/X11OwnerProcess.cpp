@@ -1,7 +1,8 @@
 #include "X11OwnerProcess.h"
 
+#include "XcbReply.h"
+
 #include <xcb/res.h>
-#include <xcb/xcb.h>
 
 #include <unistd.h>
 
@@ -15,20 +16,6 @@ namespace {
 struct TConnectionClose {
     void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
 };
-
-template <typename T>
-std::unique_ptr<T, decltype(&std::free)> Adopt(T* reply)
-{
-    return {reply, &std::free};
-}
-
-xcb_atom_t Intern(xcb_connection_t* connection, const char* name)
-{
-    auto reply = Adopt(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::char_traits<char>::length(name)), name),
-        nullptr));
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
 
 // The process id the server knows for the client that made window; 0 when
 // it does not know it.
@@ -78,7 +65,7 @@ std::string X11SelectionOwnerProcess(TSelection which)
     std::unique_ptr<xcb_connection_t, TConnectionClose> connection(xcb_connect(nullptr, nullptr));
     if (xcb_connection_has_error(connection.get()))
         return {};
-    xcb_atom_t selection = Intern(connection.get(), which == TSelection::Primary ? "PRIMARY" : "CLIPBOARD");
+    xcb_atom_t selection = InternAtom(connection.get(), which == TSelection::Primary ? "PRIMARY" : "CLIPBOARD");
     auto owner = Adopt(xcb_get_selection_owner_reply(
         connection.get(), xcb_get_selection_owner(connection.get(), selection), nullptr));
     if (!owner || owner->owner == XCB_WINDOW_NONE)

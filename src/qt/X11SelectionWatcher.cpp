@@ -1,6 +1,7 @@
 #include "X11SelectionWatcher.h"
 
-#include <xcb/xcb.h>
+#include "XcbReply.h"
+
 #include <xcb/xfixes.h>
 
 #include <QSocketNotifier>
@@ -13,16 +14,6 @@ struct TX11SelectionWatcher::TConnection {
 
     ~TConnection() { xcb_disconnect(connection); }
 };
-
-namespace {
-
-template <typename T>
-std::unique_ptr<T, decltype(&std::free)> Adopt(T* reply)
-{
-    return {reply, &std::free};
-}
-
-} // namespace
 
 TX11SelectionWatcher::TX11SelectionWatcher(TSelection which, std::function<void()> changed, QObject* parent)
     : QObject(parent), FConnection(std::make_unique<TConnection>()), FChanged(std::move(changed))
@@ -40,17 +31,16 @@ TX11SelectionWatcher::TX11SelectionWatcher(TSelection which, std::function<void(
     if (!version)
         return;
 
-    const char* name = which == TSelection::Primary ? "PRIMARY" : "CLIPBOARD";
-    auto atom = Adopt(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::char_traits<char>::length(name)), name), nullptr));
+    xcb_atom_t selection = InternAtom(c, which == TSelection::Primary ? "PRIMARY" : "CLIPBOARD");
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
     for (int i = 0; i < screenNumber && screens.rem; ++i)
         xcb_screen_next(&screens);
-    if (!atom || !screens.rem)
+    if (selection == XCB_ATOM_NONE || !screens.rem)
         return;
     xcb_window_t window = xcb_generate_id(c);
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screens.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                       XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_xfixes_select_selection_input(c, window, atom->atom,
+    xcb_xfixes_select_selection_input(c, window, selection,
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);

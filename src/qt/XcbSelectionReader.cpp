@@ -1,6 +1,6 @@
 #include "XcbSelectionReader.h"
 
-#include <xcb/xcb.h>
+#include "XcbReply.h"
 
 #include <poll.h>
 
@@ -13,15 +13,6 @@
 namespace {
 
 using TClock = std::chrono::steady_clock;
-
-template <typename T>
-using TXcbReply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T>
-TXcbReply<T> Adopt(T* reply)
-{
-    return TXcbReply<T>(reply, &std::free);
-}
 
 struct TBlockFree {
     void operator()(GlobalBlock* block) const { GlobalFree(block); }
@@ -387,14 +378,6 @@ struct TXcbSelectionReader::TImpl {
             xcb_disconnect(connection);
     }
 
-    TXAtom Intern(const std::string& name)
-    {
-        auto reply = Adopt(xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()),
-            nullptr));
-        return reply ? reply->atom : TXAtom{XCB_ATOM_NONE};
-    }
-
     const std::vector<xcb_atom_t>& Properties()
     {
         if (properties.empty()) {
@@ -433,7 +416,7 @@ std::unique_ptr<TXcbSelectionReader> TXcbSelectionReader::Open(const char* displ
     std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(impl->connection, XCB_COPY_FROM_PARENT, impl->window, screens.data->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
-    impl->incr = impl->Intern("INCR");
+    impl->incr = InternAtom(impl->connection, "INCR");
     return std::unique_ptr<TXcbSelectionReader>(new TXcbSelectionReader(std::move(impl)));
 }
 
@@ -441,7 +424,7 @@ TXcbSelectionReader::TXcbSelectionReader(std::unique_ptr<TImpl> impl) : FImpl(st
 
 TXcbSelectionReader::~TXcbSelectionReader() = default;
 
-TXAtom TXcbSelectionReader::Atom(const std::string& name) { return FImpl->Intern(name); }
+TXAtom TXcbSelectionReader::Atom(const std::string& name) { return InternAtom(FImpl->connection, name); }
 
 std::vector<std::optional<std::string>> TXcbSelectionReader::AtomNames(const std::vector<TXAtom>& atoms)
 {

@@ -1,6 +1,6 @@
 #include "X11TestOwner.h"
 
-#include <xcb/xcb.h>
+#include "qt/XcbReply.h"
 
 #include <poll.h>
 
@@ -12,15 +12,6 @@ namespace {
 
 constexpr std::uint32_t kBadAtom = 0x1FFFFFFF; // far beyond any atom a test server makes
 constexpr std::size_t kChunk = 4000;
-
-xcb_atom_t Intern(xcb_connection_t* connection, const std::string& name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr);
-    xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
 
 } // namespace
 
@@ -64,7 +55,7 @@ struct TX11TestOwner::TImpl {
 
     xcb_atom_t TypeOf(std::size_t index)
     {
-        return targets[index].Type.empty() ? atoms[index] : Intern(connection, targets[index].Type);
+        return targets[index].Type.empty() ? atoms[index] : InternAtom(connection, targets[index].Type);
     }
 
     void Answer(const xcb_selection_request_event_t& request)
@@ -141,13 +132,13 @@ TX11TestOwner::TX11TestOwner(std::vector<TOwnerTarget> targets, const char* sele
     x.window = xcb_generate_id(x.connection);
     xcb_create_window(x.connection, XCB_COPY_FROM_PARENT, x.window, screen->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    x.selection = Intern(x.connection, selection);
-    x.targetsAtom = Intern(x.connection, "TARGETS");
-    x.incr = Intern(x.connection, "INCR");
+    x.selection = InternAtom(x.connection, selection);
+    x.targetsAtom = InternAtom(x.connection, "TARGETS");
+    x.incr = InternAtom(x.connection, "INCR");
     x.targets = std::move(targets);
     x.listed.push_back(x.targetsAtom);
     for (const auto& target : x.targets)
-        x.atoms.push_back(Intern(x.connection, target.Name));
+        x.atoms.push_back(InternAtom(x.connection, target.Name));
     x.listed.insert(x.listed.end(), x.atoms.begin(), x.atoms.end());
     if (badAtom)
         x.listed.push_back(kBadAtom);

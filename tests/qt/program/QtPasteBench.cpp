@@ -1,19 +1,30 @@
-// Benchmark, not a test: the real main window pastes a clipboard that
-// another process owns. Prints the time from Ctrl+V to the last row shown,
-// the growth of the peak resident memory, and the bytes offered.
-//   qarvel_paste_bench EXPECTED_ROWS
-#include "qt/MainForm.h"
+// Benchmark, not a test: the real main window pastes a clipboard.
+//   qarvel_paste_bench EXPECTED_ROWS   another process owns the clipboard:
+//                                      prints the time from Ctrl+V to the
+//                                      last row shown, the growth of the peak
+//                                      resident memory and the bytes offered
+//   qarvel_paste_bench silent N        an owner of the tests' own answers 10
+//                                      targets and stays silent for N more:
+//                                      prints the time to the rows
+// Both print the longest time the window's thread did not answer during
+// the paste (a timer on it should tick every 10 ms).
+#include "X11TestOwner.h"
 #include "bc/BcIniFile.h"
+#include "qt/MainForm.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 namespace {
+
+using TClock = std::chrono::steady_clock;
 
 // A field of /proc/self/status in KiB, e.g. "VmHWM".
 long StatusKiB(const char* field)
@@ -28,12 +39,53 @@ long StatusKiB(const char* field)
     return -1;
 }
 
+double Milliseconds(TClock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
+
+// Ctrl+V, then Qt's events until the list holds rows rows and has painted
+// them. Returns the time that took and the longest gap between two ticks of
+// a 10 ms timer on the window's thread meanwhile.
+std::pair<TClock::duration, TClock::duration> Paste(TMainForm& form, int rows)
+{
+    TClock::duration longest{};
+    auto lastTick = TClock::now();
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        auto now = TClock::now();
+        longest = std::max(longest, now - lastTick);
+        lastTick = now;
+    });
+    ticks.start(10);
+
+    auto start = TClock::now();
+    lastTick = start;
+    QTest::keyClick(&form, Qt::Key_V, Qt::ControlModifier);
+    QTest::qWaitFor([&] { return form.CFormats->topLevelItemCount() >= rows; }, 600000);
+    form.CFormats->repaint();
+    auto elapsed = TClock::now() - start;
+    longest = std::max(longest, TClock::now() - lastTick);
+    return {elapsed, longest};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    int expectedRows = argc > 1 ? std::atoi(argv[1]) : 1;
+    QStringList args = QApplication::arguments().mid(1);
+    std::optional<TX11TestOwner> owner;
+    int expectedRows = args.value(0).toInt();
+    if (args.value(0) == "silent") {
+        std::vector<TOwnerTarget> targets;
+        for (int i = 0; i < 10; ++i)
+            targets.emplace_back("application/x-qarvel-answered-" + std::to_string(i), TOwnerAnswer::Bytes,
+                                 QByteArray(100 * (i + 1), 'a'));
+        int silent = args.value(1).toInt();
+        for (int i = 0; i < silent; ++i)
+            targets.emplace_back("application/x-qarvel-silent-" + std::to_string(i), TOwnerAnswer::Silent, "");
+        owner.emplace(targets);
+        expectedRows = 1 + static_cast<int>(targets.size());
+    }
+
     TMemIniFile settings(QDir::temp().filePath("qarvel-bench-settings.ini").toStdString());
     TMainForm form(settings);
     form.move(0, 0);
@@ -44,20 +96,18 @@ int main(int argc, char** argv)
     QApplication::processEvents();
 
     long baseKiB = StatusKiB("VmRSS");
-    auto start = std::chrono::steady_clock::now();
-    QTest::keyClick(&form, Qt::Key_V, Qt::ControlModifier);
-    // Shown: the rows are in the list and the list has painted them.
-    form.CFormats->repaint();
-    QApplication::processEvents();
-    auto elapsed = std::chrono::steady_clock::now() - start;
+    auto [elapsed, longest] = Paste(form, expectedRows);
 
     long long offered = 0;
     for (const auto& info : form.Core().Inspection().DropFormats())
         offered += info->Size();
     int rows = form.CFormats->topLevelItemCount();
     std::printf("rows %d\n", rows);
-    std::printf("paste_ms %.1f\n", std::chrono::duration<double, std::milli>(elapsed).count());
-    std::printf("bytes_offered %lld\n", offered);
-    std::printf("peak_growth_bytes %lld\n", (StatusKiB("VmHWM") - baseKiB) * 1024LL);
+    std::printf("paste_ms %.1f\n", Milliseconds(elapsed));
+    std::printf("longest_unanswered_ms %.1f\n", Milliseconds(longest));
+    if (!owner) {
+        std::printf("bytes_offered %lld\n", offered);
+        std::printf("peak_growth_bytes %lld\n", (StatusKiB("VmHWM") - baseKiB) * 1024LL);
+    }
     return rows == expectedRows ? 0 : 1;
 }
