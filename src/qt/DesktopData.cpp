@@ -8,7 +8,32 @@
 
 #include <QClipboard>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
+
+#include <functional>
+#include <thread>
+
+namespace {
+
+// Runs read on a thread of its own while this thread goes on with Qt's
+// events (painting, answering the desktop) until it is done. For a drop,
+// which must be read before the drop event returns: the source may let its
+// data go once it is told the drop is finished.
+TComRef<IDataObject> ReadWhileEventsRun(const std::function<TComRef<IDataObject>()>& read)
+{
+    TComRef<IDataObject> result;
+    QEventLoop loop;
+    std::thread worker([&] {
+        result = read();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    return result;
+}
+
+} // namespace
 
 TDesktopData::TDesktopData()
 {
@@ -40,8 +65,14 @@ TComRef<IDataObject> TDesktopData::Drop(const QDropEvent& event)
 {
     // A drag from inside this process never reaches the X server's XDND path.
     if (FReader && !event.source()) {
-        TTransferControl control;
-        return ReadX11Drop(*FReader, FWatcher->DragTypes(), FWatcher->DropTime(), control);
+        std::vector<TXAtom> types = FWatcher->DragTypes();
+        TXTime time = FWatcher->DropTime();
+        // The reader is the worker's alone until it is done: the watcher
+        // only needs it for DragTypes.
+        return ReadWhileEventsRun([&] {
+            TTransferControl control;
+            return ReadX11Drop(*FReader, types, time, control);
+        });
     }
     return ReadMimeData(event.mimeData());
 }

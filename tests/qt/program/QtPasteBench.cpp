@@ -59,7 +59,8 @@ std::pair<TClock::duration, TClock::duration> Paste(TMainForm& form, int rows)
     auto start = TClock::now();
     lastTick = start;
     QTest::keyClick(&form, Qt::Key_V, Qt::ControlModifier);
-    QTest::qWaitFor([&] { return form.CFormats->topLevelItemCount() >= rows; }, 600000);
+    if (!QTest::qWaitFor([&] { return form.CFormats->topLevelItemCount() >= rows; }, 600000))
+        std::fprintf(stderr, "the rows did not come\n");
     form.CFormats->repaint();
     auto elapsed = TClock::now() - start;
     longest = std::max(longest, TClock::now() - lastTick);
