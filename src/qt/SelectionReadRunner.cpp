@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
 #include <mutex>
 
 struct TSelectionReadRunner::TJob {
@@ -17,17 +18,16 @@ TSelectionReadRunner::TSelectionReadRunner(std::shared_ptr<ISelectionSource> sou
 
 TSelectionReadRunner::~TSelectionReadRunner()
 {
-    Cancel();
-    if (FThread.joinable())
-        FThread.join();
+    if (FJob)
+        FJob->control.Cancelled = true;
+    for (auto& [job, thread] : FThreads)
+        thread.join();
 }
 
 bool TSelectionReadRunner::Start(TSelection which, TDone done)
 {
     if (FJob)
         return false;
-    if (FThread.joinable()) // the last read's thread, ended already
-        FThread.join();
     auto job = std::make_shared<TJob>();
     job->control.StallDeadline = FStallDeadline;
     job->control.Progress = [raw = job.get()](const TTransferProgress& progress) {
@@ -36,19 +36,25 @@ bool TSelectionReadRunner::Start(TSelection which, TDone done)
     };
     FJob = job;
     FDone = std::move(done);
-    FThread = std::thread([this, job, source = FSource, which] {
-        TComRef<IDataObject> object = source->Read(which, job->control);
-        // Queued to this object: dropped with it if the window goes first.
-        QMetaObject::invokeMethod(
-            this, [this, object = std::move(object)]() mutable { Finish(std::move(object)); }, Qt::QueuedConnection);
-    });
+    FThreads.emplace_back(job, std::thread([this, job, source = FSource, which] {
+                              TComRef<IDataObject> object = source->Read(which, job->control);
+                              // Queued to this object: the destructor waits for this thread first.
+                              QMetaObject::invokeMethod(
+                                  this,
+                                  [this, job, object = std::move(object)]() mutable { Finish(job, std::move(object)); },
+                                  Qt::QueuedConnection);
+                          }));
     return true;
 }
 
 void TSelectionReadRunner::Cancel()
 {
-    if (FJob)
-        FJob->control.Cancelled = true;
+    if (!FJob)
+        return;
+    FJob->control.Cancelled = true;
+    FJob.reset();
+    TDone done = std::move(FDone);
+    done({}, true);
 }
 
 TTransferProgress TSelectionReadRunner::Progress() const
@@ -59,11 +65,14 @@ TTransferProgress TSelectionReadRunner::Progress() const
     return FJob->progress;
 }
 
-void TSelectionReadRunner::Finish(TComRef<IDataObject> object)
+void TSelectionReadRunner::Finish(const std::shared_ptr<TJob>& job, TComRef<IDataObject> object)
 {
-    bool cancelled = FJob->control.Cancelled;
+    auto ended = std::find_if(FThreads.begin(), FThreads.end(), [&](const auto& entry) { return entry.first == job; });
+    ended->second.join();
+    FThreads.erase(ended);
+    if (job != FJob) // cancelled: its done was told then
+        return;
     FJob.reset();
-    FThread.join();
     TDone done = std::move(FDone);
-    done(cancelled ? TComRef<IDataObject>() : std::move(object), cancelled);
+    done(std::move(object), false);
 }
