@@ -42,6 +42,7 @@ TDesktopData::TDesktopData()
     FReader = TXcbSelectionReader::Open();
     if (!FReader)
         return;
+    FSource = std::make_shared<TX11SelectionSource>();
     FWatcher = std::make_unique<TXdndWatcher>(*FReader);
     QCoreApplication::instance()->installNativeEventFilter(FWatcher.get());
 }
@@ -54,9 +55,9 @@ TDesktopData::~TDesktopData()
 
 TComRef<IDataObject> TDesktopData::Clipboard()
 {
-    if (FReader) {
+    if (FSource) {
         TTransferControl control;
-        return TX11SelectionSource().Read(TSelection::Clipboard, control);
+        return FSource->Read(TSelection::Clipboard, control);
     }
     return ReadMimeData(QGuiApplication::clipboard()->mimeData());
 }

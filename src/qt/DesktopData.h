@@ -4,6 +4,7 @@
 
 #include "ole/ComRef.h"
 #include "ole/Ole.h"
+#include "transfer/SelectionSource.h"
 
 #include <memory>
 
@@ -18,13 +19,18 @@ public:
     TDesktopData(const TDesktopData&) = delete;
     TDesktopData& operator=(const TDesktopData&) = delete;
 
-    // The clipboard's data object, fetched whole now; null when the
-    // clipboard cannot be read.
+    // Where the clipboard and the primary selection are read off the
+    // window's thread; null where Qt's clipboard is all there is, and then
+    // Clipboard() reads it.
+    std::shared_ptr<ISelectionSource> SelectionSource() const { return FSource; }
+    // The clipboard's data object, fetched whole now from Qt's clipboard;
+    // null when it cannot be read.
     TComRef<IDataObject> Clipboard();
     // The data of the drop being delivered, fetched whole now.
     TComRef<IDataObject> Drop(const QDropEvent& event);
 
 private:
+    std::shared_ptr<ISelectionSource> FSource;
     std::unique_ptr<TXcbSelectionReader> FReader;
     std::unique_ptr<TXdndWatcher> FWatcher;
 };
