@@ -28,6 +28,8 @@ constexpr std::uint32_t kPieceWords = 1u << 20;
 constexpr std::size_t kParallel = 64;
 // An INCR owner's size is only a hint: reserve no more than this for it.
 constexpr SIZE_T kMaxReserve = SIZE_T{256} << 20;
+// An INCR transfer may never end: one that grows beyond this is abandoned.
+constexpr SIZE_T kMaxTargetBytes = SIZE_T{1} << 30;
 // How soon a wait notices that the read was cancelled.
 constexpr std::chrono::milliseconds kCancelPoll{50};
 
@@ -205,13 +207,16 @@ private:
         }
     }
 
-    void Finish(std::size_t index)
+    // reuse: the property may serve another target; not when its owner may
+    // still write to it.
+    void Finish(std::size_t index, bool reuse = true)
     {
         TSlot& slot = FSlots[index];
         if (slot.state == TState::Requested || slot.state == TState::Incr) {
             FByProperty.erase(slot.property);
             FBySequence.erase(slot.sequence);
-            FFree.push_back(slot.property);
+            if (reuse)
+                FFree.push_back(slot.property);
         }
         slot.state = TState::Done;
         ++FProgress.Done;
@@ -221,6 +226,13 @@ private:
     {
         FSlots[index].block.reset();
         Finish(index);
+    }
+
+    // Stops reading an INCR transfer in the middle.
+    void Abandon(std::size_t index)
+    {
+        FSlots[index].block.reset();
+        Finish(index, false);
     }
 
     // The target an event moved on, if any.
@@ -326,6 +338,8 @@ private:
         if (chunk->length == 0) // a zero-length chunk ends the transfer
             return Finish(index);
         slot.used += chunk->length;
+        if (slot.used > kMaxTargetBytes)
+            return Abandon(index);
         slot.type = chunk->type;
         slot.format = chunk->format;
     }
