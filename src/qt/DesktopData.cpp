@@ -2,9 +2,12 @@
 
 #include "MimeDataObject.h"
 #include "X11DataObject.h"
+#include "X11OwnerProcess.h"
 #include "X11SelectionSource.h"
 #include "XcbSelectionReader.h"
 #include "XdndWatcher.h"
+
+#include "window/MainWindowCore.h"
 
 #include <QClipboard>
 #include <QDropEvent>
@@ -53,14 +56,13 @@ TDesktopData::~TDesktopData()
         QCoreApplication::instance()->removeNativeEventFilter(FWatcher.get());
 }
 
-TComRef<IDataObject> TDesktopData::Clipboard()
+std::string TDesktopData::SelectionOwner(TSelection which) const
 {
-    if (FSource) {
-        TTransferControl control;
-        return FSource->Read(TSelection::Clipboard, control);
-    }
-    return ReadMimeData(QGuiApplication::clipboard()->mimeData());
+    // Elsewhere (Wayland) the protocol does not say who offers the data.
+    return FReader ? X11SelectionOwnerProcess(which) : kOwnerNotTold;
 }
+
+TComRef<IDataObject> TDesktopData::Clipboard() { return ReadMimeData(QGuiApplication::clipboard()->mimeData()); }
 
 TComRef<IDataObject> TDesktopData::Drop(const QDropEvent& event)
 {

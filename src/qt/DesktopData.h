@@ -7,6 +7,7 @@
 #include "transfer/SelectionSource.h"
 
 #include <memory>
+#include <string>
 
 class QDropEvent;
 class TXcbSelectionReader;
@@ -20,11 +21,12 @@ public:
     TDesktopData& operator=(const TDesktopData&) = delete;
 
     // Where the clipboard and the primary selection are read off the
-    // window's thread; null where Qt's clipboard is all there is, and then
-    // Clipboard() reads it.
+    // window's thread; null where Qt's clipboard is all there is.
     std::shared_ptr<ISelectionSource> SelectionSource() const { return FSource; }
-    // The clipboard's data object, fetched whole now from Qt's clipboard;
-    // null when it cannot be read.
+    // The program that owns a selection, for the user to see: its name, empty
+    // when the desktop could tell but did not, or a note that it does not tell.
+    std::string SelectionOwner(TSelection which) const;
+    // Qt's clipboard, fetched whole now; null when it cannot be read.
     TComRef<IDataObject> Clipboard();
     // The data of the drop being delivered, fetched whole now.
     TComRef<IDataObject> Drop(const QDropEvent& event);

@@ -91,6 +91,13 @@ void TFormatList::keyPressEvent(QKeyEvent* event)
         emit PasteCharacterTyped();
 }
 
+void TFormatList::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTreeWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::MiddleButton)
+        emit MiddleClicked();
+}
+
 void TFormatList::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QTreeWidget::mouseDoubleClickEvent(event);

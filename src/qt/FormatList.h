@@ -23,8 +23,11 @@ signals:
     void DoubleClicked();
     // Enter, Ctrl+Enter or Ctrl+V typed in the list (CInfoKeyPress).
     void PasteCharacterTyped();
+    // The middle button, X11's paste of the primary selection.
+    void MiddleClicked();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 };

@@ -7,6 +7,7 @@
 #include "ErrorMessages.h"
 #include "HelpWindow.h"
 #include "ProductInfo.h"
+#include "SelectionPaste.h"
 #include "window/MainActions.h"
 #include "window/MainWindowDesign.h"
 
@@ -22,6 +23,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -86,6 +89,8 @@ TMainForm::TMainForm(TCustomIniFile& settings, QWidget* parent)
 
 TMainForm::~TMainForm()
 {
+    // A read's result must not reach a list that is going.
+    FPaste.reset();
     // FormDestroy, then CPosition saves the placement while the window
     // still exists.
     clear();
@@ -111,6 +116,13 @@ void TMainForm::CreateActions()
     cmdHelp = Action(::cmdHelp);
     cmdExit = Action(::cmdExit);
     cmdAbout = Action(::cmdAbout);
+    // The primary selection's paste, after the shared actions.
+    QAction* pasteSelection = NewAction(kPasteSelectionAction, this);
+    addAction(pasteSelection);
+    connect(pasteSelection, &QAction::triggered, this, [this] {
+        RunGuarded(this, [this] { Execute(::cmdPasteSelection); });
+    });
+    FActions[::cmdPasteSelection] = pasteSelection;
     cmdPaste = Action(::cmdPaste);
     cmdDisplay = Action(::cmdDisplay);
 }
@@ -126,6 +138,7 @@ void TMainForm::Execute(TMainAction id)
     case ::cmdExit: cmdExitExecute(); break;
     case ::cmdHelp: cmdHelpExecute(); break;
     case ::cmdFollow: SetFollowing(Action(::cmdFollow)->isChecked()); break;
+    case ::cmdPasteSelection: Paste(TSelection::Primary, TPasteOrigin::Action); break;
     default: break;
     }
 }
@@ -146,6 +159,9 @@ void TMainForm::CreateClientArea()
 {
     connect(CFormats, &TFormatList::DoubleClicked, this, Guarded(&TMainForm::CFormatsDblClick));
     connect(CFormats, &TFormatList::PasteCharacterTyped, this, Guarded(&TMainForm::CInfoKeyPress));
+    connect(CFormats, &TFormatList::MiddleClicked, this, [this] {
+        RunGuarded(this, [this] { Execute(::cmdPasteSelection); });
+    });
 
     auto* below = new QWidget(this);
     Panel1 = new QWidget(below);
@@ -197,6 +213,8 @@ void TMainForm::CPositionGetIniFile(TCustomIniFile*& ini) { ini = &FSettings; }
 
 void TMainForm::FormCreate()
 {
+    if (auto source = FDesktop.SelectionSource())
+        FPaste = std::make_unique<TSelectionPaste>(source, this);
     // Qt learns of a new clipboard owner from the desktop (XFixes on X11).
     connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
         if (mode == QClipboard::Clipboard)
@@ -231,6 +249,27 @@ void TMainForm::ClipboardChanged()
 {
     if (!FFollowing || !FClipboardChanges.Changed())
         return;
+    FollowPaste();
+}
+
+// One paste for Follow, and another at once when the clipboard changed
+// meanwhile. On the worker thread it waits for a paste of the user's that
+// runs, then starts.
+void TMainForm::FollowPaste()
+{
+    if (FPaste) {
+        std::string owner = FDesktop.SelectionOwner(TSelection::Clipboard);
+        FFollowWaiting = !FPaste->Start(TSelection::Clipboard, [this, owner](TComRef<IDataObject> object, bool cancelled) {
+            if (!cancelled)
+                RunGuarded(this, [&] {
+                    FCore.FollowPaste(object.Get());
+                    ShowOwner(owner);
+                });
+            if (FClipboardChanges.Finished())
+                FollowPaste();
+        });
+        return;
+    }
     try {
         do
             FCore.FollowPaste(FDesktop.Clipboard().Get());
@@ -253,15 +292,35 @@ void TMainForm::cmdDisplayExecute()
     FCore.DisplaySelected(CFormats->HasSelectedRow(), CFormats->SelectedData(), kDisplayActionAssertLine);
 }
 
-void TMainForm::cmdPasteExecute()
+void TMainForm::cmdPasteExecute() { Paste(TSelection::Clipboard, TPasteOrigin::Action); }
+
+void TMainForm::CInfoKeyPress() { Paste(TSelection::Clipboard, TPasteOrigin::ListKey); }
+
+// On the worker thread where there is one: the rows come, in the owner's
+// order, when the read ends. A cancelled paste leaves the list as it was,
+// as an unreadable clipboard does for the Paste action. A paste asked for
+// while one runs is dropped: the one under way is as new as it.
+void TMainForm::Paste(TSelection which, TPasteOrigin origin)
 {
-    FCore.Paste(FDesktop.Clipboard().Get(), TPasteOrigin::Action);
+    if (!FPaste) {
+        if (which == TSelection::Clipboard)
+            FCore.Paste(FDesktop.Clipboard().Get(), origin);
+        return;
+    }
+    std::string owner = FDesktop.SelectionOwner(which);
+    FPaste->Start(which, [this, origin, owner](TComRef<IDataObject> object, bool cancelled) {
+        if (!cancelled)
+            RunGuarded(this, [&] {
+                FCore.Paste(object.Get(), origin);
+                ShowOwner(owner);
+            });
+        if (std::exchange(FFollowWaiting, false))
+            FollowPaste();
+    });
 }
 
-void TMainForm::CInfoKeyPress()
-{
-    FCore.Paste(FDesktop.Clipboard().Get(), TPasteOrigin::ListKey);
-}
+// The list's tooltip names the program that owned what was pasted.
+void TMainForm::ShowOwner(const std::string& program) { CFormats->setToolTip(FromUtf8(ClipboardOwnerText(program))); }
 
 void TMainForm::cmdAboutExecute()
 {

@@ -23,6 +23,7 @@ class TBcFormPositionQt;
 class TBcHexViewerWidget;
 class TCustomIniFile;
 class THelpWindow;
+class TSelectionPaste;
 
 class TMainForm : public QWidget, private IFormatDisplay {
     Q_OBJECT
@@ -50,6 +51,9 @@ public:
     QWidget* tbMain = nullptr;
 
     const TMainWindowCore& Core() const { return FCore; }
+    // The paste under way on the worker thread; null where pastes are read
+    // from Qt's clipboard at once.
+    TSelectionPaste* SelectionPaste() const { return FPaste.get(); }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -73,9 +77,12 @@ private:
     void cmdHelpExecute();
     void cmdExitExecute();
     void CInfoKeyPress();
+    void Paste(TSelection which, TPasteOrigin origin);
     // Follow on or off: re-inspects on every clipboard change, keeps the choice.
     void SetFollowing(bool following);
     void ClipboardChanged();
+    void FollowPaste();
+    void ShowOwner(const std::string& program);
     void CPositionGetIniFile(TCustomIniFile*& ini);
     void LoadDataObject(IDataObject* dataObj);
 
@@ -85,10 +92,12 @@ private:
     TCustomIniFile& FSettings;
     TMainWindowCore FCore;
     TDesktopData FDesktop;
+    std::unique_ptr<TSelectionPaste> FPaste;
     std::unique_ptr<TBcFormPositionQt> CPosition;
     THelpWindow* FHelp = nullptr;
     std::string FHelpFolder; // the help action waits for it
     std::map<TMainAction, QAction*> FActions;
     bool FFollowing = false;
     TChangeCoalescer FClipboardChanges;
+    bool FFollowWaiting = false; // a change came while a paste of the user's ran
 };

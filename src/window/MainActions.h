@@ -17,6 +17,7 @@ enum TMainAction : int {
     cmdPaste,
     cmdDisplay,
     cmdFollow,
+    cmdPasteSelection,
 };
 
 // A shortcut as the class library stores it: a virtual-key code with
@@ -54,6 +55,12 @@ inline constexpr TActionInfo kMainActions[] = {
     {cmdFollow, "Edit", "&Follow Clipboard", "Follow Clipboard|Inspect the clipboard again whenever it changes",
      apFollow, 0, true, true},
 };
+
+// Linux alone has a primary selection: an action of the Qt window only,
+// with a shortcut (and the list's middle button) but no toolbar button.
+inline constexpr TActionInfo kPasteSelectionAction{
+    cmdPasteSelection, "Edit", "Paste &Selection", "Paste Selection|Get data from the primary selection",
+    apPaste, kShortcutShift | kVkInsert, true};
 
 // The toolbar from left to right; cmdNone is a separator. New buttons go
 // after the existing ones, which keep their places.

@@ -34,6 +34,13 @@ protected:
     {
         focus->setFocus();
         QTest::keyClick(focus, key, modifiers);
+        WaitForPaste(*FForm);
+    }
+
+    void PasteNow()
+    {
+        FForm->cmdPaste->trigger();
+        WaitForPaste(*FForm);
     }
 
     int Rows() const { return FForm->CFormats->topLevelItemCount(); }
@@ -124,7 +131,7 @@ TEST_F(QtMainForm, NoKeyInTheListTouchesTheClipboard)
     QByteArray bytes("kept\0as is", 10);
     XclipOffer("application/x-qarvel-kept", bytes);
     Paste(FForm->CFormats, Qt::Key_V, Qt::ControlModifier);
-    ASSERT_TRUE(WaitUntil([&] { return Rows() > 0; }));
+    ASSERT_GT(Rows(), 0);
     SelectRow(0);
     QStringList targets = XclipTargets();
 
@@ -145,7 +152,7 @@ TEST_F(QtMainForm, NoKeyInTheListTouchesTheClipboard)
 TEST_F(QtMainForm, DisplayShowsTheSummaryAndTheBytesInPlaceUntilAnotherRowIsShown)
 {
     XclipOffer("application/x-qarvel-shown", "shown bytes");
-    FForm->cmdPaste->trigger();
+    PasteNow();
     ASSERT_GT(Rows(), 0);
     FForm->cmdDisplay->trigger(); // no row selected: nothing
     EXPECT_TRUE(FForm->lblInfo->text().isEmpty());
@@ -162,7 +169,7 @@ TEST_F(QtMainForm, DisplayShowsTheSummaryAndTheBytesInPlaceUntilAnotherRowIsShow
 
     // A new paste changes the list alone; the bytes shown stay valid.
     XclipOffer("text/html", "<p>another</p>");
-    FForm->cmdPaste->trigger();
+    PasteNow();
     EXPECT_EQ(FForm->lblInfo->text().toStdString(), "application/x-qarvel-shown, CONTENT, Size 11");
     EXPECT_EQ(QByteArray(static_cast<const char*>(FForm->hexView->Viewer().Address()), 11), "shown bytes");
 }
@@ -170,7 +177,7 @@ TEST_F(QtMainForm, DisplayShowsTheSummaryAndTheBytesInPlaceUntilAnotherRowIsShow
 TEST_F(QtMainForm, DoubleClickDisplaysTheSelectedRow)
 {
     XclipOffer("application/x-qarvel-click", "click");
-    FForm->cmdPaste->trigger();
+    PasteNow();
     SelectRow(Rows() - 1);
     QWidget* body = FForm->CFormats->viewport();
     QTest::mouseDClick(body, Qt::LeftButton, {}, body->rect().bottomRight() - QPoint(5, 5));

@@ -56,6 +56,7 @@ TEST_P(QtPaste, RowsAreWhatXclipListsWithItsBytes)
     XclipOffer(GetParam().type, GetParam().bytes);
 
     QTest::keyClick(&form, Qt::Key_V, Qt::ControlModifier);
+    WaitForPaste(form);
 
     const auto& entries = form.Core().Inspection().DropFormats();
     ExpectSameAsXclip(entries);

@@ -1,6 +1,8 @@
 #include "QtTestSupport.h"
 
 #include "inspect/FormatInspection.h"
+#include "qt/MainForm.h"
+#include "qt/SelectionPaste.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -35,7 +37,7 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
     return QTest::qWaitFor(done, static_cast<int>(limit.count()));
 }
 
-void XclipOffer(const QString& type, const QByteArray& bytes, int requests)
+void XclipOffer(const QString& type, const QByteArray& bytes, int requests, const QString& selection)
 {
     QTemporaryFile file;
     ASSERT_TRUE(file.open());
@@ -46,7 +48,7 @@ void XclipOffer(const QString& type, const QByteArray& bytes, int requests)
     QProcess xclip;
     xclip.setStandardOutputFile(QProcess::nullDevice());
     xclip.setStandardErrorFile(QProcess::nullDevice());
-    QStringList arguments{"-i", "-selection", "clipboard", "-t", type};
+    QStringList arguments{"-i", "-selection", selection, "-t", type};
     if (requests > 0)
         arguments << "-loops" << QString::number(requests);
     xclip.start("xclip", arguments << file.fileName());
@@ -54,17 +56,17 @@ void XclipOffer(const QString& type, const QByteArray& bytes, int requests)
     if (requests > 0)
         return;
     // xclip -i has been seen to give up early: wait until it answers.
-    ASSERT_TRUE(WaitUntil([&] { return XclipTargets().contains(type); }));
+    ASSERT_TRUE(WaitUntil([&] { return XclipTargets(selection).contains(type); }));
 }
 
-QByteArray XclipRead(const QString& target)
+QByteArray XclipRead(const QString& target, const QString& selection)
 {
-    return RunTool("xclip", {"-o", "-selection", "clipboard", "-t", target});
+    return RunTool("xclip", {"-o", "-selection", selection, "-t", target});
 }
 
-QStringList XclipTargets()
+QStringList XclipTargets(const QString& selection)
 {
-    return QString::fromUtf8(XclipRead("TARGETS")).split('\n', Qt::SkipEmptyParts);
+    return QString::fromUtf8(XclipRead("TARGETS", selection)).split('\n', Qt::SkipEmptyParts);
 }
 
 std::vector<std::shared_ptr<TDropFormatInfo>> Inspect(IDataObject* dataObject)
@@ -86,16 +88,21 @@ QByteArray EntryBytes(TDropFormatInfo& info)
     return QByteArray(static_cast<const char*>(address), static_cast<qsizetype>(size));
 }
 
-void ExpectSameAsXclip(const std::vector<std::shared_ptr<TDropFormatInfo>>& entries)
+void ExpectSameAsXclip(const std::vector<std::shared_ptr<TDropFormatInfo>>& entries, const QString& selection)
 {
-    QStringList targets = XclipTargets();
+    QStringList targets = XclipTargets(selection);
     ASSERT_EQ(entries.size(), static_cast<std::size_t>(targets.size()));
     for (std::size_t i = 0; i < entries.size(); ++i) {
         QString target = targets[static_cast<qsizetype>(i)];
         SCOPED_TRACE(target.toStdString());
         EXPECT_EQ(entries[i]->FormatName(), target.toStdString());
-        EXPECT_TRUE(EntryBytes(*entries[i]) == XclipRead(target));
+        EXPECT_TRUE(EntryBytes(*entries[i]) == XclipRead(target, selection));
     }
+}
+
+void WaitForPaste(const TMainForm& form)
+{
+    EXPECT_TRUE(WaitUntil([&] { return !form.SelectionPaste() || !form.SelectionPaste()->Running(); }, std::chrono::seconds(60)));
 }
 
 void ShowAt(QWidget& window, int x, int y)

@@ -15,6 +15,7 @@
 #include <vector>
 
 class QWidget;
+class TMainForm;
 
 // Created on first use and kept for the whole run.
 void EnsureApplication();
@@ -25,23 +26,28 @@ QByteArray RunTool(const QString& program, const QStringList& arguments);
 // Processes Qt's events until done() holds or the time is up.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
-// Makes xclip own the clipboard with bytes as type, and waits until it
-// answers for it. With requests > 0 xclip serves that many and then quits,
-// without waiting.
-void XclipOffer(const QString& type, const QByteArray& bytes, int requests = 0);
+// Makes xclip own the clipboard (or another selection) with bytes as type,
+// and waits until it answers for it. With requests > 0 xclip serves that
+// many and then quits, without waiting.
+void XclipOffer(const QString& type, const QByteArray& bytes, int requests = 0,
+                const QString& selection = "clipboard");
 // What `xclip -o` gives for a target.
-QByteArray XclipRead(const QString& target);
+QByteArray XclipRead(const QString& target, const QString& selection = "clipboard");
 // The targets `xclip -o -t TARGETS` lists, in order.
-QStringList XclipTargets();
+QStringList XclipTargets(const QString& selection = "clipboard");
 
 // The descriptors the inspection makes of a data object, in order.
 std::vector<std::shared_ptr<TDropFormatInfo>> Inspect(IDataObject* dataObject);
 
 // The bytes a descriptor holds.
 QByteArray EntryBytes(TDropFormatInfo& info);
-// Expects the entries to be the clipboard targets xclip lists, in its
-// order, each with the bytes xclip reads for it.
-void ExpectSameAsXclip(const std::vector<std::shared_ptr<TDropFormatInfo>>& entries);
+// Expects the entries to be the targets xclip lists, in its order, each
+// with the bytes xclip reads for it.
+void ExpectSameAsXclip(const std::vector<std::shared_ptr<TDropFormatInfo>>& entries,
+                       const QString& selection = "clipboard");
+
+// Waits until the window's paste (read on a worker thread) has ended.
+void WaitForPaste(const TMainForm& form);
 
 // Shows a top-level window at a fixed place and waits until it is exposed
 // and active.
