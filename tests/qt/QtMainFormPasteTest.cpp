@@ -50,12 +50,12 @@ TEST_F(QtMainFormPaste, ShiftInsertAndTheMiddleButtonListThePrimarySelection)
 
     QTest::keyClick(FForm->CFormats, Qt::Key_Insert, Qt::ShiftModifier);
     WaitForPaste(*FForm);
-    ExpectSameAsXclip(FForm->Logic().Inspection().DropFormats(), "primary");
+    ExpectSameAsXclip(FForm->Core().Inspection().DropFormats(), "primary");
 
     FForm->clear();
     QTest::mouseClick(FForm->CFormats->viewport(), Qt::MiddleButton, Qt::NoModifier, QPoint(20, 60));
     WaitForPaste(*FForm);
-    ExpectSameAsXclip(FForm->Logic().Inspection().DropFormats(), "primary");
+    ExpectSameAsXclip(FForm->Core().Inspection().DropFormats(), "primary");
 }
 
 // Like an unreadable clipboard for Paste: the list stays as it was, even
