@@ -1,7 +1,7 @@
 #include "SelectionPaste.h"
 
 #include "TransferProgressWindow.h"
-#include "transfer/TransferStatus.h"
+#include "window/TransferStatus.h"
 
 #include <QShortcut>
 #include <QWidget>

@@ -1,5 +1,5 @@
 // The line a window shows while a selection read runs, and when.
-#include "transfer/TransferStatus.h"
+#include "window/TransferStatus.h"
 
 #include <gtest/gtest.h>
 

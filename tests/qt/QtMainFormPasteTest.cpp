@@ -83,6 +83,17 @@ TEST_F(QtMainFormPaste, ACancelledPasteLeavesTheListAsItWas)
     }
 }
 
+// After a paste the list's tooltip names the program that owned the
+// clipboard: the tests' own owner runs in this process.
+TEST_F(QtMainFormPaste, TheListNamesTheOwner)
+{
+    TX11TestOwner owner({{"text/plain", TOwnerAnswer::Bytes, "owned"}});
+    ASSERT_TRUE(owner.Owns());
+    FForm->cmdPaste->trigger();
+    WaitForPaste(*FForm);
+    EXPECT_EQ(FForm->CFormats->toolTip().toStdString(), "Clipboard owner: qarvel_qt_tests");
+}
+
 // Text this program put on the clipboard, as Copy in the help window does:
 // its thread answers while the paste waits on the worker's.
 TEST_F(QtMainFormPaste, AClipboardTheProgramOwnsIsListedAtOnce)

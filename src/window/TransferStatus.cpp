@@ -1,4 +1,4 @@
-#include "transfer/TransferStatus.h"
+#include "window/TransferStatus.h"
 
 namespace {
 
