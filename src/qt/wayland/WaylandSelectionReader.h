@@ -1,0 +1,41 @@
+// Reads the Wayland clipboard and primary selection through a data-control
+// protocol, on a connection of its own, without needing keyboard focus:
+// every MIME type in the order the owner offered it, with the bytes the
+// owner wrote for it.
+//
+// Qt's clipboard sees the selection only while one of our windows has the
+// keyboard focus, and caches what it read; the data-control protocols give
+// any client the current selection at any time.
+#pragma once
+
+#include "transfer/SelectionSource.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+class TWaylandSelectionReader final : public ISelectionSource {
+public:
+    // Null when no compositor answers on display (null: $WAYLAND_DISPLAY)
+    // within timeout, or when it offers neither data-control protocol or no
+    // seat.
+    static std::unique_ptr<TWaylandSelectionReader> Open(const char* display = nullptr,
+                                                         std::chrono::milliseconds timeout = kTransferStallDeadline);
+    ~TWaylandSelectionReader() override;
+    TWaylandSelectionReader(const TWaylandSelectionReader&) = delete;
+    TWaylandSelectionReader& operator=(const TWaylandSelectionReader&) = delete;
+
+    // One read at a time; other callers wait for it. A type the owner
+    // refused to write, or that was pending when the owner stalled, is
+    // listed without global memory. Empty when there is no selection.
+    TComRef<IDataObject> Read(TSelection which, TTransferControl& control) override;
+
+    // The manager interface in use and its version, e.g.
+    // "zwlr_data_control_manager_v1 2".
+    std::string Protocol() const;
+
+private:
+    struct TImpl;
+    explicit TWaylandSelectionReader(std::unique_ptr<TImpl> impl);
+    std::unique_ptr<TImpl> FImpl;
+};
