@@ -1,0 +1,156 @@
+// The Wayland reader against a real compositor (headless sway) and the
+// tests' own owner, compared with what wl-clipboard reads.
+#include "QtTestSupport.h"
+#include "WaylandTestSupport.h"
+#include "qt/wayland/WaylandSelectionReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ostream>
+
+namespace {
+
+constexpr int kLargeBytes = 6 * 1024 * 1024;
+
+struct TSelectionCase {
+    const char* Name;
+    TSelection Which;
+    QStringList Offer; // arguments of the source
+};
+
+// Several kinds on each selection, with different bytes on the two.
+const TSelectionCase kSelectionCases[] = {
+    {"Clipboard",
+     TSelection::Clipboard,
+     {"text/plain;charset=utf-8=text:Grüße vom Clipboard", "text/html=text:<b>bold</b>",
+      "application/x-qarvel-binary=bytes:4099", "image/png=bytes:300", "application/x-qarvel-empty=bytes:0",
+      QString("application/x-qarvel-large=bytes:%1").arg(kLargeBytes), "text/plain=text:last"}},
+    {"Primary",
+     TSelection::Primary,
+     {"UTF8_STRING=text:selected words", "application/x-qarvel-large=bytes:3000000",
+      "application/octet-stream=bytes:77"}},
+};
+
+void PrintTo(const TSelectionCase& test, std::ostream* out) { *out << test.Name; }
+
+class WaylandSelection : public testing::TestWithParam<TSelectionCase> {};
+
+std::unique_ptr<TWaylandSelectionReader> OpenReader()
+{
+    auto reader = TWaylandSelectionReader::Open();
+    // The record of what was exercised.
+    if (reader)
+        std::printf("compositor's data-control: %s\n", reader->Protocol().c_str());
+    return reader;
+}
+
+TEST_P(WaylandSelection, RowsAndBytesAreWhatWlPasteReads)
+{
+    EnsureApplication();
+    const TSelectionCase& test = GetParam();
+    QProcess source;
+    StartWaylandSource(source, test.Which == TSelection::Primary ? QStringList{"--primary"} + test.Offer : test.Offer);
+    auto reader = OpenReader();
+    ASSERT_TRUE(reader);
+
+    TTransferControl control;
+    TTransferProgress last;
+    control.Progress = [&last](const TTransferProgress& progress) { last = progress; };
+    TComRef<IDataObject> data = reader->Read(test.Which, control);
+    ASSERT_TRUE(data);
+    auto entries = Inspect(data.Get());
+
+    QStringList types = WlPasteTypes(test.Which);
+    ASSERT_EQ(types.size(), test.Offer.size()); // wl-paste sees the source
+    ASSERT_EQ(entries.size(), static_cast<std::size_t>(types.size()));
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        QString type = types[static_cast<qsizetype>(i)];
+        SCOPED_TRACE(type.toStdString());
+        EXPECT_EQ(entries[i]->FormatName(), type.toStdString());
+        QByteArray bytes = EntryBytes(*entries[i]);
+        EXPECT_TRUE(bytes == WlPaste(test.Which, type)) << bytes.size() << " bytes";
+        total += static_cast<std::uint64_t>(bytes.size());
+    }
+    EXPECT_EQ(last.Done, entries.size());
+    EXPECT_EQ(last.Total, entries.size());
+    EXPECT_EQ(last.Bytes, total);
+}
+
+INSTANTIATE_TEST_SUITE_P(Selections, WaylandSelection, testing::ValuesIn(kSelectionCases),
+                         [](const testing::TestParamInfo<TSelectionCase>& info) { return info.param.Name; });
+
+TEST(WaylandSelectionReader, ShowsTheCurrentSelectionNeverAnEarlierOne)
+{
+    EnsureApplication();
+    auto reader = OpenReader();
+    ASSERT_TRUE(reader);
+    TTransferControl control;
+    {
+        QProcess first;
+        StartWaylandSource(first, {"text/x-first=text:one", "text/x-common=text:first"});
+        ASSERT_EQ(Inspect(reader->Read(TSelection::Clipboard, control).Get()).size(), 2u);
+        QProcess second;
+        StartWaylandSource(second, {"text/x-common=text:second"});
+        auto entries = Inspect(reader->Read(TSelection::Clipboard, control).Get());
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0]->FormatName(), "text/x-common");
+        EXPECT_EQ(EntryBytes(*entries[0]), QByteArray("second"));
+        // The first owner lost the selection to the second and is gone.
+        EXPECT_TRUE(first.waitForFinished(10000));
+    }
+    // Both owners gone: the compositor holds no selection any more.
+    ASSERT_TRUE(WaitUntil([] { return WlPasteTypes(TSelection::Clipboard).isEmpty(); }));
+    TComRef<IDataObject> empty = reader->Read(TSelection::Clipboard, control);
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(Inspect(empty.Get()).empty());
+}
+
+// An owner that takes the request and never writes: the read waits one
+// stall deadline, keeps what came before, and asks that owner for nothing
+// more, so two silent types still cost one deadline.
+TEST(WaylandSelectionReader, AnOwnerThatNeverWritesCostsOneDeadline)
+{
+    EnsureApplication();
+    QProcess source;
+    StartWaylandSource(source, {"text/plain=text:before", "application/x-silent=silent",
+                                "application/x-also-silent=silent", "text/html=text:after"});
+    auto reader = OpenReader();
+    ASSERT_TRUE(reader);
+    TTransferControl control;
+    control.StallDeadline = std::chrono::milliseconds(300);
+    TComRef<IDataObject> data = reader->Read(TSelection::Clipboard, control);
+    ASSERT_TRUE(data);
+    auto entries = Inspect(data.Get());
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(EntryBytes(*entries[0]), QByteArray("before"));
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        SCOPED_TRACE(entries[i]->FormatName());
+        EXPECT_EQ(entries[i]->FmtEtc().tymed, static_cast<DWORD>(TYMED_NULL));
+    }
+    EXPECT_EQ(entries[3]->FormatName(), "text/html");
+}
+
+TEST(WaylandSelectionReader, ACancelledReadGivesNothing)
+{
+    EnsureApplication();
+    QProcess source;
+    StartWaylandSource(source, {"text/plain=text:before", "application/x-silent=silent"});
+    auto reader = OpenReader();
+    ASSERT_TRUE(reader);
+    TTransferControl control;
+    control.StallDeadline = std::chrono::minutes(10); // only the cancel can end this read
+    control.Progress = [&control](const TTransferProgress& progress) {
+        if (progress.Target == "application/x-silent")
+            control.Cancelled = true;
+    };
+    EXPECT_FALSE(reader->Read(TSelection::Clipboard, control));
+}
+
+TEST(WaylandSelectionReader, NoCompositorNoReader)
+{
+    EXPECT_FALSE(TWaylandSelectionReader::Open("qarvel-no-such-wayland-display"));
+}
+
+} // namespace
