@@ -6,6 +6,7 @@
 #include "X11SelectionSource.h"
 #include "XcbSelectionReader.h"
 #include "XdndWatcher.h"
+#include "wayland/WaylandSelectionReader.h"
 
 #include "window/MainWindowCore.h"
 
@@ -15,6 +16,7 @@
 #include <QGuiApplication>
 
 #include <functional>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -36,10 +38,20 @@ TComRef<IDataObject> ReadWhileEventsRun(const std::function<TComRef<IDataObject>
     return result;
 }
 
+const char kUnfocusedWaylandClipboard[] =
+    "Qarvel cannot know what the clipboard holds now: this Wayland desktop hands the clipboard only to the "
+    "window with the keyboard focus. Click into Qarvel's window and paste again.";
+
+bool OnWayland() { return QGuiApplication::platformName() == QLatin1String("wayland"); }
+
 } // namespace
 
 TDesktopData::TDesktopData()
 {
+    if (OnWayland()) {
+        FSource = TWaylandSelectionReader::Open();
+        return;
+    }
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
     FReader = TXcbSelectionReader::Open();
@@ -62,7 +74,14 @@ std::string TDesktopData::SelectionOwner(TSelection which) const
     return FReader ? X11SelectionOwnerProcess(which) : kOwnerNotTold;
 }
 
-TComRef<IDataObject> TDesktopData::Clipboard() { return ReadMimeData(QGuiApplication::clipboard()->mimeData()); }
+TComRef<IDataObject> TDesktopData::Clipboard()
+{
+    // Without focus, Qt on Wayland shows no clipboard or the last one it saw.
+    if (OnWayland() && !QGuiApplication::focusWindow())
+        throw std::runtime_error(kUnfocusedWaylandClipboard);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    return ReadMimeData(clipboard->mimeData(), !clipboard->ownsClipboard());
+}
 
 TComRef<IDataObject> TDesktopData::Drop(const QDropEvent& event)
 {
@@ -77,5 +96,7 @@ TComRef<IDataObject> TDesktopData::Drop(const QDropEvent& event)
             return ReadX11Drop(*FReader, types, time, control);
         });
     }
-    return ReadMimeData(event.mimeData());
+    // Drags are not part of the data-control protocols: Wayland drops come
+    // through Qt, every offered type read from the source on request.
+    return ReadMimeData(event.mimeData(), !event.source());
 }

@@ -1,5 +1,6 @@
 // Where pasted and dropped data comes from: on X11 the selection owners
-// themselves, elsewhere Qt's clipboard and drop data.
+// themselves; on Wayland the compositor's data-control protocol where it
+// offers one; elsewhere Qt's clipboard and drop data.
 #pragma once
 
 #include "ole/ComRef.h"
@@ -27,6 +28,8 @@ public:
     // when the desktop could tell but did not, or a note that it does not tell.
     std::string SelectionOwner(TSelection which) const;
     // Qt's clipboard, fetched whole now; null when it cannot be read.
+    // Throws when the program cannot know what the clipboard holds now
+    // (Wayland without data-control, no window of ours focused).
     TComRef<IDataObject> Clipboard();
     // The data of the drop being delivered, fetched whole now.
     TComRef<IDataObject> Drop(const QDropEvent& event);

@@ -1,6 +1,7 @@
 // A data object over Qt's view of a clipboard or drop: one entry per MIME
-// type. Used where the X11 reader is not (Wayland and other platforms),
-// where the MIME types are what the desktop offers.
+// type. Used where the X11 and Wayland readers are not (drops on Wayland,
+// Wayland without a data-control protocol, other platforms), where the
+// MIME types are what the desktop offers.
 #pragma once
 
 #include "ole/ComRef.h"
@@ -8,5 +9,6 @@
 
 class QMimeData;
 
-// An empty object for a null mimeData.
-TComRef<IDataObject> ReadMimeData(const QMimeData* mimeData);
+// An empty object for a null mimeData. fromDesktop: the data came from the
+// platform (another program), not from a QMimeData of this process.
+TComRef<IDataObject> ReadMimeData(const QMimeData* mimeData, bool fromDesktop);

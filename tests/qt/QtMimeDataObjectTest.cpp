@@ -1,5 +1,5 @@
-// Where the X11 reader is not used (Wayland and other platforms), the
-// entries are the MIME types Qt reports, in its order, with their bytes.
+// Where neither the X11 nor the Wayland reader is used, the entries are the
+// MIME types Qt reports, in its order, with their bytes.
 #include "QtTestSupport.h"
 #include "qt/MimeDataObject.h"
 
@@ -14,7 +14,7 @@ TEST(QtMimeDataObject, OneEntryPerTypeWithItsBytes)
     data.setData("text/html", "<i>html</i>");
     data.setData("application/x-qarvel-empty", QByteArray());
 
-    TComRef<IDataObject> object = ReadMimeData(&data);
+    TComRef<IDataObject> object = ReadMimeData(&data, false);
     auto entries = Inspect(object.Get());
     ASSERT_EQ(entries.size(), 3u);
     QStringList formats = data.formats();
@@ -27,6 +27,35 @@ TEST(QtMimeDataObject, OneEntryPerTypeWithItsBytes)
 
 TEST(QtMimeDataObject, NoDataGivesAnEmptyObject)
 {
-    TComRef<IDataObject> object = ReadMimeData(nullptr);
+    TComRef<IDataObject> object = ReadMimeData(nullptr, true);
     EXPECT_TRUE(Inspect(object.Get()).empty());
+}
+
+// Qt appends application/x-qt-image to a desktop's types after an image it
+// can decode; that row is not the source's. A QMimeData of our own lists
+// what its owner put in it.
+TEST(QtMimeDataObject, TheImageTypeQtAddsIsNotListed)
+{
+    struct TCase {
+        QStringList Formats;
+        bool FromDesktop;
+        QStringList Listed;
+    };
+    const TCase cases[] = {
+        {{"image/png", "application/x-qt-image"}, true, {"image/png"}},
+        {{"text/plain", "application/x-qt-image"}, true, {"text/plain", "application/x-qt-image"}},
+        {{"application/x-qt-image", "image/png"}, true, {"application/x-qt-image", "image/png"}},
+        {{"image/png", "application/x-qt-image"}, false, {"image/png", "application/x-qt-image"}},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Formats.join(' ').toStdString() + (test.FromDesktop ? " from the desktop" : " of ours"));
+        QMimeData data;
+        for (const QString& format : test.Formats)
+            data.setData(format, format.toUtf8());
+        auto entries = Inspect(ReadMimeData(&data, test.FromDesktop).Get());
+        QStringList listed;
+        for (const auto& entry : entries)
+            listed << QString::fromStdString(entry->FormatName());
+        EXPECT_EQ(listed, test.Listed);
+    }
 }
