@@ -51,4 +51,6 @@ if [ -z "$socket" ]; then
 fi
 
 export XDG_RUNTIME_DIR="$rt" WAYLAND_DISPLAY="$socket"
+SWAYSOCK=$(ls "$rt"/sway-ipc.*.sock 2>/dev/null | head -n 1)
+export SWAYSOCK
 "$@"

@@ -61,18 +61,10 @@ TEST_P(WaylandSelection, RowsAndBytesAreWhatWlPasteReads)
     ASSERT_TRUE(data);
     auto entries = Inspect(data.Get());
 
-    QStringList types = WlPasteTypes(test.Which);
-    ASSERT_EQ(types.size(), test.Offer.size()); // wl-paste sees the source
-    ASSERT_EQ(entries.size(), static_cast<std::size_t>(types.size()));
+    ExpectSameAsWlPaste(entries, test.Which, test.Offer.size());
     std::uint64_t total = 0;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        QString type = types[static_cast<qsizetype>(i)];
-        SCOPED_TRACE(type.toStdString());
-        EXPECT_EQ(entries[i]->FormatName(), type.toStdString());
-        QByteArray bytes = EntryBytes(*entries[i]);
-        EXPECT_TRUE(bytes == WlPaste(test.Which, type)) << bytes.size() << " bytes";
-        total += static_cast<std::uint64_t>(bytes.size());
-    }
+    for (const auto& entry : entries)
+        total += static_cast<std::uint64_t>(entry->Size());
     EXPECT_EQ(last.Done, entries.size());
     EXPECT_EQ(last.Total, entries.size());
     EXPECT_EQ(last.Bytes, total);

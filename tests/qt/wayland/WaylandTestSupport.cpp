@@ -29,3 +29,18 @@ QByteArray WlPaste(TSelection which, const QString& type)
 {
     return RunTool("wl-paste", SelectionOption(which) << "-n" << "-t" << type);
 }
+
+void ExpectSameAsWlPaste(const std::vector<std::shared_ptr<TDropFormatInfo>>& entries, TSelection which,
+                         qsizetype expected)
+{
+    QStringList types = WlPasteTypes(which);
+    ASSERT_EQ(types.size(), expected); // wl-paste sees the source
+    ASSERT_EQ(entries.size(), static_cast<std::size_t>(types.size()));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        QString type = types[static_cast<qsizetype>(i)];
+        SCOPED_TRACE(type.toStdString());
+        EXPECT_EQ(entries[i]->FormatName(), type.toStdString());
+        QByteArray bytes = EntryBytes(*entries[i]);
+        EXPECT_TRUE(bytes == WlPaste(which, type)) << bytes.size() << " bytes";
+    }
+}

@@ -3,11 +3,15 @@
 // scripts/with-sway.sh runs.
 #pragma once
 
+#include "inspect/DropFormatInfo.h"
 #include "transfer/SelectionSource.h"
 
 #include <QByteArray>
 #include <QProcess>
 #include <QStringList>
+
+#include <memory>
+#include <vector>
 
 // Starts qarvel_wayland_source with arguments and waits for its "ready".
 void StartWaylandSource(QProcess& source, const QStringList& arguments);
@@ -16,3 +20,8 @@ void StartWaylandSource(QProcess& source, const QStringList& arguments);
 QStringList WlPasteTypes(TSelection which);
 // `wl-paste -n -t TYPE`: the bytes of one type, no newline added.
 QByteArray WlPaste(TSelection which, const QString& type);
+
+// Expects the entries to be the types `wl-paste -l` lists, in its order,
+// each with the bytes wl-paste reads for it; wl-paste must list expected.
+void ExpectSameAsWlPaste(const std::vector<std::shared_ptr<TDropFormatInfo>>& entries, TSelection which,
+                         qsizetype expected);

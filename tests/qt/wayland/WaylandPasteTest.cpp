@@ -1,0 +1,132 @@
+// The real main window on Qt's Wayland platform under sway: a copy made
+// while another program's window has the focus is what Paste lists.
+#include "QtTestSupport.h"
+#include "WaylandTestSupport.h"
+#include "bc/BcIniFile.h"
+#include "qt/MainForm.h"
+
+#include <QAction>
+#include <QDir>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kFormTitle = "qarvel under test"; // for sway to tell it apart
+
+QString FocusedIn(const QJsonObject& node)
+{
+    if (node["focused"].toBool())
+        return node["name"].toString();
+    for (const char* children : {"nodes", "floating_nodes"})
+        for (const QJsonValue& child : node[children].toArray()) {
+            QString focused = FocusedIn(child.toObject());
+            if (!focused.isEmpty())
+                return focused;
+        }
+    return {};
+}
+
+// The title of the window sway has given the focus.
+QString SwayFocusedTitle()
+{
+    return FocusedIn(QJsonDocument::fromJson(RunTool("swaymsg", {"-t", "get_tree", "-r"})).object());
+}
+
+// Shows the form and waits until sway has mapped and focused it; Qt must
+// keep answering the compositor meanwhile.
+void ShowFocused(TMainForm& form)
+{
+    form.setWindowTitle(kFormTitle);
+    form.show();
+    ASSERT_TRUE(WaitUntil([] { return SwayFocusedTitle() == kFormTitle; }));
+    ASSERT_TRUE(WaitUntil([&] { return form.isActiveWindow(); }));
+}
+
+class WaylandPaste : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureApplication();
+        ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("wayland"));
+    }
+
+    // The real program, as the other window: sway focuses it as it maps.
+    void StartOtherWindow()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", FFolder.path());
+        FOther.setProcessEnvironment(environment);
+        FOther.setStandardErrorFile(QProcess::nullDevice());
+        FOther.start(QARVEL_PROGRAM, {});
+        ASSERT_TRUE(FOther.waitForStarted(10000));
+        ASSERT_TRUE(WaitUntil([] { return SwayFocusedTitle().startsWith("Qarvel "); }, std::chrono::seconds(30)))
+            << "the other window never took the focus";
+    }
+
+    void TearDown() override
+    {
+        FOther.kill();
+        FOther.waitForFinished();
+    }
+
+    QTemporaryDir FFolder;
+    TMemIniFile FSettings{QDir(FFolder.path()).filePath("settings.ini").toStdString()};
+    QProcess FOther;
+};
+
+const QStringList kOffer = {"text/plain;charset=utf-8=text:copied elsewhere", "text/html=text:<p>elsewhere</p>",
+                            "image/png=bytes:5000", "application/x-qarvel-large=bytes:2500000"};
+
+TEST_F(WaylandPaste, ACopyMadeWhileAnotherWindowHasFocusIsListed)
+{
+    TMainForm form(FSettings);
+    ShowFocused(form);
+    StartOtherWindow();
+    ASSERT_TRUE(WaitUntil([&] { return !form.isActiveWindow(); }));
+
+    QProcess source;
+    StartWaylandSource(source, kOffer);
+    form.cmdPaste->trigger();
+
+    EXPECT_FALSE(form.isActiveWindow());
+    const auto& entries = form.Logic().Inspection().DropFormats();
+    ExpectSameAsWlPaste(entries, TSelection::Clipboard, kOffer.size());
+    ASSERT_EQ(form.CFormats->topLevelItemCount(), static_cast<int>(entries.size()));
+    for (int row = 0; row < form.CFormats->topLevelItemCount(); ++row)
+        EXPECT_EQ(form.CFormats->topLevelItem(row)->text(0).toStdString(),
+                  entries[static_cast<std::size_t>(row)]->FormatName());
+}
+
+// Ctrl+V typed through the compositor (wtype's virtual keyboard) right
+// after the focus came back: the copy made meanwhile, not the one before.
+TEST_F(WaylandPaste, CtrlVRightAfterTheFocusReturnsListsTheNewCopy)
+{
+    TMainForm form(FSettings);
+    ShowFocused(form);
+    QProcess before;
+    StartWaylandSource(before, {"text/x-before=text:old"});
+    StartOtherWindow();
+    ASSERT_TRUE(WaitUntil([&] { return !form.isActiveWindow(); }));
+    QProcess source;
+    StartWaylandSource(source, kOffer);
+
+    RunTool("swaymsg", {QString("[title=\"^%1$\"] focus").arg(kFormTitle)});
+    ASSERT_TRUE(WaitUntil([&] { return form.isActiveWindow(); }));
+    // wtype's keyboard is new to the seat: Qt must be answering while it
+    // takes the keyboard and its keymap, before the keys come.
+    QProcess keys;
+    keys.start("wtype", {"-s", "300", "-M", "ctrl", "-k", "v", "-m", "ctrl"});
+    ASSERT_TRUE(WaitUntil([&] { return form.CFormats->topLevelItemCount() > 0; })) << "no paste arrived";
+    keys.waitForFinished();
+
+    ExpectSameAsWlPaste(form.Logic().Inspection().DropFormats(), TSelection::Clipboard, kOffer.size());
+}
+
+} // namespace
