@@ -1,17 +1,16 @@
 #!/bin/sh
-# Benchmark of the Linux program's paste on Wayland (prints figures; not a
+# Benchmark of the Linux program's Wayland reader (prints figures; not a
 # test). On a private headless sway, the tests' own owner offers 20 types on
-# the clipboard, one of them 64 MiB. Prints the time from Ctrl+V to the last
-# row shown in the real main window (on Qt's Wayland platform, reading
-# through the data-control protocol), the time wl-paste needs to fetch the
-# same types, their ratio, and the growth of the window's peak memory
-# against the bytes offered.
+# the clipboard, one of them 64 MiB. Prints the time the reader takes for
+# all of them through the data-control protocol, the time wl-paste needs to
+# fetch the same types, their ratio, and the growth of the reader's peak
+# memory against the bytes offered.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 build="${BUILD_DIR:-build/linux-release}"
 cmake --preset linux-release -B "$build" >/dev/null
-cmake --build "$build" -j2 --target qarvel_paste_bench qarvel_wayland_source >/dev/null
+cmake --build "$build" -j2 --target qarvel_wayland_bench qarvel_wayland_source >/dev/null
 
 types=""
 i=1
@@ -36,17 +35,16 @@ export BENCH_BUILD="$build" BENCH_TYPES="$types"
     for t in $types; do wl-paste -n -t "$t" >/dev/null; done
     wl_paste_ns=$(( $(date +%s%N) - start ))
 
-    QT_QPA_PLATFORM=wayland "$BENCH_BUILD"/tests/qt/program/qarvel_paste_bench "$(echo "$types" | wc -l)" \
-        >"$work/bench.out" 2>/dev/null
+    "$BENCH_BUILD"/tests/qt/wayland/qarvel_wayland_bench >"$work/bench.out"
     kill $owner
     cat "$work/bench.out"
     awk -v wl_paste_ns="$wl_paste_ns" "
-        /^paste_ms/ { paste = \$2 }
+        /^read_ms/ { read = \$2 }
         /^bytes_offered/ { offered = \$2 }
         /^peak_growth_bytes/ { peak = \$2 }
         END {
             printf \"wl_paste_ms %.1f\\n\", wl_paste_ns / 1e6
-            printf \"paste_to_wl_paste_ratio %.2f\\n\", paste / (wl_paste_ns / 1e6)
+            printf \"read_to_wl_paste_ratio %.2f\\n\", read / (wl_paste_ns / 1e6)
             printf \"peak_growth_to_offered_ratio %.2f\\n\", peak / offered
         }" "$work/bench.out"
     rm -rf "$work"
