@@ -89,8 +89,8 @@ const TDataControlDeviceListener kDeviceListener = {DataOffer, Selection, Finish
 // A device for one read, and every offer it announced, destroyed with it.
 class TReadDevice {
 public:
-    TReadDevice(const TDataControlProtocol& protocol, wl_proxy* manager, wl_proxy* seat)
-        : FDevice(GetDataDevice(protocol, manager, seat))
+    TReadDevice(wl_display* display, const TDataControlProtocol& protocol, wl_proxy* manager, wl_proxy* seat)
+        : FDisplay(display), FDevice(GetDataDevice(protocol, manager, seat))
     {
         if (FDevice)
             ListenToDevice(FDevice, kDeviceListener, &FState);
@@ -101,6 +101,8 @@ public:
             DestroyOffer(offer.Proxy);
         if (FDevice)
             DestroyDataDevice(FDevice);
+        // Sent now, so the compositor lets the offers go before the next read.
+        wl_display_flush(FDisplay);
     }
     TReadDevice(const TReadDevice&) = delete;
     TReadDevice& operator=(const TReadDevice&) = delete;
@@ -109,6 +111,7 @@ public:
     const TDeviceState& State() const { return FState; }
 
 private:
+    wl_display* FDisplay;
     wl_proxy* FDevice;
     TDeviceState FState;
 };
@@ -216,7 +219,7 @@ TComRef<IDataObject> TWaylandSelectionReader::Read(TSelection which, TTransferCo
         return {};
     // A new device is told the current selections at once, so what it
     // reports after one round trip is current, never an earlier copy.
-    TReadDevice device(*FImpl->ProtocolInUse, FImpl->Manager, FImpl->Seat);
+    TReadDevice device(display, *FImpl->ProtocolInUse, FImpl->Manager, FImpl->Seat);
     if (!RoundTrip(display, control.StallDeadline) || !device.Valid())
         return {};
     const TDeviceState& state = device.State();
