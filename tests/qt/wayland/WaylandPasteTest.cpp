@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,32 @@ TEST_F(WaylandPaste, CtrlVRightAfterTheFocusReturnsListsTheNewCopy)
     keys.waitForFinished();
 
     ExpectSameAsWlPaste(form.Logic().Inspection().DropFormats(), TSelection::Clipboard, kOffer.size());
+}
+
+} // namespace
+
+namespace {
+
+// An owner that never writes one of its types: the paste waits the stall
+// deadline, and the window goes on answering meanwhile.
+TEST_F(WaylandPaste, TheWindowAnswersWhileAnOwnerStaysSilent)
+{
+    TMainForm form(FSettings);
+    ShowFocused(form);
+    QProcess source;
+    StartWaylandSource(source, {"text/plain=text:before", "application/x-silent=silent"});
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(100);
+
+    form.cmdPaste->trigger();
+
+    EXPECT_GT(ticks, 0) << "no event was handled during the paste";
+    const auto& entries = form.Logic().Inspection().DropFormats();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(EntryBytes(*entries[0]), QByteArray("before"));
+    EXPECT_EQ(entries[1]->FmtEtc().tymed, static_cast<DWORD>(TYMED_NULL));
 }
 
 } // namespace
