@@ -5,6 +5,11 @@
 # command itself keeps running as the caller (root may use the socket).
 set -u
 
+# Listing a test program's cases needs no compositor.
+for arg in "$@"; do
+    [ "$arg" = --gtest_list_tests ] && exec "$@"
+done
+
 rt=$(mktemp -d /tmp/qarvel-sway.XXXXXX)
 user=""
 as_user=""

@@ -4,6 +4,11 @@
 # what it made afterwards. weston offers neither data-control protocol and
 # gives the clipboard only to the window with the keyboard focus.
 set -u
+
+# Listing a test program's cases needs no compositor.
+for arg in "$@"; do
+    [ "$arg" = --gtest_list_tests ] && exec "$@"
+done
 rt=$(mktemp -d /tmp/qarvel-weston.XXXXXX)
 chmod 700 "$rt"
 wpid=""
