@@ -97,7 +97,7 @@ TEST_F(WaylandPaste, ACopyMadeWhileAnotherWindowHasFocusIsListed)
     form.cmdPaste->trigger();
 
     EXPECT_FALSE(form.isActiveWindow());
-    const auto& entries = form.Logic().Inspection().DropFormats();
+    const auto& entries = form.Core().Inspection().DropFormats();
     ExpectSameAsWlPaste(entries, TSelection::Clipboard, kOffer.size());
     ASSERT_EQ(form.CFormats->topLevelItemCount(), static_cast<int>(entries.size()));
     for (int row = 0; row < form.CFormats->topLevelItemCount(); ++row)
@@ -127,7 +127,7 @@ TEST_F(WaylandPaste, CtrlVRightAfterTheFocusReturnsListsTheNewCopy)
     ASSERT_TRUE(WaitUntil([&] { return form.CFormats->topLevelItemCount() > 0; })) << "no paste arrived";
     keys.waitForFinished();
 
-    ExpectSameAsWlPaste(form.Logic().Inspection().DropFormats(), TSelection::Clipboard, kOffer.size());
+    ExpectSameAsWlPaste(form.Core().Inspection().DropFormats(), TSelection::Clipboard, kOffer.size());
 }
 
 } // namespace
@@ -150,7 +150,7 @@ TEST_F(WaylandPaste, TheWindowAnswersWhileAnOwnerStaysSilent)
     form.cmdPaste->trigger();
 
     EXPECT_GT(ticks, 0) << "no event was handled during the paste";
-    const auto& entries = form.Logic().Inspection().DropFormats();
+    const auto& entries = form.Core().Inspection().DropFormats();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(EntryBytes(*entries[0]), QByteArray("before"));
     EXPECT_EQ(entries[1]->FmtEtc().tymed, static_cast<DWORD>(TYMED_NULL));
