@@ -95,6 +95,7 @@ TEST_F(WaylandPaste, ACopyMadeWhileAnotherWindowHasFocusIsListed)
     QProcess source;
     StartWaylandSource(source, kOffer);
     form.cmdPaste->trigger();
+    WaitForPaste(form);
 
     EXPECT_FALSE(form.isActiveWindow());
     const auto& entries = form.Core().Inspection().DropFormats();
@@ -127,7 +128,25 @@ TEST_F(WaylandPaste, CtrlVRightAfterTheFocusReturnsListsTheNewCopy)
     ASSERT_TRUE(WaitUntil([&] { return form.CFormats->topLevelItemCount() > 0; })) << "no paste arrived";
     keys.waitForFinished();
 
+    WaitForPaste(form);
     ExpectSameAsWlPaste(form.Core().Inspection().DropFormats(), TSelection::Clipboard, kOffer.size());
+}
+
+// Paste Selection reads the primary selection through the same reader.
+TEST_F(WaylandPaste, PasteSelectionListsThePrimarySelection)
+{
+    TMainForm form(FSettings);
+    ShowFocused(form);
+    QProcess clipboard, primary;
+    StartWaylandSource(clipboard, {"text/x-clipboard=text:not this one"});
+    const QStringList selected = {"UTF8_STRING=text:selected words", "application/x-qarvel-bytes=bytes:70000"};
+    StartWaylandSource(primary, QStringList{"--primary"} + selected);
+
+    QTest::keyClick(&form, Qt::Key_Insert, Qt::ShiftModifier);
+    ASSERT_TRUE(WaitUntil([&] { return form.CFormats->topLevelItemCount() > 0; })) << "no paste arrived";
+    WaitForPaste(form);
+
+    ExpectSameAsWlPaste(form.Core().Inspection().DropFormats(), TSelection::Primary, selected.size());
 }
 
 } // namespace
@@ -148,6 +167,7 @@ TEST_F(WaylandPaste, TheWindowAnswersWhileAnOwnerStaysSilent)
     ticker.start(100);
 
     form.cmdPaste->trigger();
+    WaitForPaste(form);
 
     EXPECT_GT(ticks, 0) << "no event was handled during the paste";
     const auto& entries = form.Core().Inspection().DropFormats();
