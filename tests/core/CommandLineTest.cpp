@@ -90,6 +90,8 @@ TEST(CommandLineArguments, OnlyOurOptionsMakeACommandLine)
 // changes to wait for.
 class TScriptedClipboard : public ICliClipboard {
 public:
+    explicit TScriptedClipboard(std::vector<std::vector<TNamedBytes>> offers = {}) : reads(std::move(offers)) {}
+
     std::vector<std::vector<TNamedBytes>> reads; // none: the clipboard cannot be read
     IDataObject* given = nullptr;                // handed out instead of reads when set
     std::vector<TSelection> asked;
@@ -145,8 +147,7 @@ const std::vector<TNamedBytes> kOffer = {
 
 TEST(CommandLineRun, ListPrintsTheRowsSeparatedByTabs)
 {
-    TScriptedClipboard clipboard;
-    clipboard.reads = {kOffer};
+    TScriptedClipboard clipboard({kOffer});
     TRun run = RunCli("--list", clipboard);
     EXPECT_EQ(run.code, kCliDone);
     EXPECT_EQ(run.out, "text/html\tHGLOBAL\tCONTENT\t11\nodd \"name\"\t\tHGLOBAL\tCONTENT\t3\nempty\tHGLOBAL\tCONTENT\t0\n");
@@ -156,8 +157,7 @@ TEST(CommandLineRun, ListPrintsTheRowsSeparatedByTabs)
 
 TEST(CommandLineRun, ListJsonIsOneObjectOnOneLine)
 {
-    TScriptedClipboard clipboard;
-    clipboard.reads = {kOffer};
+    TScriptedClipboard clipboard({kOffer});
     TRun run = RunCli("--list --json --primary", clipboard);
     EXPECT_EQ(run.code, kCliDone);
     EXPECT_EQ(run.out, "{\"selection\":\"primary\",\"formats\":["
@@ -169,8 +169,7 @@ TEST(CommandLineRun, ListJsonIsOneObjectOnOneLine)
 
 TEST(CommandLineRun, DumpWritesTheExactBytes)
 {
-    TScriptedClipboard clipboard;
-    clipboard.reads = {kOffer};
+    TScriptedClipboard clipboard({kOffer});
     TRun run = RunCli("--dump", clipboard, SystemFileIo(), {"odd \"name\"\t"});
     EXPECT_EQ(run.code, kCliDone);
     EXPECT_EQ(run.out, std::string("\0\1\2", 3));
@@ -179,8 +178,7 @@ TEST(CommandLineRun, DumpWritesTheExactBytes)
 TEST(CommandLineRun, DumpToAFileWritesItWhole)
 {
     TTempFolder folder;
-    TScriptedClipboard clipboard;
-    clipboard.reads = {kOffer};
+    TScriptedClipboard clipboard({kOffer});
     TRun run = RunCli("--dump text/html -o", clipboard, SystemFileIo(), {folder.Name("page.html")});
     EXPECT_EQ(run.code, kCliDone);
     EXPECT_EQ(run.out, "");
@@ -190,8 +188,7 @@ TEST(CommandLineRun, DumpToAFileWritesItWhole)
 TEST(CommandLineRun, DumpToAFileThatCannotBeWrittenFailsWithTheFileNamed)
 {
     TTempFolder folder;
-    TScriptedClipboard clipboard;
-    clipboard.reads = {kOffer};
+    TScriptedClipboard clipboard({kOffer});
     TFaultyFileIo io(TFaultyFileIo::WriteStep, 2);
     TRun run = RunCli("--dump text/html -o", clipboard, io, {folder.Name("page.html")});
     EXPECT_EQ(run.code, kCliFailed);
@@ -202,8 +199,7 @@ TEST(CommandLineRun, DumpToAFileThatCannotBeWrittenFailsWithTheFileNamed)
 TEST(CommandLineRun, SaveAllWritesTheFolder)
 {
     TTempFolder folder;
-    TScriptedClipboard clipboard;
-    clipboard.reads = {kOffer};
+    TScriptedClipboard clipboard({kOffer});
     TRun run = RunCli("--save-all", clipboard, SystemFileIo(), {folder.Name("saved")});
     EXPECT_EQ(run.code, kCliDone);
     EXPECT_EQ(ReadBytes(folder.Name("saved/text_html.html")), "<b>bold</b>");
@@ -220,8 +216,7 @@ class CommandLineFailure : public testing::TestWithParam<TFailureCase> {};
 
 TEST_P(CommandLineFailure, ReturnsItsCodeWithTheReasonOnStandardError)
 {
-    TScriptedClipboard clipboard;
-    clipboard.reads = {kOffer};
+    TScriptedClipboard clipboard({kOffer});
     if (GetParam().message.find("could not be read") != std::string::npos)
         clipboard.reads.clear();
     TRun run = RunCli(GetParam().args, clipboard);
@@ -256,8 +251,7 @@ TEST(CommandLineRun, ADataObjectWithoutAFormatListCouldNotBeRead)
 
 TEST(CommandLineRun, WatchPrintsTheRowsAtStartAndAfterEachChange)
 {
-    TScriptedClipboard clipboard;
-    clipboard.reads = {{{"a", "1"}}, {}, {{"b", "22"}, {"c", ""}}};
+    TScriptedClipboard clipboard({{{"a", "1"}}, {}, {{"b", "22"}, {"c", ""}}});
     clipboard.changes = 3;
     TRun run = RunCli("--watch --json", clipboard);
     EXPECT_EQ(run.code, kCliFailed);
@@ -272,8 +266,7 @@ TEST(CommandLineRun, WatchPrintsTheRowsAtStartAndAfterEachChange)
 
 TEST(CommandLineRun, WatchInTextSeparatesTheListsByAnEmptyLine)
 {
-    TScriptedClipboard clipboard;
-    clipboard.reads = {{{"a", "1"}}, {{"b", "22"}}};
+    TScriptedClipboard clipboard({{{"a", "1"}}, {{"b", "22"}}});
     clipboard.changes = 1;
     TRun run = RunCli("--watch", clipboard);
     EXPECT_EQ(run.out, "a\tHGLOBAL\tCONTENT\t1\n\nb\tHGLOBAL\tCONTENT\t2\n\n");

@@ -1,0 +1,92 @@
+#include "WinCliClipboard.h"
+
+#include "WinText.h"
+#include "WindowObject.h"
+
+#include <cstdio>
+
+namespace {
+
+const wchar_t kListenerClass[] = L"QarvelCliClipboardListener";
+
+std::string SystemMessage(DWORD code)
+{
+    wchar_t* buffer = nullptr;
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                      FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::string text = length ? Utf8Text(std::wstring_view(buffer, length)) : std::string();
+    LocalFree(buffer);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
+        text.pop_back();
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(code));
+    return text.empty() ? std::string("error ") + hex : text + " (" + hex + ")";
+}
+
+} // namespace
+
+TWinCliClipboard::~TWinCliClipboard()
+{
+    if (FListener) {
+        RemoveClipboardFormatListener(FListener);
+        DestroyWindow(FListener);
+    }
+}
+
+TComRef<IDataObject> TWinCliClipboard::Read(TSelection, std::string& error)
+{
+    TComRef<IDataObject> clipboard;
+    HRESULT result = OleGetClipboard(clipboard.Receive());
+    if (FAILED(result)) {
+        error = SystemMessage(static_cast<DWORD>(result));
+        return {};
+    }
+    return clipboard;
+}
+
+// Updates that arrive while the last one is being read are taken together:
+// the next read sees them all.
+bool TWinCliClipboard::WaitForChange(TSelection, std::string& error)
+{
+    if (!FListener && !Listen(error))
+        return false;
+    MSG message;
+    while (!FChanged) {
+        BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0 || got == -1) {
+            error = "the message loop ended";
+            return false;
+        }
+        DispatchMessageW(&message);
+    }
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&message);
+    FChanged = false;
+    return true;
+}
+
+bool TWinCliClipboard::Listen(std::string& error)
+{
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = ListenerProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = kListenerClass;
+    RegisterClassW(&windowClass);
+    CreateWindowExW(0, kListenerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, windowClass.hInstance, this);
+    if (!FListener || !AddClipboardFormatListener(FListener)) {
+        error = SystemMessage(GetLastError());
+        return false;
+    }
+    return true;
+}
+
+LRESULT CALLBACK TWinCliClipboard::ListenerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    TWinCliClipboard* clipboard = WindowObject(window, message, lParam, &TWinCliClipboard::FListener);
+    if (clipboard && message == WM_CLIPBOARDUPDATE) {
+        clipboard->FChanged = true;
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
