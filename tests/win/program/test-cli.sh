@@ -13,6 +13,18 @@ cli() {
     cli_rc=$?
 }
 
+# As cli, again until the output holds text: Wine may take a moment to see
+# a new owner's targets.
+cli_until() { # text arguments...
+    text=$1
+    shift
+    for attempt in 1 2 3 4 5 6 7 8 9 10; do
+        cli "$@"
+        grep -qF -- "$text" "$work/out" && return 0
+        sleep 0.5
+    done
+}
+
 expect_cli() { # code message-on-stderr arguments...
     code=$1
     message=$2
@@ -28,10 +40,11 @@ expect_cli() { # code message-on-stderr arguments...
 printf '<b>bold</b> words' >"$work/html"
 printf '\000\001\002\377\376\200\n\r' >"$work/binary"
 start_qarvel
-for type in text/html UTF8_STRING; do
+for pair in "text/html HTML Format" "UTF8_STRING CF_UNICODETEXT"; do
+    type=${pair%% *}
     cp "$work/html" "$work/payload"
     put_clipboard "$type" "$work/payload"
-    cli --list
+    cli_until "${pair#* }" --list
     expect_eq "$cli_rc" 0 "exit code of --list ($(cat "$work/err"))"
     tr -d '\r' <"$work/out" >"$work/cli-rows"
     point_at list
@@ -49,7 +62,7 @@ grep -qF '{"selection":"clipboard","formats":[{"name":"CF_UNICODETEXT","media":"
 
 # --dump: a registered format's bytes exactly as xclip offered them.
 put_clipboard application/x-qarvel-test "$work/binary"
-cli --dump application/x-qarvel-test
+cli_until "$(printf '\377')" --dump application/x-qarvel-test
 expect_eq "$cli_rc" 0 "exit code of --dump"
 expect_eq "$(hex_of "$work/out")" "$(hex_of "$work/binary")" "--dump bytes"
 cli --dump application/x-qarvel-test -o 'Z:'"$work/dumped"
@@ -62,8 +75,13 @@ long=$(printf '%0250d' 0 | tr 0 n)
 for name in '../../x' CON 'a/b' "$long"; do
     printf 'bytes of %s' "$name" >"$work/payload"
     put_clipboard "$name" "$work/payload"
-    rm -rf "$work/saved"
-    cli --save-all 'Z:'"$work/saved"
+    # Wine may take a moment to see the new owner's targets.
+    for attempt in 1 2 3 4 5 6 7 8 9 10; do
+        rm -rf "$work/saved"
+        cli --save-all 'Z:'"$work/saved"
+        grep -qF "\"name\":\"$name\"" "$work/saved/index.json" 2>/dev/null && break
+        sleep 0.5
+    done
     expect_eq "$cli_rc" 0 "exit code of --save-all for $name ($(cat "$work/err"))"
     [ -e "$work/x" ] || [ -e "$work/../x" ] && fail "--save-all wrote outside its folder for $name"
     file=$(tr -d '\r' <"$work/saved/index.json" | grep -F "\"name\":\"$name\"" | sed 's/.*"file":"\([^"]*\)".*/\1/')
@@ -102,5 +120,17 @@ expect_cli 1 'The clipboard offers no format named "application/x-qarvel-missing
 expect_cli 2 '--primary: there is no primary selection on Windows' --list --primary
 expect_cli 2 'unknown argument "--bogus"' --list --bogus
 expect_cli 2 'cannot be used together' --list --watch
+
+# A clipboard another program holds open cannot be read.
+"$WINELOADER" "$QARVEL_BIN/QarvelProbe.exe" holdclipboard 5 </dev/null >"$work/holder.out" 2>&1 &
+holder=$!
+i=0
+until grep -q holding "$work/holder.out" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -gt 100 ] && fail "the clipboard holder did not start: $(cat "$work/holder.out")"
+    sleep 0.1
+done
+expect_cli 1 'The clipboard could not be read' --list
+wait $holder
 
 echo "cli: ok"
