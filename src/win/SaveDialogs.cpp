@@ -1,6 +1,6 @@
 #include "SaveDialogs.h"
 
-#include "WinText.h"
+#include "core/Utf.h"
 
 #include <commdlg.h>
 #include <shlobj.h>

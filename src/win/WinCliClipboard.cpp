@@ -1,27 +1,21 @@
 #include "WinCliClipboard.h"
 
-#include "WinText.h"
 #include "WindowObject.h"
+#include "core/OsError.h"
 
 #include <cstdio>
+#include <exception>
 
 namespace {
 
 const wchar_t kListenerClass[] = L"QarvelCliClipboardListener";
 
+// HRESULTs are looked up as system codes; the number says which it was.
 std::string SystemMessage(DWORD code)
 {
-    wchar_t* buffer = nullptr;
-    DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                      FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::string text = length ? Utf8Text(std::wstring_view(buffer, length)) : std::string();
-    LocalFree(buffer);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
-        text.pop_back();
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(code));
-    return text.empty() ? std::string("error ") + hex : text + " (" + hex + ")";
+    return OsErrorText(code) + " (" + hex + ")";
 }
 
 } // namespace
@@ -68,12 +62,13 @@ bool TWinCliClipboard::WaitForChange(TSelection, std::string& error)
 
 bool TWinCliClipboard::Listen(std::string& error)
 {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = ListenerProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = kListenerClass;
-    RegisterClassW(&windowClass);
-    CreateWindowExW(0, kListenerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, windowClass.hInstance, this);
+    try {
+        RegisterWindowClass({kListenerClass, ListenerProc});
+    } catch (const std::exception& failure) {
+        error = failure.what();
+        return false;
+    }
+    CreateWindowExW(0, kListenerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), this);
     if (!FListener || !AddClipboardFormatListener(FListener)) {
         error = SystemMessage(GetLastError());
         return false;

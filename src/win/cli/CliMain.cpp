@@ -2,7 +2,7 @@
 #include "bc/BcIniFileIo.h"
 #include "win/WinCliClipboard.h"
 #include "win/WinHandles.h"
-#include "win/WinText.h"
+#include "core/Utf.h"
 
 #include <fcntl.h>
 #include <io.h>

@@ -357,7 +357,6 @@ int Usage()
               "       QarvelProbe select|rowpoint N | buttonpoint COMMAND | controlpoint list|hex | bounds list|hex|label|toolbar\n"
               "       QarvelProbe command paste|display|about|help|exit | dialog|closedialog TITLE | holdclipboard SECONDS\n"
               "       QarvelProbe tooltip | following | ownclipboard TEXT SECONDS\n"
-
               "       QarvelProbe choosefile|choosefolder TITLE PATH");
     return 2;
 }
