@@ -152,14 +152,7 @@ void TMemIniFile::UpdateFile()
         std::string target = FIo.ResolveLinks(FFileName);
         if (FIo.IsReadOnly(target))
             throw EBcFileError("the file is read-only");
-        std::string temporary = FIo.CreateBeside(target);
-        try {
-            FIo.WriteAll(temporary, content);
-            FIo.Replace(temporary, target);
-        } catch (...) {
-            FIo.Remove(temporary);
-            throw;
-        }
+        WriteFileWhole(FIo, target, content);
     } catch (const EBcFileError& error) {
         throw EBcFileError(Quoted(FFileName) + " was not written and is unchanged: " + error.what());
     }

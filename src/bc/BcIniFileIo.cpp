@@ -281,3 +281,15 @@ IBcFileIo& SystemFileIo()
     static TSystemFileIo io;
     return io;
 }
+
+void WriteFileWhole(IBcFileIo& io, const std::string& fileName, std::string_view content)
+{
+    std::string temporary = io.CreateBeside(fileName);
+    try {
+        io.WriteAll(temporary, content);
+        io.Replace(temporary, fileName);
+    } catch (...) {
+        io.Remove(temporary);
+        throw;
+    }
+}

@@ -43,3 +43,8 @@ public:
 
 // The operating system's files.
 IBcFileIo& SystemFileIo();
+
+// Writes content through a new file beside fileName that then takes its
+// place, so a failure at any step leaves fileName as it was and no
+// temporary behind. Throws the failing step's EBcFileError.
+void WriteFileWhole(IBcFileIo& io, const std::string& fileName, std::string_view content);

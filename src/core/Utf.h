@@ -8,6 +8,11 @@
 std::string Utf16ToUtf8(std::u16string_view text);
 std::u16string Utf8ToUtf16(std::string_view text);
 
+// The code point at text[at], moving at past it; a malformed sequence gives
+// U+FFFD and moves past one byte.
+char32_t NextUtf8(std::string_view text, std::size_t& at);
+void AppendUtf8(std::string& out, char32_t c);
+
 // Windows' WCHAR is a 16-bit wchar_t there and char16_t in our own layer.
 template <typename Char16>
     requires(sizeof(Char16) == 2)

@@ -1,6 +1,7 @@
 // A write-back that fails at any point leaves the old file whole, and a file
 // that cannot be read is never overwritten.
 #include "BcIniTestFiles.h"
+#include "FaultyFileIo.h"
 
 #include "bc/BcIniFile.h"
 #include "bc/BcIniFileIo.h"
@@ -19,45 +20,6 @@ namespace {
 using testing::HasSubstr;
 
 const std::string kOld = "[MainWindow]\r\nLeft=10\r\nTop=20\r\n\r\n[Other]\r\nkeep=me\r\n\r\n";
-
-// The system's files, failing at one chosen step as the disk would.
-class TFaultyFileIo : public IBcFileIo {
-public:
-    enum TStep { CreateStep, WriteStep, ReplaceStep };
-    TFaultyFileIo(TStep step, std::size_t bytesBeforeFull = 0) : FStep(step), FBytesBeforeFull(bytesBeforeFull) {}
-
-    bool ReadAll(const std::string& fileName, std::string& content) override
-    {
-        return SystemFileIo().ReadAll(fileName, content);
-    }
-    std::string ResolveLinks(const std::string& fileName) override { return SystemFileIo().ResolveLinks(fileName); }
-    bool IsReadOnly(const std::string& fileName) override { return SystemFileIo().IsReadOnly(fileName); }
-    std::string CreateBeside(const std::string& fileName) override
-    {
-        if (FStep == CreateStep)
-            throw EBcFileError("Cannot create a file beside \"" + fileName + "\": access denied");
-        return SystemFileIo().CreateBeside(fileName);
-    }
-    // A full disk takes what fits, then fails.
-    void WriteAll(const std::string& fileName, std::string_view content) override
-    {
-        if (FStep != WriteStep)
-            return SystemFileIo().WriteAll(fileName, content);
-        SystemFileIo().WriteAll(fileName, content.substr(0, FBytesBeforeFull));
-        throw EBcFileError("Cannot write \"" + fileName + "\": no space left on the disk");
-    }
-    void Replace(const std::string& source, const std::string& target) override
-    {
-        if (FStep == ReplaceStep)
-            throw EBcFileError("Cannot replace \"" + target + "\": sharing violation");
-        SystemFileIo().Replace(source, target);
-    }
-    void Remove(const std::string& fileName) noexcept override { SystemFileIo().Remove(fileName); }
-
-private:
-    TStep FStep;
-    std::size_t FBytesBeforeFull;
-};
 
 // The message UpdateFile failed with; empty when it succeeded.
 std::string UpdateFileError(TMemIniFile& ini)

@@ -1,7 +1,9 @@
 // The Linux program: opens the settings store, runs the main window and
-// writes the store back once the window is gone.
+// writes the store back once the window is gone; or, given a command line
+// option, runs that instead and opens no window.
 #include "qt/ErrorMessages.h"
 #include "qt/MainForm.h"
+#include "qt/QtCommandLine.h"
 #include "bc/BcSettingsFile.h"
 #include "ole/Ole.h"
 
@@ -9,6 +11,12 @@
 
 int main(int argc, char** argv)
 {
+    if (IsCommandLineRun(argc, argv)) {
+        OleInitialize(nullptr);
+        int code = RunQtCommandLine(argc, argv);
+        OleUninitialize();
+        return code;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName("Qarvel");
     OleInitialize(nullptr);

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -223,18 +224,54 @@ BOOL CALLBACK PrintChildText(HWND child, LPARAM)
     return TRUE;
 }
 
+// Waits up to 5 s for a top-level window titled title.
+HWND WaitForWindow(const std::wstring& title)
+{
+    HWND window = nullptr;
+    for (int tries = 0; tries < 100 && !window; ++tries) {
+        window = FindWindowW(nullptr, title.c_str());
+        if (!window)
+            Sleep(50);
+    }
+    return window;
+}
+
 // The texts of a top-level window whose title is title, and of its children.
 int Dialog(const std::wstring& title)
 {
-    HWND dialog = nullptr;
-    for (int tries = 0; tries < 100 && !dialog; ++tries) {
-        dialog = FindWindowW(nullptr, title.c_str());
-        if (!dialog)
-            Sleep(50);
-    }
+    HWND dialog = WaitForWindow(title);
     if (!dialog)
         return 1;
     EnumChildWindows(dialog, PrintChildText, 0);
+    return 0;
+}
+
+// Answers the program's own save dialog as a user would: types the file
+// name into it and presses its OK button.
+int ChooseFile(const std::wstring& title, const std::wstring& path)
+{
+    HWND dialog = WaitForWindow(title);
+    if (!dialog)
+        return 1;
+    // cmb13 is the file name box of the Explorer-style dialog, edt1 of the old one.
+    if (!SetDlgItemTextW(dialog, 0x47C, path.c_str()) && !SetDlgItemTextW(dialog, 0x480, path.c_str()))
+        return 1;
+    SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    return 0;
+}
+
+// Answers the program's folder dialog: selects the folder, presses OK. The
+// path must live in the program's process for BFFM_SETSELECTIONW.
+int ChooseFolder(const std::wstring& title, const std::wstring& path)
+{
+    HWND dialog = WaitForWindow(title);
+    if (!dialog)
+        return 1;
+    std::size_t bytes = (path.size() + 1) * sizeof(wchar_t);
+    TRemoteMemory remote(dialog, bytes);
+    remote.Write(0, path.c_str(), bytes);
+    SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(remote.Address()));
+    SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
     return 0;
 }
 
@@ -319,7 +356,8 @@ int Usage()
     std::puts("usage: QarvelProbe wait|rows|count|info|caption|focus|shown|placement|helpenabled|maximize|minimize|close\n"
               "       QarvelProbe select|rowpoint N | buttonpoint COMMAND | controlpoint list|hex | bounds list|hex|label|toolbar\n"
               "       QarvelProbe command paste|display|about|help|exit | dialog|closedialog TITLE | holdclipboard SECONDS\n"
-              "       QarvelProbe tooltip | following | ownclipboard TEXT SECONDS");
+              "       QarvelProbe tooltip | following | ownclipboard TEXT SECONDS\n"
+              "       QarvelProbe choosefile|choosefolder TITLE PATH");
     return 2;
 }
 
@@ -389,6 +427,10 @@ int Run(int argc, wchar_t** argv)
         return Dialog(argument);
     if (command == L"closedialog")
         return CloseDialog(argument);
+    if (argc > 3 && command == L"choosefile")
+        return ChooseFile(argument, argv[3]);
+    if (argc > 3 && command == L"choosefolder")
+        return ChooseFolder(argument, argv[3]);
     return Usage();
 }
 

@@ -1,0 +1,130 @@
+#include "cli/CommandLine.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace {
+
+struct TActionOption {
+    std::string_view Option;
+    TCliAction Action;
+};
+
+constexpr std::array<TActionOption, 6> kActions = {{
+    {"--list", TCliAction::List},
+    {"--dump", TCliAction::Dump},
+    {"--save-all", TCliAction::SaveAll},
+    {"--watch", TCliAction::Watch},
+    {"--help", TCliAction::Help},
+    {"--version", TCliAction::Version},
+}};
+
+constexpr std::array<std::string_view, 3> kModifiers = {"--json", "--primary", "-o"};
+
+std::optional<TCliAction> ActionOf(std::string_view arg)
+{
+    for (const auto& action : kActions)
+        if (arg == action.Option)
+            return action.Action;
+    return std::nullopt;
+}
+
+std::string_view OptionOf(TCliAction action)
+{
+    return std::find_if(kActions.begin(), kActions.end(), [action](const auto& a) { return a.Action == action; })->Option;
+}
+
+// The argument after option; format names and paths are taken as they are,
+// even when they begin with '-'.
+std::string ValueAfter(const std::vector<std::string>& args, std::size_t& i, std::string_view option,
+                       std::string_view what)
+{
+    if (i + 1 >= args.size())
+        throw ECliUsage(std::string(option) + " needs " + std::string(what));
+    return args[++i];
+}
+
+void Require(bool allowed, std::string_view option, std::string_view which)
+{
+    if (!allowed)
+        throw ECliUsage(std::string(option) + " goes only with " + std::string(which));
+}
+
+} // namespace
+
+bool IsCommandLineOption(std::string_view arg)
+{
+    return ActionOf(arg) || std::find(kModifiers.begin(), kModifiers.end(), arg) != kModifiers.end();
+}
+
+TCliOptions ParseCommandLine(const std::vector<std::string>& args, bool hasPrimary)
+{
+    TCliOptions options;
+    std::optional<TCliAction> action;
+    bool hasOutput = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (auto named = ActionOf(arg)) {
+            if (action)
+                throw ECliUsage(std::string(OptionOf(*action)) + " and " + arg + " cannot be used together");
+            action = named;
+            if (*named == TCliAction::Dump)
+                options.Name = ValueAfter(args, i, arg, "the name of a format");
+            else if (*named == TCliAction::SaveAll)
+                options.Folder = ValueAfter(args, i, arg, "a folder");
+        } else if (arg == "--json") {
+            options.Json = true;
+        } else if (arg == "--primary") {
+            if (!hasPrimary)
+                throw ECliUsage("--primary: there is no primary selection on Windows");
+            options.Primary = true;
+        } else if (arg == "-o") {
+            options.OutputFile = ValueAfter(args, i, arg, "a file name");
+            hasOutput = true;
+        } else {
+            throw ECliUsage("unknown argument \"" + arg + "\"");
+        }
+    }
+    if (!action)
+        throw ECliUsage("nothing to do: give --list, --dump, --save-all, --watch, --help or --version");
+    options.Action = *action;
+    bool reads = options.Action != TCliAction::Help && options.Action != TCliAction::Version;
+    if (options.Json)
+        Require(options.Action == TCliAction::List || options.Action == TCliAction::Watch, "--json", "--list or --watch");
+    if (options.Primary)
+        Require(reads, "--primary", "--list, --dump, --save-all or --watch");
+    if (hasOutput)
+        Require(options.Action == TCliAction::Dump, "-o", "--dump");
+    if (hasOutput && options.OutputFile.empty())
+        throw ECliUsage("-o needs a file name");
+    if (options.Action == TCliAction::SaveAll && options.Folder.empty())
+        throw ECliUsage("--save-all needs a folder");
+    return options;
+}
+
+std::string CommandLineUsage(const std::string& program, bool hasPrimary)
+{
+    std::string primary = hasPrimary ? " [--primary]" : "";
+    std::string usage = "Usage:\n"
+                        "  " + program + " --list [--json]" + primary + "\n"
+                        "  " + program + " --dump NAME [-o FILE]" + primary + "\n"
+                        "  " + program + " --save-all FOLDER" + primary + "\n"
+                        "  " + program + " --watch [--json]" + primary + "\n"
+                        "  " + program + " --help | --version\n"
+                        "\n"
+                        "  --list       list the clipboard's formats: name, media, aspect and size,\n"
+                        "               separated by tabs, one format a line\n"
+                        "  --json       print one JSON object a line instead\n"
+                        "  --dump NAME  write the bytes of the format NAME to standard output\n"
+                        "  -o FILE      write them to FILE instead\n"
+                        "  --save-all FOLDER\n"
+                        "               save every format into FOLDER, one file each, with index.json\n"
+                        "  --watch      list the formats now and again whenever the clipboard changes\n";
+    if (hasPrimary)
+        usage += "  --primary    read the primary selection instead of the clipboard\n";
+    usage += "\n"
+             "Exit codes: 0 done; 1 the clipboard could not be read, NAME is not offered\n"
+             "or a file could not be written; 2 bad usage.\n";
+    return usage;
+}

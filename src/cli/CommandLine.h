@@ -1,0 +1,36 @@
+// The command line both programs accept: what to do, parsed from the
+// arguments, and the usage text that --help prints.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class TCliAction { List, Dump, SaveAll, Watch, Help, Version };
+
+struct TCliOptions {
+    TCliAction Action = TCliAction::Help;
+    bool Json = false;
+    bool Primary = false;
+    std::string Name;       // --dump
+    std::string OutputFile; // --dump -o; standard output when empty
+    std::string Folder;     // --save-all
+};
+
+// Arguments that do not make a command; the message says which and why.
+class ECliUsage : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// True when arg is one of the options above, so a program that also opens
+// a window knows to open none.
+bool IsCommandLineOption(std::string_view arg);
+
+// args without the program's name. hasPrimary: the platform has a primary
+// selection (X11, Wayland), so --primary is usable.
+TCliOptions ParseCommandLine(const std::vector<std::string>& args, bool hasPrimary);
+
+// The --help text for the program named program.
+std::string CommandLineUsage(const std::string& program, bool hasPrimary);

@@ -1,0 +1,155 @@
+#include "cli/CommandLineRun.h"
+
+#include "bc/BcIniFileIo.h"
+#include "export/EntryExport.h"
+#include "export/Json.h"
+#include "inspect/FormatInspection.h"
+
+#include <algorithm>
+#include <exception>
+#include <ostream>
+
+namespace {
+
+// The inspection keeps the descriptors; the rows it would add to a list
+// are made from them directly.
+struct TNoRows : IFormatRows {
+    void ClearRows() override {}
+    void AppendRow(const TFormatRow&) override {}
+};
+
+class TCliRun {
+public:
+    TCliRun(const TCliOptions& options, TCliContext& context)
+        : FOptions(options), FContext(context), FInspection(FRows)
+    {
+    }
+
+    int Run()
+    {
+        switch (FOptions.Action) {
+        case TCliAction::Help:
+            FContext.Out << CommandLineUsage(FContext.Program, FContext.HasPrimary);
+            return kCliDone;
+        case TCliAction::Version: FContext.Out << "Qarvel " QARVEL_VERSION "\n"; return kCliDone;
+        case TCliAction::List: return Inspect() ? (PrintRows(), kCliDone) : kCliFailed;
+        case TCliAction::Dump: return Inspect() ? Dump() : kCliFailed;
+        case TCliAction::SaveAll: return Inspect() ? SaveAll() : kCliFailed;
+        case TCliAction::Watch: return Watch();
+        }
+        return kCliBadUsage;
+    }
+
+private:
+    TSelection Selection() const { return FOptions.Primary ? TSelection::Primary : TSelection::Clipboard; }
+    std::string SelectionName() const { return FOptions.Primary ? "primary selection" : "clipboard"; }
+
+    int Fail(const std::string& message)
+    {
+        FContext.Err << message << "\n";
+        return kCliFailed;
+    }
+
+    bool Inspect()
+    {
+        std::string error;
+        TComRef<IDataObject> data = FContext.Clipboard.Read(Selection(), error);
+        try {
+            if (data)
+                FInspection.LoadDataObject(data.Get());
+        } catch (const std::exception& failure) {
+            // A data object that gives no format list (Wine's, while another
+            // program holds the clipboard open) fails the inspection.
+            FInspection.clear();
+            data.Reset();
+            error = failure.what();
+        }
+        if (!data)
+            Fail("The " + SelectionName() + " could not be read" + (error.empty() ? "" : ": " + error));
+        return static_cast<bool>(data);
+    }
+
+    void PrintRows()
+    {
+        const auto& entries = FInspection.DropFormats();
+        if (FOptions.Json) {
+            std::string line = "{\"selection\":\"" + std::string(FOptions.Primary ? "primary" : "clipboard") +
+                               "\",\"formats\":[";
+            for (const auto& entry : entries)
+                line += (&entry == entries.data() ? "{" : ",{") + JsonEntryMembers(*entry) + "}";
+            FContext.Out << line << "]}\n";
+        } else {
+            for (const auto& entry : entries)
+                FContext.Out << entry->FormatName() << '\t' << entry->TymedString() << '\t' << entry->AspectString()
+                             << '\t' << entry->Size() << '\n';
+        }
+        FContext.Out.flush();
+    }
+
+    int Dump()
+    {
+        const auto& entries = FInspection.DropFormats();
+        auto found = std::find_if(entries.begin(), entries.end(),
+                                  [this](const auto& entry) { return entry->FormatName() == FOptions.Name; });
+        if (found == entries.end())
+            return Fail("The " + SelectionName() + " offers no format named \"" + FOptions.Name + "\"");
+        std::string_view bytes = EntryBytes(**found);
+        if (FOptions.OutputFile.empty()) {
+            FContext.Out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            FContext.Out.flush();
+            return FContext.Out ? kCliDone : Fail("The bytes could not be written to standard output");
+        }
+        try {
+            SaveBytes(FContext.Files, FOptions.OutputFile, bytes);
+        } catch (const EBcFileError& error) {
+            return Fail(error.what());
+        }
+        return kCliDone;
+    }
+
+    int SaveAll()
+    {
+        try {
+            SaveAllEntries(FContext.Files, FInspection.DropFormats(), FOptions.Folder);
+        } catch (const EBcFileError& error) {
+            return Fail(error.what());
+        }
+        return kCliDone;
+    }
+
+    // A clipboard that cannot be read for a moment (another program holds
+    // it open) is reported and watched on; only losing the way to wait ends
+    // the watch.
+    int Watch()
+    {
+        for (;;) {
+            if (Inspect())
+                PrintRows();
+            if (!FOptions.Json)
+                FContext.Out << "\n" << std::flush;
+            std::string error;
+            if (!FContext.Clipboard.WaitForChange(Selection(), error))
+                return Fail("Changes of the " + SelectionName() + " cannot be watched: " + error);
+        }
+    }
+
+    const TCliOptions& FOptions;
+    TCliContext& FContext;
+    TNoRows FRows;
+    TFormatInspection FInspection;
+};
+
+} // namespace
+
+int RunCommandLine(const std::vector<std::string>& args, TCliContext& context)
+{
+    TCliOptions options;
+    try {
+        options = ParseCommandLine(args, context.HasPrimary);
+    } catch (const ECliUsage& error) {
+        context.Err << context.Program << ": " << error.what() << "\n"
+                    << "Try '" << context.Program << " --help'.\n";
+        return kCliBadUsage;
+    }
+    return TCliRun(options, context).Run();
+}

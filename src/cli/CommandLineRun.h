@@ -1,0 +1,41 @@
+// Runs a command line against a clipboard the platform supplies, printing
+// the same rows the window shows.
+#pragma once
+
+#include "cli/CommandLine.h"
+#include "ole/ComRef.h"
+#include "ole/Ole.h"
+#include "transfer/SelectionSource.h"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+class IBcFileIo;
+
+// How the command line reaches the desktop's clipboard.
+class ICliClipboard {
+public:
+    virtual ~ICliClipboard() = default;
+    // The selection's data object; null, with the reason in error, when it
+    // cannot be read.
+    virtual TComRef<IDataObject> Read(TSelection which, std::string& error) = 0;
+    // Returns once the selection has changed since the last Read; false,
+    // with the reason in error, when changes cannot be waited for.
+    virtual bool WaitForChange(TSelection which, std::string& error) = 0;
+};
+
+enum TCliExitCode { kCliDone = 0, kCliFailed = 1, kCliBadUsage = 2 };
+
+struct TCliContext {
+    std::string Program; // as --help names it
+    bool HasPrimary;
+    ICliClipboard& Clipboard;
+    IBcFileIo& Files;
+    std::ostream& Out; // binary: --dump writes bytes
+    std::ostream& Err;
+};
+
+// Parses args (without the program's name) and runs them; errors go to
+// Err. Returns the exit code.
+int RunCommandLine(const std::vector<std::string>& args, TCliContext& context);

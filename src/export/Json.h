@@ -1,0 +1,17 @@
+// The little JSON the exports and the command line write: strings made
+// from hostile names, and one object per format entry.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class TDropFormatInfo;
+
+// text as a JSON string literal: quotes, backslashes and control characters
+// escaped, bytes that are not UTF-8 replaced by U+FFFD, so the output is
+// valid JSON whatever the name holds.
+std::string JsonString(std::string_view text);
+
+// The members of one entry's object, without braces:
+// "name":…,"media":…,"aspect":…,"size":…
+std::string JsonEntryMembers(const TDropFormatInfo& entry);

@@ -1,0 +1,90 @@
+#include "QtCommandLine.h"
+
+#include "DesktopData.h"
+#include "MimeDataObject.h"
+#include "bc/BcIniFileIo.h"
+#include "cli/CommandLineRun.h"
+
+#include <QClipboard>
+#include <QEventLoop>
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+namespace {
+
+QClipboard::Mode ModeOf(TSelection which)
+{
+    return which == TSelection::Primary ? QClipboard::Selection : QClipboard::Clipboard;
+}
+
+class TQtCliClipboard : public ICliClipboard {
+public:
+    TQtCliClipboard(int& argc, char** argv) : FArgc(argc), FArgv(argv) {}
+
+    TComRef<IDataObject> Read(TSelection which, std::string& error) override
+    {
+        if (!Connect(error))
+            return {};
+        if (which == TSelection::Primary)
+            return ReadMimeData(QGuiApplication::clipboard()->mimeData(QClipboard::Selection));
+        TComRef<IDataObject> data = FDesktop->Clipboard();
+        if (!data)
+            error = "its owner does not answer";
+        return data;
+    }
+
+    // Qt's xcb platform learns of a new owner through XFixes.
+    bool WaitForChange(TSelection which, std::string& error) override
+    {
+        if (!Connect(error))
+            return false;
+        QEventLoop loop;
+        QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, &loop, [&loop, which](QClipboard::Mode mode) {
+            if (mode == ModeOf(which))
+                loop.quit();
+        });
+        loop.exec();
+        return true;
+    }
+
+private:
+    // Without a display Qt would abort the program instead of failing.
+    bool Connect(std::string& error)
+    {
+        if (FApplication)
+            return true;
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+            error = "there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+            return false;
+        }
+        FApplication = std::make_unique<QGuiApplication>(FArgc, FArgv);
+        FDesktop = std::make_unique<TDesktopData>();
+        return true;
+    }
+
+    int& FArgc;
+    char** FArgv;
+    std::unique_ptr<QGuiApplication> FApplication;
+    std::unique_ptr<TDesktopData> FDesktop;
+};
+
+} // namespace
+
+bool IsCommandLineRun(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (IsCommandLineOption(argv[i]))
+            return true;
+    return false;
+}
+
+int RunQtCommandLine(int& argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    TQtCliClipboard clipboard(argc, argv);
+    TCliContext context{"qarvel", true, clipboard, SystemFileIo(), std::cout, std::cerr};
+    return RunCommandLine(args, context);
+}

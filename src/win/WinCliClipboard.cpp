@@ -1,0 +1,87 @@
+#include "WinCliClipboard.h"
+
+#include "WindowObject.h"
+#include "core/OsError.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+const wchar_t kListenerClass[] = L"QarvelCliClipboardListener";
+
+// HRESULTs are looked up as system codes; the number says which it was.
+std::string SystemMessage(DWORD code)
+{
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(code));
+    return OsErrorText(code) + " (" + hex + ")";
+}
+
+} // namespace
+
+TWinCliClipboard::~TWinCliClipboard()
+{
+    if (FListener) {
+        RemoveClipboardFormatListener(FListener);
+        DestroyWindow(FListener);
+    }
+}
+
+TComRef<IDataObject> TWinCliClipboard::Read(TSelection, std::string& error)
+{
+    TComRef<IDataObject> clipboard;
+    HRESULT result = OleGetClipboard(clipboard.Receive());
+    if (FAILED(result)) {
+        error = SystemMessage(static_cast<DWORD>(result));
+        return {};
+    }
+    return clipboard;
+}
+
+// Updates that arrive while the last one is being read are taken together:
+// the next read sees them all.
+bool TWinCliClipboard::WaitForChange(TSelection, std::string& error)
+{
+    if (!FListener && !Listen(error))
+        return false;
+    MSG message;
+    while (!FChanged) {
+        BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0 || got == -1) {
+            error = "the message loop ended";
+            return false;
+        }
+        DispatchMessageW(&message);
+    }
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&message);
+    FChanged = false;
+    return true;
+}
+
+bool TWinCliClipboard::Listen(std::string& error)
+{
+    try {
+        RegisterWindowClass({kListenerClass, ListenerProc});
+    } catch (const std::exception& failure) {
+        error = failure.what();
+        return false;
+    }
+    CreateWindowExW(0, kListenerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), this);
+    if (!FListener || !AddClipboardFormatListener(FListener)) {
+        error = SystemMessage(GetLastError());
+        return false;
+    }
+    return true;
+}
+
+LRESULT CALLBACK TWinCliClipboard::ListenerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    TWinCliClipboard* clipboard = WindowObject(window, message, lParam, &TWinCliClipboard::FListener);
+    if (clipboard && message == WM_CLIPBOARDUPDATE) {
+        clipboard->FChanged = true;
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}

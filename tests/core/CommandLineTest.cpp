@@ -1,0 +1,286 @@
+// The command line: which arguments make a command, and what each command
+// prints and returns over a clipboard the test supplies.
+#include "cli/CommandLineRun.h"
+
+#include "BcIniTestFiles.h"
+#include "ExportTestSource.h"
+#include "FakeDataObject.h"
+#include "FaultyFileIo.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using testing::HasSubstr;
+
+std::vector<std::string> Words(const std::string& line)
+{
+    std::istringstream stream(line);
+    std::vector<std::string> words;
+    for (std::string word; stream >> word;)
+        words.push_back(word);
+    return words;
+}
+
+struct TUsageCase {
+    std::string args;
+    std::string complaint; // empty: the arguments make a command
+};
+
+class CommandLineArguments : public testing::TestWithParam<TUsageCase> {};
+
+TEST_P(CommandLineArguments, AreAcceptedOrNamedInTheComplaint)
+{
+    std::string complaint;
+    try {
+        ParseCommandLine(Words(GetParam().args), true);
+    } catch (const ECliUsage& error) {
+        complaint = error.what();
+    }
+    if (GetParam().complaint.empty())
+        EXPECT_EQ(complaint, "");
+    else
+        EXPECT_THAT(complaint, HasSubstr(GetParam().complaint));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineArguments,
+    testing::Values(TUsageCase{"--list", ""}, TUsageCase{"--list --json --primary", ""},
+                    TUsageCase{"--primary --json --list", ""}, TUsageCase{"--dump PNG", ""},
+                    TUsageCase{"--dump PNG -o out.png", ""}, TUsageCase{"-o out.png --dump --list", ""},
+                    TUsageCase{"--save-all dir", ""}, TUsageCase{"--watch --json", ""}, TUsageCase{"--help", ""},
+                    TUsageCase{"--version", ""}, TUsageCase{"", "nothing to do"},
+                    TUsageCase{"--list --watch", "--list and --watch cannot be used together"},
+                    TUsageCase{"--help --version", "cannot be used together"},
+                    TUsageCase{"--dump", "--dump needs the name of a format"},
+                    TUsageCase{"--save-all", "--save-all needs a folder"},
+                    TUsageCase{"--dump PNG -o", "-o needs a file name"},
+                    TUsageCase{"--list -o x", "-o goes only with --dump"},
+                    TUsageCase{"--dump PNG --json", "--json goes only with --list or --watch"},
+                    TUsageCase{"--version --primary", "--primary goes only with"},
+                    TUsageCase{"--list --bogus", "unknown argument \"--bogus\""},
+                    TUsageCase{"stray", "unknown argument \"stray\""}));
+
+TEST(CommandLineArguments, ValuesAreTakenAsTheyAre)
+{
+    TCliOptions options = ParseCommandLine({"--dump", "--json", "-o", "-"}, false);
+    EXPECT_EQ(options.Action, TCliAction::Dump);
+    EXPECT_EQ(options.Name, "--json");
+    EXPECT_EQ(options.OutputFile, "-");
+    EXPECT_FALSE(options.Json);
+}
+
+TEST(CommandLineArguments, PrimaryIsBadUsageWithoutAPrimarySelection)
+{
+    EXPECT_THROW(ParseCommandLine({"--list", "--primary"}, false), ECliUsage);
+}
+
+TEST(CommandLineArguments, OnlyOurOptionsMakeACommandLine)
+{
+    for (const char* arg : {"--list", "--dump", "--save-all", "--watch", "--help", "--version", "--json", "--primary", "-o"})
+        EXPECT_TRUE(IsCommandLineOption(arg)) << arg;
+    for (const char* arg : {"-platform", "--style", "list", "-", "--lis"})
+        EXPECT_FALSE(IsCommandLineOption(arg)) << arg;
+}
+
+// Stands for the desktop: the data of each read in turn, then no more
+// changes to wait for.
+class TScriptedClipboard : public ICliClipboard {
+public:
+    explicit TScriptedClipboard(std::vector<std::vector<TNamedBytes>> offers = {}) : reads(std::move(offers)) {}
+
+    std::vector<std::vector<TNamedBytes>> reads; // none: the clipboard cannot be read
+    IDataObject* given = nullptr;                // handed out instead of reads when set
+    std::vector<TSelection> asked;
+    int changes = 0;
+
+    TComRef<IDataObject> Read(TSelection which, std::string& error) override
+    {
+        asked.push_back(which);
+        if (given) {
+            given->AddRef();
+            return TComRef<IDataObject>(given);
+        }
+        if (FNext >= reads.size()) {
+            error = "it is held open by another program";
+            return {};
+        }
+        return DataObjectOf(reads[FNext++]);
+    }
+    bool WaitForChange(TSelection, std::string& error) override
+    {
+        if (changes-- > 0)
+            return true;
+        error = "the connection closed";
+        return false;
+    }
+
+private:
+    std::size_t FNext = 0;
+};
+
+struct TRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+TRun RunCli(const std::string& args, TScriptedClipboard& clipboard, IBcFileIo& files = SystemFileIo(),
+         std::vector<std::string> extra = {})
+{
+    std::ostringstream out, err;
+    TCliContext context{"qarvel", true, clipboard, files, out, err};
+    std::vector<std::string> words = Words(args);
+    words.insert(words.end(), extra.begin(), extra.end());
+    int code = RunCommandLine(words, context);
+    return {code, out.str(), err.str()};
+}
+
+const std::vector<TNamedBytes> kOffer = {
+    {"text/html", "<b>bold</b>"},
+    {"odd \"name\"\t", std::string("\0\1\2", 3)},
+    {"empty", ""},
+};
+
+TEST(CommandLineRun, ListPrintsTheRowsSeparatedByTabs)
+{
+    TScriptedClipboard clipboard({kOffer});
+    TRun run = RunCli("--list", clipboard);
+    EXPECT_EQ(run.code, kCliDone);
+    EXPECT_EQ(run.out, "text/html\tHGLOBAL\tCONTENT\t11\nodd \"name\"\t\tHGLOBAL\tCONTENT\t3\nempty\tHGLOBAL\tCONTENT\t0\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(clipboard.asked, std::vector<TSelection>{TSelection::Clipboard});
+}
+
+TEST(CommandLineRun, ListJsonIsOneObjectOnOneLine)
+{
+    TScriptedClipboard clipboard({kOffer});
+    TRun run = RunCli("--list --json --primary", clipboard);
+    EXPECT_EQ(run.code, kCliDone);
+    EXPECT_EQ(run.out, "{\"selection\":\"primary\",\"formats\":["
+                       "{\"name\":\"text/html\",\"media\":\"HGLOBAL\",\"aspect\":\"CONTENT\",\"size\":11},"
+                       "{\"name\":\"odd \\\"name\\\"\\u0009\",\"media\":\"HGLOBAL\",\"aspect\":\"CONTENT\",\"size\":3},"
+                       "{\"name\":\"empty\",\"media\":\"HGLOBAL\",\"aspect\":\"CONTENT\",\"size\":0}]}\n");
+    EXPECT_EQ(clipboard.asked, std::vector<TSelection>{TSelection::Primary});
+}
+
+TEST(CommandLineRun, DumpWritesTheExactBytes)
+{
+    TScriptedClipboard clipboard({kOffer});
+    TRun run = RunCli("--dump", clipboard, SystemFileIo(), {"odd \"name\"\t"});
+    EXPECT_EQ(run.code, kCliDone);
+    EXPECT_EQ(run.out, std::string("\0\1\2", 3));
+}
+
+TEST(CommandLineRun, DumpToAFileWritesItWhole)
+{
+    TTempFolder folder;
+    TScriptedClipboard clipboard({kOffer});
+    TRun run = RunCli("--dump text/html -o", clipboard, SystemFileIo(), {folder.Name("page.html")});
+    EXPECT_EQ(run.code, kCliDone);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadBytes(folder.Name("page.html")), "<b>bold</b>");
+}
+
+TEST(CommandLineRun, DumpToAFileThatCannotBeWrittenFailsWithTheFileNamed)
+{
+    TTempFolder folder;
+    TScriptedClipboard clipboard({kOffer});
+    TFaultyFileIo io(TFaultyFileIo::WriteStep, 2);
+    TRun run = RunCli("--dump text/html -o", clipboard, io, {folder.Name("page.html")});
+    EXPECT_EQ(run.code, kCliFailed);
+    EXPECT_THAT(run.err, HasSubstr("\"" + folder.Name("page.html") + "\" was not saved: Cannot write"));
+    EXPECT_TRUE(folder.Entries().empty());
+}
+
+TEST(CommandLineRun, SaveAllWritesTheFolder)
+{
+    TTempFolder folder;
+    TScriptedClipboard clipboard({kOffer});
+    TRun run = RunCli("--save-all", clipboard, SystemFileIo(), {folder.Name("saved")});
+    EXPECT_EQ(run.code, kCliDone);
+    EXPECT_EQ(ReadBytes(folder.Name("saved/text_html.html")), "<b>bold</b>");
+    EXPECT_THAT(ReadBytes(folder.Name("saved/index.json")), HasSubstr("\"file\":\"odd _name__.bin\""));
+}
+
+struct TFailureCase {
+    std::string args;
+    int code;
+    std::string message;
+};
+
+class CommandLineFailure : public testing::TestWithParam<TFailureCase> {};
+
+TEST_P(CommandLineFailure, ReturnsItsCodeWithTheReasonOnStandardError)
+{
+    TScriptedClipboard clipboard({kOffer});
+    if (GetParam().message.find("could not be read") != std::string::npos)
+        clipboard.reads.clear();
+    TRun run = RunCli(GetParam().args, clipboard);
+    EXPECT_EQ(run.code, GetParam().code);
+    EXPECT_EQ(run.out, "");
+    EXPECT_THAT(run.err, HasSubstr(GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineFailure,
+    testing::Values(
+        TFailureCase{"--dump PNG", kCliFailed, "The clipboard offers no format named \"PNG\""},
+        TFailureCase{"--dump TEXT/HTML", kCliFailed, "offers no format named \"TEXT/HTML\""},
+        TFailureCase{"--list", kCliFailed, "The clipboard could not be read: it is held open by another program"},
+        TFailureCase{"--dump x --primary", kCliFailed, "The primary selection could not be read"},
+        TFailureCase{"--save-all x", kCliFailed, "could not be read"},
+        TFailureCase{"--list --dump x", kCliBadUsage, "qarvel: --list and --dump cannot be used together\nTry 'qarvel --help'."},
+        TFailureCase{"", kCliBadUsage, "nothing to do"}));
+
+// Wine's data object while another program holds the clipboard open.
+TEST(CommandLineRun, ADataObjectWithoutAFormatListCouldNotBeRead)
+{
+    TFakeDataObject noList;
+    TScriptedClipboard clipboard;
+    clipboard.given = &noList;
+    TRun run = RunCli("--list", clipboard);
+    EXPECT_EQ(run.code, kCliFailed);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "The clipboard could not be read: Assertion failure (Main, line 249)\n");
+    EXPECT_EQ(noList.refs, 1u);
+}
+
+TEST(CommandLineRun, WatchPrintsTheRowsAtStartAndAfterEachChange)
+{
+    TScriptedClipboard clipboard({{{"a", "1"}}, {}, {{"b", "22"}, {"c", ""}}});
+    clipboard.changes = 3;
+    TRun run = RunCli("--watch --json", clipboard);
+    EXPECT_EQ(run.code, kCliFailed);
+    EXPECT_EQ(run.out, "{\"selection\":\"clipboard\",\"formats\":[{\"name\":\"a\",\"media\":\"HGLOBAL\",\"aspect\":\"CONTENT\",\"size\":1}]}\n"
+                       "{\"selection\":\"clipboard\",\"formats\":[]}\n"
+                       "{\"selection\":\"clipboard\",\"formats\":[{\"name\":\"b\",\"media\":\"HGLOBAL\",\"aspect\":\"CONTENT\",\"size\":2},"
+                       "{\"name\":\"c\",\"media\":\"HGLOBAL\",\"aspect\":\"CONTENT\",\"size\":0}]}\n");
+    // The fourth read finds the clipboard held open: said, and watched on.
+    EXPECT_EQ(run.err, "The clipboard could not be read: it is held open by another program\n"
+                       "Changes of the clipboard cannot be watched: the connection closed\n");
+}
+
+TEST(CommandLineRun, WatchInTextSeparatesTheListsByAnEmptyLine)
+{
+    TScriptedClipboard clipboard({{{"a", "1"}}, {{"b", "22"}}});
+    clipboard.changes = 1;
+    TRun run = RunCli("--watch", clipboard);
+    EXPECT_EQ(run.out, "a\tHGLOBAL\tCONTENT\t1\n\nb\tHGLOBAL\tCONTENT\t2\n\n");
+}
+
+TEST(CommandLineRun, HelpAndVersionNeedNoClipboard)
+{
+    TScriptedClipboard clipboard;
+    TRun help = RunCli("--help", clipboard);
+    EXPECT_EQ(help.code, kCliDone);
+    EXPECT_THAT(help.out, HasSubstr("qarvel --list [--json] [--primary]"));
+    TRun version = RunCli("--version", clipboard);
+    EXPECT_EQ(version.out, "Qarvel " QARVEL_VERSION "\n");
+    EXPECT_TRUE(clipboard.asked.empty());
+}
+
+} // namespace

@@ -1,0 +1,35 @@
+// A data object with named entries, inspected as the window would, for the
+// export and command-line tests.
+#pragma once
+
+#include "inspect/FormatInspection.h"
+#include "inspect/GlobalDataObject.h"
+#include "ole/ComRef.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct TNamedBytes {
+    std::string name;
+    std::string bytes;
+};
+
+inline TComRef<IDataObject> DataObjectOf(const std::vector<TNamedBytes>& entries)
+{
+    TGlobalDataObject* object = TGlobalDataObject::Create();
+    TComRef<IDataObject> result(object);
+    for (const auto& entry : entries)
+        object->AddBytes(entry.name, entry.bytes.data(), entry.bytes.size());
+    return result;
+}
+
+struct TInspectedSource : IFormatRows {
+    TFormatInspection inspection{*this};
+    explicit TInspectedSource(const std::vector<TNamedBytes>& entries)
+    {
+        inspection.LoadDataObject(DataObjectOf(entries).Get());
+    }
+    void ClearRows() override {}
+    void AppendRow(const TFormatRow&) override {}
+};

@@ -1,0 +1,275 @@
+// The real `qarvel` run from a shell: --list, --dump, --save-all, --watch
+// and --primary against clipboards that xclip and the tests' own source
+// own, and the exit codes of what goes wrong.
+#include "QtTestProcess.h"
+#include "QtTestSupport.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TQarvelRun {
+    int code = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+TQarvelRun RunQarvel(const QStringList& arguments, const QProcessEnvironment& environment =
+                                                       QProcessEnvironment::systemEnvironment())
+{
+    QProcess qarvel;
+    qarvel.setProcessEnvironment(environment);
+    qarvel.start(QARVEL_PROGRAM, arguments);
+    if (!qarvel.waitForFinished(60000)) {
+        ADD_FAILURE() << "qarvel " << arguments.join(' ').toStdString() << " did not finish";
+        qarvel.kill();
+        qarvel.waitForFinished();
+    }
+    return {qarvel.exitStatus() == QProcess::NormalExit ? qarvel.exitCode() : -1, qarvel.readAllStandardOutput(),
+            qarvel.readAllStandardError()};
+}
+
+QByteArray ReadFile(const QString& name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+// The names and sizes of a --list --json line.
+QList<QPair<QString, qint64>> Formats(const QByteArray& line)
+{
+    QList<QPair<QString, qint64>> formats;
+    for (const QJsonValue& format : QJsonDocument::fromJson(line).object().value("formats").toArray())
+        formats.append({format["name"].toString(), static_cast<qint64>(format["size"].toDouble())});
+    return formats;
+}
+
+// What xclip says the clipboard holds: each target and the size of its bytes.
+QList<QPair<QString, qint64>> XclipFormats()
+{
+    QList<QPair<QString, qint64>> formats;
+    for (const QString& target : XclipTargets())
+        formats.append({target, XclipRead(target).size()});
+    return formats;
+}
+
+const QList<QPair<QString, QByteArray>> kTypes = {
+    {"text/plain", "plain text"},
+    {"text/html", "<p>html</p>"},
+    {"application/x-qarvel-a", QByteArray("\0\1\2\377", 4)},
+};
+
+class QtCommandLine : public testing::Test {
+protected:
+    void SetUp() override { EnsureApplication(); }
+    void TearDown() override
+    {
+        FSource.kill();
+        FSource.waitForFinished();
+    }
+    void OwnClipboard()
+    {
+        ASSERT_TRUE(StartTestSource(FSource, QStringList{"clipboard"} + WriteTypes(FFolder.path(), kTypes)));
+    }
+
+    QTemporaryDir FFolder;
+    QProcess FSource;
+};
+
+TEST_F(QtCommandLine, ListJsonIsWhatXclipReads)
+{
+    OwnClipboard();
+    TQarvelRun run = RunQarvel({"--list", "--json"});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.count('\n'), 1);
+    EXPECT_TRUE(QJsonDocument::fromJson(run.out).object().value("selection") == "clipboard");
+    QList<QPair<QString, qint64>> expected = XclipFormats();
+    EXPECT_GT(expected.size(), kTypes.size());
+    EXPECT_EQ(Formats(run.out), expected);
+}
+
+TEST_F(QtCommandLine, ListTextHasOneTabbedLinePerTarget)
+{
+    OwnClipboard();
+    TQarvelRun run = RunQarvel({"--list"});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    QList<QPair<QString, qint64>> listed;
+    for (const QString& line : QString::fromUtf8(run.out).split('\n', Qt::SkipEmptyParts)) {
+        QStringList columns = line.split('\t');
+        ASSERT_EQ(columns.size(), 4) << line.toStdString();
+        EXPECT_EQ(columns[2], "CONTENT");
+        listed.append({columns[0], columns[3].toLongLong()});
+    }
+    EXPECT_EQ(listed, XclipFormats());
+}
+
+TEST_F(QtCommandLine, DumpGivesTheBytesXclipReads)
+{
+    OwnClipboard();
+    for (const QString& target : XclipTargets()) {
+        SCOPED_TRACE(target.toStdString());
+        TQarvelRun run = RunQarvel({"--dump", target});
+        EXPECT_EQ(run.code, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out == XclipRead(target));
+    }
+    QString file = FFolder.filePath("dumped");
+    TQarvelRun run = RunQarvel({"--dump", "application/x-qarvel-a", "-o", file});
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(ReadFile(file) == QByteArray("\0\1\2\377", 4));
+}
+
+// Names any owner may give its targets; every one is saved inside the
+// folder, with the bytes and SHA-256 of what xclip reads.
+TEST_F(QtCommandLine, SaveAllKeepsHostileNamesInsideTheFolder)
+{
+    const QStringList hostile = {"../../x", "CON", "a/b", QString(300, 'n'), "ctl\x01\x1f.bin"};
+    for (const QString& name : hostile) {
+        SCOPED_TRACE(name.toStdString());
+        QByteArray bytes = "bytes of " + name.toUtf8();
+        XclipOffer(name, bytes);
+        QTemporaryDir work;
+        QString folder = work.filePath("saved");
+        TQarvelRun run = RunQarvel({"--save-all", folder});
+        ASSERT_EQ(run.code, 0) << run.err.toStdString();
+        EXPECT_EQ(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{"saved"});
+
+        QJsonArray index = QJsonDocument::fromJson(ReadFile(folder + "/index.json")).object()["formats"].toArray();
+        QStringList targets = XclipTargets();
+        ASSERT_EQ(index.size(), targets.size());
+        QStringList files{"index.json"};
+        for (qsizetype i = 0; i < index.size(); ++i) {
+            QJsonObject entry = index[i].toObject();
+            QByteArray expected = XclipRead(targets[i]);
+            QString file = entry["file"].toString();
+            // Format names are kept to 255 characters, as on Windows.
+            EXPECT_EQ(entry["name"].toString(), targets[i].left(255));
+            EXPECT_FALSE(file.contains('/') || file.startsWith('.')) << file.toStdString();
+            EXPECT_TRUE(ReadFile(folder + "/" + file) == expected) << file.toStdString();
+            EXPECT_EQ(entry["size"].toInteger(), expected.size());
+            EXPECT_EQ(entry["sha256"].toString(),
+                      QString::fromLatin1(QCryptographicHash::hash(expected, QCryptographicHash::Sha256).toHex()));
+            files << file;
+        }
+        files.sort();
+        QStringList present = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        EXPECT_EQ(present, files);
+        EXPECT_TRUE(ReadFile(folder + "/" + index[targets.indexOf(name)].toObject()["file"].toString()) == bytes);
+        EXPECT_LE(index[targets.indexOf(name)].toObject()["file"].toString().toUtf8().size(), 104);
+    }
+}
+
+TEST_F(QtCommandLine, WatchPrintsALineForEachNewOwner)
+{
+    XclipOffer("application/x-qarvel-0", "start");
+    QProcess watch;
+    watch.start(QARVEL_PROGRAM, {"--watch", "--json"});
+    QList<QByteArray> lines;
+    auto nextLine = [&] {
+        EXPECT_TRUE(WaitUntil([&] { return watch.canReadLine(); }, std::chrono::seconds(30)));
+        return watch.readLine();
+    };
+    lines << nextLine();
+    for (int change = 1; change <= 3; ++change) {
+        QString type = "application/x-qarvel-" + QString::number(change);
+        XclipOffer(type, QByteArray(change * 10, 'c'));
+        QByteArray line = nextLine();
+        // An owner's change may be seen before its targets are: the line
+        // that lists the new type is the one that counts.
+        while (!line.isEmpty() && !line.contains(type.toUtf8()))
+            line = nextLine();
+        EXPECT_EQ(Formats(line), XclipFormats()) << line.toStdString();
+    }
+    watch.kill();
+    watch.waitForFinished();
+}
+
+TEST_F(QtCommandLine, PrimaryIsReadWhenAsked)
+{
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write("selected words");
+    file.flush();
+    QProcess xclip;
+    xclip.setStandardOutputFile(QProcess::nullDevice());
+    xclip.setStandardErrorFile(QProcess::nullDevice());
+    xclip.start("xclip", {"-i", "-selection", "primary", "-t", "UTF8_STRING", file.fileName()});
+    ASSERT_TRUE(xclip.waitForFinished(10000));
+    XclipOffer("application/x-qarvel-clipboard", "not this");
+
+    // Some listed format gives the selected bytes, whichever names the
+    // reader gives them.
+    auto dumpsSelection = [](const QByteArray& list) {
+        for (const auto& [name, size] : Formats(list))
+            if (RunQarvel({"--dump", name, "--primary"}).out == "selected words")
+                return true;
+        return false;
+    };
+    TQarvelRun run;
+    ASSERT_TRUE(WaitUntil([&] {
+        run = RunQarvel({"--list", "--json", "--primary"});
+        return dumpsSelection(run.out);
+    }));
+    EXPECT_EQ(run.code, 0);
+    EXPECT_TRUE(QJsonDocument::fromJson(run.out).object().value("selection") == "primary");
+    EXPECT_FALSE(run.out.contains("x-qarvel-clipboard"));
+}
+
+struct TExitCase {
+    QStringList arguments;
+    int code;
+    QByteArray message;
+};
+
+TEST_F(QtCommandLine, FailuresGiveTheirExitCodeAndSayWhyOnStandardError)
+{
+    XclipOffer("application/x-qarvel-offered", "offered");
+    QTemporaryDir work;
+    QFile blocker(work.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const TExitCase cases[] = {
+        {{"--dump", "application/x-qarvel-missing"}, 1, "offers no format named \"application/x-qarvel-missing\""},
+        {{"--dump", "application/x-qarvel-offered", "-o", work.filePath("blocker/sub")}, 1, "was not saved"},
+        {{"--save-all", work.filePath("blocker")}, 1, "Cannot create the folder"},
+        {{"--list", "--bogus"}, 2, "unknown argument \"--bogus\""},
+        {{"--list", "--dump", "x"}, 2, "cannot be used together"},
+        {{"--dump"}, 2, "--dump needs the name of a format"},
+        {{"--json"}, 2, "nothing to do"},
+    };
+    for (const TExitCase& exit : cases) {
+        SCOPED_TRACE(exit.arguments.join(' ').toStdString());
+        TQarvelRun run = RunQarvel(exit.arguments);
+        EXPECT_EQ(run.code, exit.code);
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(exit.message)) << run.err.toStdString();
+    }
+}
+
+TEST_F(QtCommandLine, WithoutADisplayOnlyReadingFails)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    TQarvelRun list = RunQarvel({"--list"}, environment);
+    EXPECT_EQ(list.code, 1);
+    EXPECT_TRUE(list.err.contains("The clipboard could not be read: there is no display")) << list.err.toStdString();
+    TQarvelRun version = RunQarvel({"--version"}, environment);
+    EXPECT_EQ(version.code, 0);
+    EXPECT_TRUE(version.out.startsWith("Qarvel ")) << version.out.toStdString();
+    TQarvelRun help = RunQarvel({"--help"}, environment);
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.contains("qarvel --dump NAME [-o FILE] [--primary]"));
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+#!/bin/sh
+# qarvel-cli.exe under Wine: --list gives the rows the window shows for the
+# same clipboard; --dump, --save-all and --watch against xclip's clipboard;
+# the exit codes of what goes wrong.
+. "$(dirname "$0")/program-lib.sh"
+
+cli_rc=0
+# Runs qarvel-cli.exe with its output in $work/out (bytes as written) and
+# $work/err; the exit code in cli_rc.
+cli() {
+    "$WINELOADER" "$QARVEL_BIN/qarvel-cli.exe" "$@" </dev/null >"$work/out" 2>"$work/err" &
+    wait $!
+    cli_rc=$?
+}
+
+# As cli, again until the output holds text: Wine may take a moment to see
+# a new owner's targets.
+cli_until() { # text arguments...
+    text=$1
+    shift
+    for attempt in 1 2 3 4 5 6 7 8 9 10; do
+        cli "$@"
+        grep -qF -- "$text" "$work/out" && return 0
+        sleep 0.5
+    done
+}
+
+expect_cli() { # code message-on-stderr arguments...
+    code=$1
+    message=$2
+    shift 2
+    cli "$@"
+    expect_eq "$cli_rc" "$code" "exit code of qarvel-cli $*"
+    grep -qF -- "$message" "$work/err" || fail "qarvel-cli $*: no '$message' in: $(cat "$work/err")"
+    [ -s "$work/out" ] && fail "qarvel-cli $* wrote to standard output: $(cat "$work/out")"
+    return 0
+}
+
+# The window and the command line over the same clipboard.
+printf '<b>bold</b> words' >"$work/html"
+printf '\000\001\002\377\376\200\n\r' >"$work/binary"
+start_qarvel
+for pair in "text/html HTML Format" "UTF8_STRING CF_UNICODETEXT"; do
+    type=${pair%% *}
+    cp "$work/html" "$work/payload"
+    put_clipboard "$type" "$work/payload"
+    cli_until "${pair#* }" --list
+    expect_eq "$cli_rc" 0 "exit code of --list ($(cat "$work/err"))"
+    tr -d '\r' <"$work/out" >"$work/cli-rows"
+    point_at list
+    xdotool key ctrl+v
+    rows=$(wait_for_row "$(head -n 1 "$work/cli-rows" | cut -f1)")
+    expect_eq "$rows" "$(cat "$work/cli-rows")" "--list against the window's rows for $type"
+done
+stop_qarvel
+
+# --json: the same rows, one object on one line.
+cli --list --json
+expect_eq "$(tr -d '\r' <"$work/out" | wc -l)" 1 "lines of --list --json"
+grep -qF '{"selection":"clipboard","formats":[{"name":"CF_UNICODETEXT","media":"HGLOBAL/IStream","aspect":"CONTENT","size":36}' "$work/out" ||
+    fail "--list --json: $(cat "$work/out")"
+
+# --dump: a registered format's bytes exactly as xclip offered them.
+put_clipboard application/x-qarvel-test "$work/binary"
+cli_until "$(printf '\377')" --dump application/x-qarvel-test
+expect_eq "$cli_rc" 0 "exit code of --dump"
+expect_eq "$(hex_of "$work/out")" "$(hex_of "$work/binary")" "--dump bytes"
+cli --dump application/x-qarvel-test -o 'Z:'"$work/dumped"
+expect_eq "$cli_rc" 0 "exit code of --dump -o ($(cat "$work/err"))"
+expect_eq "$(hex_of "$work/dumped")" "$(hex_of "$work/binary")" "--dump -o bytes"
+
+# --save-all: names any X program may give its targets, saved inside the
+# folder with the bytes and SHA-256 of what was offered.
+long=$(printf '%0250d' 0 | tr 0 n)
+for name in '../../x' CON 'a/b' "$long"; do
+    printf 'bytes of %s' "$name" >"$work/payload"
+    put_clipboard "$name" "$work/payload"
+    # Wine may take a moment to see the new owner's targets.
+    for attempt in 1 2 3 4 5 6 7 8 9 10; do
+        rm -rf "$work/saved"
+        cli --save-all 'Z:'"$work/saved"
+        grep -qF "\"name\":\"$name\"" "$work/saved/index.json" 2>/dev/null && break
+        sleep 0.5
+    done
+    expect_eq "$cli_rc" 0 "exit code of --save-all for $name ($(cat "$work/err"))"
+    [ -e "$work/x" ] || [ -e "$work/../x" ] && fail "--save-all wrote outside its folder for $name"
+    file=$(tr -d '\r' <"$work/saved/index.json" | grep -F "\"name\":\"$name\"" | sed 's/.*"file":"\([^"]*\)".*/\1/')
+    [ -n "$file" ] || fail "index.json lists no $name: $(cat "$work/saved/index.json")"
+    case $file in */* | .*) fail "unsafe file name $file for $name" ;; esac
+    expect_eq "$(hex_of "$work/saved/$file")" "$(hex_of "$work/payload")" "saved bytes of $name"
+    sum=$(sha256sum "$work/payload" | cut -d' ' -f1)
+    grep -F "\"name\":\"$name\"" "$work/saved/index.json" | grep -qF "\"sha256\":\"$sum\"" ||
+        fail "index.json has not the SHA-256 of $name"
+    expect_eq "$(ls "$work/saved" | wc -l)" "$(($(grep -c '"file"' "$work/saved/index.json") + 1))" \
+        "files in the folder for $name"
+done
+
+# --watch: a line for each new owner.
+put_clipboard application/x-qarvel-0 "$work/binary"
+"$WINELOADER" "$QARVEL_BIN/qarvel-cli.exe" --watch --json </dev/null >"$work/watch" 2>"$work/watch.err" &
+watcher=$!
+wait_for_line() { # text
+    i=0
+    until grep -qF "$1" "$work/watch"; do
+        i=$((i + 1))
+        [ $i -gt 200 ] && { kill $watcher; fail "--watch printed no line with $1: $(cat "$work/watch" "$work/watch.err")"; }
+        sleep 0.1
+    done
+}
+wait_for_line '"name":"application/x-qarvel-0"'
+for change in 1 2 3; do
+    put_clipboard "application/x-qarvel-$change" "$work/binary"
+    wait_for_line "\"name\":\"application/x-qarvel-$change\""
+done
+kill $watcher
+wait $watcher 2>/dev/null
+
+# What goes wrong: exit code, reason on standard error, nothing on output.
+expect_cli 1 'The clipboard offers no format named "application/x-qarvel-missing"' --dump application/x-qarvel-missing
+expect_cli 2 '--primary: there is no primary selection on Windows' --list --primary
+expect_cli 2 'unknown argument "--bogus"' --list --bogus
+expect_cli 2 'cannot be used together' --list --watch
+
+# A clipboard another program holds open cannot be read.
+"$WINELOADER" "$QARVEL_BIN/QarvelProbe.exe" holdclipboard 5 </dev/null >"$work/holder.out" 2>&1 &
+holder=$!
+i=0
+until grep -q holding "$work/holder.out" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -gt 100 ] && fail "the clipboard holder did not start: $(cat "$work/holder.out")"
+    sleep 0.1
+done
+expect_cli 1 'The clipboard could not be read' --list
+wait $holder
+
+echo "cli: ok"
