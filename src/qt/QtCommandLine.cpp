@@ -28,9 +28,17 @@ public:
     {
         if (!Connect(error))
             return {};
-        if (which == TSelection::Primary)
-            return ReadMimeData(QGuiApplication::clipboard()->mimeData(QClipboard::Selection));
-        TComRef<IDataObject> data = FDesktop->Clipboard();
+        TComRef<IDataObject> data;
+        if (std::shared_ptr<ISelectionSource> source = FDesktop->SelectionSource()) {
+            // The owner's own targets, as the window lists them; nothing
+            // waits on us here, so the read may block.
+            TTransferControl control;
+            data = source->Read(which, control);
+        } else if (which == TSelection::Primary) {
+            data = ReadMimeData(QGuiApplication::clipboard()->mimeData(QClipboard::Selection));
+        } else {
+            data = FDesktop->Clipboard();
+        }
         if (!data)
             error = "its owner does not answer";
         return data;
