@@ -46,12 +46,14 @@ TDecodedEntry DecodeHdrop(std::string_view, TByteSpan bytes)
         return entry;
     }
     AddField(entry, "pFiles", std::to_string(filesAt));
-    AddField(entry, "pt", "(" + std::to_string(static_cast<std::int32_t>(x)) + ", " +
-                               std::to_string(static_cast<std::int32_t>(y)) + ")");
+    std::string point = std::to_string(static_cast<std::int32_t>(x)) + ", " + std::to_string(static_cast<std::int32_t>(y));
+    AddField(entry, "pt", point.insert(0, "(") + ")");
     AddField(entry, "fNC", nonClient ? "TRUE: pt is in screen coordinates (non-client area)" : "FALSE: pt is in client coordinates");
     TTextEncoding encoding = wide ? TTextEncoding::Utf16LE : TTextEncoding::Windows1252;
-    AddField(entry, "fWide", std::string(wide ? "TRUE" : "FALSE") + (wide > 1 ? " (" + std::to_string(wide) + ")" : "") +
-                                 ": names in " + EncodingName(encoding));
+    std::string wideText = wide ? "TRUE" : "FALSE";
+    if (wide > 1)
+        wideText += " (" + std::to_string(wide) + ")";
+    AddField(entry, "fWide", wideText + ": names in " + EncodingName(encoding));
     if (filesAt > bytes.size()) {
         AddWarning(entry, 0, "pFiles (" + std::to_string(filesAt) + ") lies " + BytesText(filesAt - bytes.size()) +
                                  " past the end of the " + BytesText(bytes.size()) + " block");
