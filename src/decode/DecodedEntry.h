@@ -54,5 +54,7 @@ TDecodedEntry DecodeEntry(std::string_view formatName, TByteSpan bytes);
 inline constexpr std::size_t kDecodedTextLimit = 2 * 1024 * 1024;
 // Warnings listed one by one; the rest are counted.
 inline constexpr std::size_t kDecodeWarningLimit = 200;
+// Images with more pixels than this are described but not decoded.
+inline constexpr std::uint64_t kMaxDecodedPixels = 40'000'000;
 // Entries of a list (files, URIs) given fields of their own; the rest are counted.
 inline constexpr std::size_t kDecodedItemLimit = 1000;

@@ -11,6 +11,3 @@
 // `pixelOffset` is where the pixels begin, counted from the DIB's start.
 bool ReadDibHeader(TByteSpan dib, std::uint64_t base, TDecodedEntry& entry, TImageInfo& image,
                    std::uint64_t& pixelOffset);
-
-// Images with more pixels than this are described but not decoded.
-inline constexpr std::uint64_t kMaxDecodedPixels = 40'000'000;

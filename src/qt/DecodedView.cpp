@@ -1,0 +1,110 @@
+#include "DecodedView.h"
+
+#include "decode/DecodedEntryText.h"
+
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kWidth = 520;
+constexpr int kHeight = 432;
+
+QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+} // namespace
+
+TDecodedView::TDecodedView(QWidget* owner)
+    : QWidget(owner, Qt::Window),
+      FWorker(FReader, [this] { QMetaObject::invokeMethod(this, [this] { TakeResults(); }, Qt::QueuedConnection); })
+{
+    setObjectName("DecodedView");
+    setWindowTitle(FromUtf8(DecodedViewCaption("")));
+    resize(kWidth, kHeight);
+
+    Text = new QPlainTextEdit(this);
+    Text->setReadOnly(true);
+    Text->setLineWrapMode(QPlainTextEdit::NoWrap); // long lines cost nothing to lay out
+    Text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    Text->setPlainText(FromUtf8(NothingDisplayedText()));
+
+    Picture = new QLabel;
+    Picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    FPictureArea = new QScrollArea;
+    FPictureArea->setWidget(Picture);
+    FPictureArea->setWidgetResizable(false);
+    FPictureArea->hide();
+
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(Text);
+    split->addWidget(FPictureArea);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(split);
+}
+
+TDecodedView::~TDecodedView() = default;
+
+void TDecodedView::Follow(std::shared_ptr<const void> owner, const std::string& formatName, TByteSpan bytes)
+{
+    FOwner = std::move(owner);
+    FFormatName = formatName;
+    FBytes = bytes;
+    FDecoded = false;
+    if (isVisible())
+        DecodeIfNeeded();
+}
+
+void TDecodedView::ShowBeside(const QWidget& mainWindow)
+{
+    if (!isVisible())
+        move(mainWindow.frameGeometry().right() + 1, mainWindow.geometry().top());
+    show();
+    raise();
+    activateWindow();
+}
+
+void TDecodedView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    DecodeIfNeeded();
+}
+
+// A hidden window decodes nothing; it catches up when shown.
+void TDecodedView::DecodeIfNeeded()
+{
+    if (FDecoded)
+        return;
+    FDecoded = true;
+    FPictureArea->hide();
+    Picture->clear();
+    if (!FOwner) {
+        setWindowTitle(FromUtf8(DecodedViewCaption("")));
+        Text->setPlainText(FromUtf8(NothingDisplayedText()));
+        return;
+    }
+    setWindowTitle(FromUtf8(DecodedViewCaption(FFormatName)));
+    Text->setPlainText(FromUtf8(DecodingText(FFormatName)));
+    FWorker.Decode(FOwner, FFormatName, FBytes);
+}
+
+void TDecodedView::TakeResults()
+{
+    for (TDecodeResult& result : FWorker.Take()) {
+        if (result.Entry)
+            Text->setPlainText(FromUtf8(DecodedEntryText(*result.Entry)));
+        if (result.Pixels) {
+            Picture->setPixmap(QPixmap::fromImage(static_cast<TQtPixels&>(*result.Pixels).Image));
+            Picture->adjustSize();
+            FPictureArea->show();
+        } else if (!result.PixelError.empty()) {
+            Text->appendPlainText(FromUtf8("\nThe image readers could not decode the pixels: " + result.PixelError));
+        }
+        emit Shown();
+    }
+}
