@@ -66,6 +66,8 @@ void AddWarning(TDecodedEntry& entry, std::uint64_t offset, std::string text)
         ++entry.WarningsNotListed;
 }
 
+bool WarningListFull(const TDecodedEntry& entry) { return entry.Warnings.size() >= kDecodeWarningLimit; }
+
 std::string BytesText(std::uint64_t count)
 {
     return std::to_string(count) + (count == 1 ? " byte" : " bytes");

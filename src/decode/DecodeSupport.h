@@ -16,6 +16,9 @@ bool ReadBe32(TByteSpan bytes, std::uint64_t offset, std::uint32_t& value);
 
 void AddField(TDecodedEntry& entry, std::string name, std::string value);
 void AddWarning(TDecodedEntry& entry, std::uint64_t offset, std::string text);
+// True once no more warnings are listed: a caller with many to report counts
+// the rest without building their texts.
+bool WarningListFull(const TDecodedEntry& entry);
 
 // "1 byte", "12 bytes".
 std::string BytesText(std::uint64_t count);

@@ -21,6 +21,10 @@ public:
     virtual ~TDecodedPixels() = default;
 };
 
+// The readers scale larger images down to this many pixels a side, on the
+// worker thread, so the window has little to draw.
+inline constexpr unsigned kShownImageSide = 1024;
+
 // The platform's image readers; called on the worker thread.
 class IPixelReader {
 public:

@@ -6,6 +6,7 @@
 #include "decode/TextCodecs.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -43,12 +44,20 @@ std::optional<std::int64_t> ParseOffset(std::string_view text)
     return negative ? -value : value;
 }
 
-// Case-insensitive search for an ASCII marker, bounded by the block.
+// Case-insensitive search for an ASCII marker that begins with '<'; memchr
+// keeps a scan of a large entry fast.
 std::size_t FindMarker(std::string_view text, std::string_view marker, std::size_t from)
 {
-    auto found = std::search(text.begin() + static_cast<std::ptrdiff_t>(std::min(from, text.size())), text.end(),
-                             marker.begin(), marker.end(), [](char a, char b) { return EqualsIgnoringCase({&a, 1}, {&b, 1}); });
-    return found == text.end() ? std::string_view::npos : static_cast<std::size_t>(found - text.begin());
+    while (from < text.size()) {
+        const void* found = std::memchr(text.data() + from, '<', text.size() - from);
+        if (!found)
+            break;
+        std::size_t at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+        if (at + 1 < text.size() && text[at + 1] == marker[1] && EqualsIgnoringCase(text.substr(at, marker.size()), marker))
+            return at;
+        from = at + 1;
+    }
+    return std::string_view::npos;
 }
 
 // The comment's extent: "<!--StartFragment-->" and writers' spaced variants.

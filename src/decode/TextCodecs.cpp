@@ -47,21 +47,33 @@ public:
     void Put(char32_t c, std::size_t at)
     {
         if (c == 0) {
-            AddWarning(FEntry, FBase + at, "embedded NUL");
+            Warn(at, [] { return std::string("embedded NUL"); });
             c = kNulSymbol;
         }
         AppendUtf8(FOut, c);
         ++FCount;
     }
-    void Fault(std::size_t at, std::string text)
+    template <typename TText>
+    void Fault(std::size_t at, TText text)
     {
-        AddWarning(FEntry, FBase + at, std::move(text));
+        Warn(at, text);
         AppendUtf8(FOut, kReplacement);
         ++FCount;
     }
     std::uint64_t Count() const { return FCount; }
 
 private:
+    // The text is built only when it will be listed: a block of garbage
+    // has millions of faults.
+    template <typename TText>
+    void Warn(std::size_t at, TText text)
+    {
+        if (WarningListFull(FEntry))
+            ++FEntry.WarningsNotListed;
+        else
+            AddWarning(FEntry, FBase + at, text());
+    }
+
     TDecodedEntry& FEntry;
     std::string& FOut;
     std::uint64_t FBase;
@@ -76,7 +88,7 @@ void DecodeUtf8(TByteSpan bytes, TTextSink& sink)
         char32_t c = 0;
         std::size_t length = NextUtf8(text, i, c);
         if (length == 0) {
-            sink.Fault(i, "invalid UTF-8 byte " + HexText(bytes[i], 2));
+            sink.Fault(i, [&] { return "invalid UTF-8 byte " + HexText(bytes[i], 2); });
             ++i;
         } else {
             sink.Put(c, i);
@@ -97,13 +109,13 @@ void DecodeUtf16(TByteSpan bytes, bool bigEndian, TTextSink& sink)
             sink.Put(0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00), i);
             i += 2;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
-            sink.Fault(i, "unpaired UTF-16 surrogate " + HexText(c, 4));
+            sink.Fault(i, [&] { return "unpaired UTF-16 surrogate " + HexText(c, 4); });
         } else {
             sink.Put(c, i);
         }
     }
     if (end != bytes.size())
-        sink.Fault(end, "odd byte left over after the last UTF-16 code unit");
+        sink.Fault(end, [] { return std::string("odd byte left over after the last UTF-16 code unit"); });
 }
 
 void DecodeSingleByte(TByteSpan bytes, TTextEncoding encoding, TTextSink& sink)
@@ -111,7 +123,7 @@ void DecodeSingleByte(TByteSpan bytes, TTextEncoding encoding, TTextSink& sink)
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         char32_t c = SingleByteCharacter(bytes[i], encoding);
         if (c == kNone && bytes[i] != 0)
-            sink.Fault(i, "byte " + HexText(bytes[i], 2) + " has no character in " + EncodingName(encoding));
+            sink.Fault(i, [&] { return "byte " + HexText(bytes[i], 2) + " has no character in " + EncodingName(encoding); });
         else
             sink.Put(c, i);
     }

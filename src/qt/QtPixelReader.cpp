@@ -17,6 +17,9 @@ std::unique_ptr<TDecodedPixels> TQtPixelReader::Read(const TImageInfo& image, TB
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    QSize size = reader.size();
+    if (size.width() > static_cast<int>(kShownImageSide) || size.height() > static_cast<int>(kShownImageSide))
+        reader.setScaledSize(size.scaled(kShownImageSide, kShownImageSide, Qt::KeepAspectRatio));
     QImage pixels;
     if (!reader.read(&pixels)) {
         error = reader.errorString().toStdString();

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <wincodec.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -57,6 +58,7 @@ std::unique_ptr<TDecodedPixels> TWicPixelReader::Read(const TImageInfo& image, T
     TComRef<IWICStream> stream;
     TComRef<IWICBitmapDecoder> decoder;
     TComRef<IWICBitmapFrameDecode> frame;
+    TComRef<IWICBitmapScaler> scaler;
     TComRef<IWICBitmapSource> converted;
     HRESULT result = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                       reinterpret_cast<void**>(factory.Receive()));
@@ -72,13 +74,25 @@ std::unique_ptr<TDecodedPixels> TWicPixelReader::Read(const TImageInfo& image, T
         result = factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.Receive());
     if (SUCCEEDED(result))
         result = decoder->GetFrame(0, frame.Receive());
+    UINT width = 0, height = 0;
     if (SUCCEEDED(result))
-        result = WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame.Get(), converted.Receive());
+        result = frame->GetSize(&width, &height);
+    if (SUCCEEDED(result) && std::uint64_t{width} * height > kMaxDecodedPixels)
+        result = E_OUTOFMEMORY; // the headers we read understated the size
+    IWICBitmapSource* shown = frame.Get();
+    if (SUCCEEDED(result) && (width > kShownImageSide || height > kShownImageSide)) {
+        double scale = static_cast<double>(kShownImageSide) / std::max(width, height);
+        result = factory->CreateBitmapScaler(scaler.Receive());
+        if (SUCCEEDED(result))
+            result = scaler->Initialize(frame.Get(), std::max(1u, static_cast<UINT>(width * scale)),
+                                        std::max(1u, static_cast<UINT>(height * scale)), WICBitmapInterpolationModeFant);
+        shown = scaler.Get();
+    }
+    if (SUCCEEDED(result))
+        result = WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, shown, converted.Receive());
     auto pixels = std::make_unique<TWinPixels>();
     if (SUCCEEDED(result))
         result = converted->GetSize(&pixels->Width, &pixels->Height);
-    if (SUCCEEDED(result) && std::uint64_t{pixels->Width} * pixels->Height > kMaxDecodedPixels)
-        result = E_OUTOFMEMORY; // the headers understated the size
     if (SUCCEEDED(result)) {
         step = "Copying the pixels";
         pixels->Bgra.resize(std::size_t{pixels->Width} * pixels->Height * 4);

@@ -1,6 +1,7 @@
 // The decoded view's image readers on Windows: WIC from the system, run on
 // the worker thread. The pixels come back as 32-bit BGRA rows, top-down,
 // for the window to draw with StretchDIBits: no GDI object crosses threads.
+// Large images come scaled down to kShownImageSide.
 #pragma once
 
 #include "decode/DecodeWorker.h"
