@@ -6,7 +6,7 @@
 #include "decode/TextCodecs.h"
 
 #include <algorithm>
-#include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -44,20 +44,22 @@ std::optional<std::int64_t> ParseOffset(std::string_view text)
     return negative ? -value : value;
 }
 
-// Case-insensitive search for an ASCII marker that begins with '<'; memchr
-// keeps a scan of a large entry fast.
+// A comment whose name matches case-insensitively; the searcher skips
+// through a large entry's markup rather than stopping at every '<'.
 std::size_t FindMarker(std::string_view text, std::string_view marker, std::size_t from)
 {
-    while (from < text.size()) {
-        const void* found = std::memchr(text.data() + from, '<', text.size() - from);
-        if (!found)
-            break;
-        std::size_t at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
-        if (at + 1 < text.size() && text[at + 1] == marker[1] && EqualsIgnoringCase(text.substr(at, marker.size()), marker))
-            return at;
-        from = at + 1;
+    static constexpr std::string_view kOpen = "<!--";
+    const std::boyer_moore_horspool_searcher open(kOpen.begin(), kOpen.end());
+    auto at = text.begin() + static_cast<std::ptrdiff_t>(std::min(from, text.size()));
+    for (;;) {
+        at = std::search(at, text.end(), open);
+        if (at == text.end())
+            return std::string_view::npos;
+        std::size_t offset = static_cast<std::size_t>(at - text.begin());
+        if (EqualsIgnoringCase(text.substr(offset, marker.size()), marker))
+            return offset;
+        ++at;
     }
-    return std::string_view::npos;
 }
 
 // The comment's extent: "<!--StartFragment-->" and writers' spaced variants.
