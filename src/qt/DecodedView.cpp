@@ -8,11 +8,14 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTextCursor>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kWidth = 520;
+constexpr qsizetype kTextPart = 32 * 1024; // characters the widget lays out in one pass
 constexpr int kHeight = 432;
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
@@ -85,11 +88,11 @@ void TDecodedView::DecodeIfNeeded()
     Picture->clear();
     if (!FOwner) {
         setWindowTitle(FromUtf8(DecodedViewCaption("")));
-        Text->setPlainText(FromUtf8(NothingDisplayedText()));
+        ShowText(NothingDisplayedText());
         return;
     }
     setWindowTitle(FromUtf8(DecodedViewCaption(FFormatName)));
-    Text->setPlainText(FromUtf8(DecodingText(FFormatName)));
+    ShowText(DecodingText(FFormatName));
     FWorker.Decode(FOwner, FFormatName, FBytes);
 }
 
@@ -97,14 +100,39 @@ void TDecodedView::TakeResults()
 {
     for (TDecodeResult& result : FWorker.Take()) {
         if (result.Entry)
-            Text->setPlainText(FromUtf8(DecodedEntryText(*result.Entry)));
+            ShowText(DecodedEntryText(*result.Entry));
         if (result.Pixels) {
             Picture->setPixmap(QPixmap::fromImage(static_cast<TQtPixels&>(*result.Pixels).Image));
             Picture->adjustSize();
             FPictureArea->show();
         } else if (!result.PixelError.empty()) {
-            Text->appendPlainText(FromUtf8("\nThe image readers could not decode the pixels: " + result.PixelError));
+            FTextToAdd += FromUtf8("\n\nThe image readers could not decode the pixels: " + result.PixelError);
+            AppendTextPart();
         }
         emit Shown();
     }
+}
+
+void TDecodedView::ShowText(const std::string& text)
+{
+    Text->clear();
+    FTextToAdd = FromUtf8(text);
+    FTextAdded = 0;
+    AppendTextPart();
+}
+
+void TDecodedView::AppendTextPart()
+{
+    qsizetype part = std::min(kTextPart, FTextToAdd.size() - FTextAdded);
+    if (part <= 0)
+        return;
+    if (FTextAdded + part < FTextToAdd.size() && FTextToAdd.at(FTextAdded + part - 1).isHighSurrogate())
+        --part; // never split a surrogate pair between two parts
+    QTextCursor end(Text->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(FTextToAdd.mid(FTextAdded, part));
+    FTextAdded += part;
+    // A pass still queued for an older text just adds the next part of the newer one.
+    if (FTextAdded < FTextToAdd.size())
+        QTimer::singleShot(0, this, [this] { AppendTextPart(); });
 }

@@ -41,12 +41,18 @@ protected:
 private:
     void DecodeIfNeeded();
     void TakeResults();
+    void ShowText(const std::string& text);
+    void AppendTextPart();
 
     std::shared_ptr<const void> FOwner;
     std::string FFormatName;
     TByteSpan FBytes;
     bool FDecoded = true; // the shown text is the current entry's
     QScrollArea* FPictureArea = nullptr;
+    // A long text goes into the widget a part at a time, each in an event
+    // loop pass of its own, so the window keeps answering meanwhile.
+    QString FTextToAdd;
+    qsizetype FTextAdded = 0;
     TQtPixelReader FReader;
     TDecodeWorker FWorker; // last: its thread stops before the rest goes
 };
