@@ -4,6 +4,7 @@
 #include "ActionShortcuts.h"
 #include "BcFormPositionQt.h"
 #include "BcHexViewerWidget.h"
+#include "DecodedView.h"
 #include "ErrorMessages.h"
 #include "HelpWindow.h"
 #include "ProductInfo.h"
@@ -126,6 +127,7 @@ void TMainForm::Execute(TMainAction id)
     case ::cmdExit: cmdExitExecute(); break;
     case ::cmdHelp: cmdHelpExecute(); break;
     case ::cmdFollow: SetFollowing(Action(::cmdFollow)->isChecked()); break;
+    case ::cmdDecodedView: cmdDecodedViewExecute(); break;
     default: break;
     }
 }
@@ -146,6 +148,8 @@ void TMainForm::CreateClientArea()
 {
     connect(CFormats, &TFormatList::DoubleClicked, this, Guarded(&TMainForm::CFormatsDblClick));
     connect(CFormats, &TFormatList::PasteCharacterTyped, this, Guarded(&TMainForm::CInfoKeyPress));
+    CFormats->setContextMenuPolicy(Qt::ActionsContextMenu);
+    CFormats->addAction(Action(::cmdDecodedView));
 
     auto* below = new QWidget(this);
     Panel1 = new QWidget(below);
@@ -206,6 +210,7 @@ void TMainForm::FormCreate()
         SetFollowing(true);
     FHelpFolder = HelpFolder();
     FHelp = new THelpWindow(FHelpFolder, this);
+    FDecodedView = new TDecodedView(this);
     setWindowTitle(FromUtf8(CaptionWithVersion(windowTitle().toStdString(), FileVersion())));
     // Actions that wait for something enable themselves once the window is idle.
     QTimer::singleShot(0, this, [this] {
@@ -274,9 +279,12 @@ void TMainForm::cmdAboutExecute()
 
 void TMainForm::cmdHelpExecute() { FHelp->ShowContents(); }
 
+void TMainForm::cmdDecodedViewExecute() { FDecodedView->ShowBeside(*this); }
+
 void TMainForm::cmdExitExecute()
 {
     FHelp->close();
+    FDecodedView->close();
     close();
 }
 
@@ -312,4 +320,11 @@ void TMainForm::ShowBytes(const void* address, std::int64_t size)
 {
     hexView->Viewer().SetAddress(address);
     hexView->Viewer().SetDataSize(size);
+}
+
+void TMainForm::EntryShown(std::shared_ptr<TDropFormatInfo> entry, const void* address, std::int64_t size)
+{
+    std::string name = entry ? entry->FormatName() : std::string();
+    FDecodedView->Follow(std::move(entry), name,
+                         {static_cast<const std::uint8_t*>(address), static_cast<std::size_t>(size)});
 }

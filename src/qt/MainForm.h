@@ -22,6 +22,7 @@ class QSplitter;
 class TBcFormPositionQt;
 class TBcHexViewerWidget;
 class TCustomIniFile;
+class TDecodedView;
 class THelpWindow;
 
 class TMainForm : public QWidget, private IFormatDisplay {
@@ -72,6 +73,7 @@ private:
     void cmdAboutExecute();
     void cmdHelpExecute();
     void cmdExitExecute();
+    void cmdDecodedViewExecute();
     void CInfoKeyPress();
     // Follow on or off: re-inspects on every clipboard change, keeps the choice.
     void SetFollowing(bool following);
@@ -81,12 +83,14 @@ private:
 
     void SetInfoText(const std::string& text) override;
     void ShowBytes(const void* address, std::int64_t size) override;
+    void EntryShown(std::shared_ptr<TDropFormatInfo> entry, const void* address, std::int64_t size) override;
 
     TCustomIniFile& FSettings;
     TMainWindowCore FCore;
     TDesktopData FDesktop;
     std::unique_ptr<TBcFormPositionQt> CPosition;
     THelpWindow* FHelp = nullptr;
+    TDecodedView* FDecodedView = nullptr;
     std::string FHelpFolder; // the help action waits for it
     std::map<TMainAction, QAction*> FActions;
     bool FFollowing = false;

@@ -1,7 +1,7 @@
 #include "win/DecodedView.h"
 
 #include "decode/DecodedEntryText.h"
-#include "win/WinText.h"
+#include "core/Utf.h"
 #include "win/WindowObject.h"
 
 #include <algorithm>

@@ -17,6 +17,7 @@ enum TMainAction : int {
     cmdPaste,
     cmdDisplay,
     cmdFollow,
+    cmdDecodedView,
 };
 
 // A shortcut as the class library stores it: a virtual-key code with
@@ -53,12 +54,14 @@ inline constexpr TActionInfo kMainActions[] = {
     {cmdDisplay, "Edit", "&Display", "Display|Display selected format", apDisplay, 0, true},
     {cmdFollow, "Edit", "&Follow Clipboard", "Follow Clipboard|Inspect the clipboard again whenever it changes",
      apFollow, 0, true, true},
+    {cmdDecodedView, "View", "Decoded &View", "Decoded View|Interpret the displayed entry in a window beside this one",
+     apDecodedView, kVkF1 + 2, true},
 };
 
 // The toolbar from left to right; cmdNone is a separator. New buttons go
 // after the existing ones, which keep their places.
 inline constexpr TMainAction kToolbarButtons[] = {
-    cmdPaste, cmdDisplay, cmdNone, cmdHelp, cmdAbout, cmdNone, cmdExit, cmdNone, cmdFollow,
+    cmdPaste, cmdDisplay, cmdNone, cmdHelp, cmdAbout, cmdNone, cmdExit, cmdNone, cmdFollow, cmdDecodedView,
 };
 
 // The action with that identifier; null for an unknown one.

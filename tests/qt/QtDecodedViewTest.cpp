@@ -111,6 +111,9 @@ TEST_F(QtDecodedView, ClosingOnlyHidesItAndAHiddenViewCatchesUpWhenShown)
     EXPECT_FALSE(View()->isVisible());
 
     PasteAndDisplay("UTF8_STRING", "two");
+    // With no window manager, the main window takes the keyboard back only when asked.
+    FForm->activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return FForm->isActiveWindow(); }));
     QTest::keyClick(FForm->CFormats, Qt::Key_F3);
     EXPECT_TRUE(ViewShows("two"));
 }
