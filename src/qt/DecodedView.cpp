@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTextCursor>
@@ -65,8 +66,15 @@ void TDecodedView::Follow(std::shared_ptr<const void> owner, const std::string& 
 
 void TDecodedView::ShowBeside(const QWidget& mainWindow)
 {
-    if (!isVisible())
-        move(mainWindow.frameGeometry().right() + 1, mainWindow.geometry().top());
+    if (!isVisible()) {
+        // To the right, unless the view would leave the screen there and fits on the left.
+        QRect main = mainWindow.frameGeometry();
+        QRect screen = mainWindow.screen()->availableGeometry();
+        int left = main.right() + 1;
+        if (left + frameGeometry().width() > screen.right() && main.left() - frameGeometry().width() >= screen.left())
+            left = main.left() - frameGeometry().width();
+        move(left, mainWindow.geometry().top());
+    }
     show();
     raise();
     activateWindow();

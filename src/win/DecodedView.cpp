@@ -89,9 +89,18 @@ void TDecodedView::Follow(std::shared_ptr<const void> owner, const std::string& 
 void TDecodedView::ShowBeside(HWND mainWindow)
 {
     if (!IsWindowVisible(FHandle)) {
-        RECT main{};
+        RECT main{}, view{};
         GetWindowRect(mainWindow, &main);
-        SetWindowPos(FHandle, nullptr, main.right, main.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        GetWindowRect(FHandle, &view);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(mainWindow, MONITOR_DEFAULTTONEAREST), &monitor);
+        // To the right, unless the view would leave the screen there and fits on the left.
+        int left = main.right;
+        int width = view.right - view.left;
+        if (left + width > monitor.rcWork.right && main.left - width >= monitor.rcWork.left)
+            left = main.left - width;
+        SetWindowPos(FHandle, nullptr, left, main.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     ShowWindow(FHandle, SW_SHOW);
     SetForegroundWindow(FHandle);

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -75,16 +76,24 @@ TEST_F(QtDecodedView, F3OpensItBesideTheMainWindowOnThePastedHtml)
     EXPECT_TRUE(text.startsWith("Text\n\n")) << text.toStdString();
     EXPECT_EQ(FieldOf(text, "Encoding"), "UTF-8");
     EXPECT_FALSE(text.contains("Warnings")) << text.toStdString();
-    EXPECT_GE(view->frameGeometry().left(), FForm->frameGeometry().right());
+    EXPECT_FALSE(view->frameGeometry().intersects(FForm->frameGeometry()));
 
     if (qEnvironmentVariableIsSet("QARVEL_SCREENSHOT"))
         QProcess::execute("import", {"-window", "root", qEnvironmentVariable("QARVEL_SCREENSHOT")});
 }
 
-TEST_F(QtDecodedView, FollowsTheDisplayAndDrawsAnImage)
+TEST_F(QtDecodedView, TheLastToolbarButtonOpensItThatFollowsTheDisplayAndDrawsAnImage)
 {
     PasteAndDisplay("UTF8_STRING", "first");
-    FForm->Action(cmdDecodedView)->trigger();
+    // The last toolbar button.
+    QList<QToolButton*> buttons = FForm->tbMain->findChildren<QToolButton*>();
+    ASSERT_FALSE(buttons.isEmpty());
+    QToolButton* last = buttons.back();
+    for (QToolButton* button : buttons)
+        if (button->x() > last->x())
+            last = button;
+    EXPECT_EQ(last->defaultAction()->toolTip(), "Decoded View");
+    QTest::mouseClick(last, Qt::LeftButton);
     ASSERT_TRUE(ViewShows("first"));
 
     QImage image(300, 200, QImage::Format_RGB32);

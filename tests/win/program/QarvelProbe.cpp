@@ -79,13 +79,14 @@ int Decoded()
     return 0;
 }
 
-// The main window's right edge and the decoded view's left edge, on screen.
+// On screen: the main window's right edge, the decoded view's left and
+// right edges, the main window's left edge.
 int ViewEdges()
 {
     RECT main{}, view{};
     GetWindowRect(MainWindow(), &main);
     GetWindowRect(DecodedView(), &view);
-    std::printf("%ld %ld\n", main.right, view.left);
+    std::printf("%ld %ld %ld %ld\n", main.right, view.left, view.right, main.left);
     return 0;
 }
 

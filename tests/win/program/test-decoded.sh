@@ -43,12 +43,17 @@ $decoded" ;; esac
 case "$decoded" in *"<b>Grüße</b> &amp; more"*) ;; *) fail "the fragment is not shown:
 $decoded" ;; esac
 
-# The view sits beside the main window, to its right.
-set -- $(probe viewedges)
-[ "$2" -ge "$1" ] || fail "the decoded view (left edge $2) is not beside the main window (right edge $1)"
+[ -n "${QARVEL_SCREENSHOT:-}" ] && import -window root "$QARVEL_SCREENSHOT"
 
-# Displaying another entry: the view follows.
+# The view sits beside the main window, to its right where the screen has room.
+set -- $(probe viewedges)
+[ "$2" -ge "$1" ] || [ "$3" -le "$4" ] ||
+    fail "the decoded view ($2 to $3) overlaps the main window ($4 to $1)"
+
+# Displaying another entry: the view follows. The view has the keyboard
+# now; a click on the list gives it back.
 put_clipboard image/png "$work/png"
+click_on list
 xdotool key ctrl+v
 rows=$(wait_for_row PNG)
 probe select "$(row_index "$rows" PNG)" >/dev/null
@@ -57,6 +62,5 @@ decoded=$(wait_for_decoded "PNG image")
 case "$decoded" in *"Image:"*"PNG, 7 × 2, "*) ;; *) fail "the PNG's size is not shown:
 $decoded" ;; esac
 
-[ -n "${QARVEL_SCREENSHOT:-}" ] && import -window root "$QARVEL_SCREENSHOT"
 stop_qarvel
 echo "decoded: ok"
