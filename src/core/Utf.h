@@ -9,8 +9,9 @@ std::string Utf16ToUtf8(std::u16string_view text);
 std::u16string Utf8ToUtf16(std::string_view text);
 
 // The code point at text[at], moving at past it; a malformed sequence gives
-// U+FFFD and moves past one byte.
+// U+FFFD and moves past one byte (a real U+FFFD moves past three).
 char32_t NextUtf8(std::string_view text, std::size_t& at);
+// One code point (below 0x110000) appended as UTF-8.
 void AppendUtf8(std::string& out, char32_t c);
 
 // Windows' WCHAR is a 16-bit wchar_t there and char16_t in our own layer.

@@ -4,6 +4,7 @@
 #include "ActionShortcuts.h"
 #include "BcFormPositionQt.h"
 #include "BcHexViewerWidget.h"
+#include "DecodedView.h"
 #include "ErrorMessages.h"
 #include "HelpWindow.h"
 #include "ProductInfo.h"
@@ -139,6 +140,7 @@ void TMainForm::Execute(TMainAction id)
     case ::cmdHelp: cmdHelpExecute(); break;
     case ::cmdFollow: SetFollowing(Action(::cmdFollow)->isChecked()); break;
     case ::cmdPasteSelection: Paste(TSelection::Primary, TPasteOrigin::Action); break;
+    case ::cmdDecodedView: cmdDecodedViewExecute(); break;
     default: break;
     }
 }
@@ -162,6 +164,8 @@ void TMainForm::CreateClientArea()
     connect(CFormats, &TFormatList::MiddleClicked, this, [this] {
         RunGuarded(this, [this] { Execute(::cmdPasteSelection); });
     });
+    CFormats->setContextMenuPolicy(Qt::ActionsContextMenu);
+    CFormats->addAction(Action(::cmdDecodedView));
 
     auto* below = new QWidget(this);
     Panel1 = new QWidget(below);
@@ -224,6 +228,7 @@ void TMainForm::FormCreate()
         SetFollowing(true);
     FHelpFolder = HelpFolder();
     FHelp = new THelpWindow(FHelpFolder, this);
+    FDecodedView = new TDecodedView(this);
     setWindowTitle(FromUtf8(CaptionWithVersion(windowTitle().toStdString(), FileVersion())));
     // Actions that wait for something enable themselves once the window is idle.
     QTimer::singleShot(0, this, [this] {
@@ -333,9 +338,12 @@ void TMainForm::cmdAboutExecute()
 
 void TMainForm::cmdHelpExecute() { FHelp->ShowContents(); }
 
+void TMainForm::cmdDecodedViewExecute() { FDecodedView->ShowBeside(*this); }
+
 void TMainForm::cmdExitExecute()
 {
     FHelp->close();
+    FDecodedView->close();
     close();
 }
 
@@ -371,4 +379,11 @@ void TMainForm::ShowBytes(const void* address, std::int64_t size)
 {
     hexView->Viewer().SetAddress(address);
     hexView->Viewer().SetDataSize(size);
+}
+
+void TMainForm::EntryShown(std::shared_ptr<TDropFormatInfo> entry, const void* address, std::int64_t size)
+{
+    std::string name = entry ? entry->FormatName() : std::string();
+    FDecodedView->Follow(std::move(entry), name,
+                         {static_cast<const std::uint8_t*>(address), static_cast<std::size_t>(size)});
 }

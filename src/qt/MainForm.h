@@ -22,6 +22,7 @@ class QSplitter;
 class TBcFormPositionQt;
 class TBcHexViewerWidget;
 class TCustomIniFile;
+class TDecodedView;
 class THelpWindow;
 class TSelectionPaste;
 
@@ -76,6 +77,7 @@ private:
     void cmdAboutExecute();
     void cmdHelpExecute();
     void cmdExitExecute();
+    void cmdDecodedViewExecute();
     void CInfoKeyPress();
     void Paste(TSelection which, TPasteOrigin origin);
     // Follow on or off: re-inspects on every clipboard change, keeps the choice.
@@ -88,6 +90,7 @@ private:
 
     void SetInfoText(const std::string& text) override;
     void ShowBytes(const void* address, std::int64_t size) override;
+    void EntryShown(std::shared_ptr<TDropFormatInfo> entry, const void* address, std::int64_t size) override;
 
     TCustomIniFile& FSettings;
     TMainWindowCore FCore;
@@ -95,6 +98,7 @@ private:
     std::unique_ptr<TSelectionPaste> FPaste;
     std::unique_ptr<TBcFormPositionQt> CPosition;
     THelpWindow* FHelp = nullptr;
+    TDecodedView* FDecodedView = nullptr;
     std::string FHelpFolder; // the help action waits for it
     std::map<TMainAction, QAction*> FActions;
     bool FFollowing = false;

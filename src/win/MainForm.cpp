@@ -12,6 +12,8 @@
 #include "core/Utf.h"
 #include "win/WindowObject.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -97,6 +99,7 @@ void TMainForm::CreateComponents(TCustomIniFile& settings)
     Layout();
 
     FCore = std::make_unique<TMainWindowCore>(*CFormats, static_cast<IFormatDisplay&>(*this));
+    FDecodedView = std::make_unique<TDecodedView>(FHandle);
     FAccelerators = CreateActionAccelerators();
 
     CPosition = std::make_unique<TMainFormPlacement>(FHandle, settings);
@@ -112,6 +115,8 @@ TMainForm::~TMainForm()
     }
     // The placement is saved while the window goes, before the components.
     CPosition->FormDestroying();
+    // The view's window is owned by ours: it goes first, with its worker.
+    FDecodedView.reset();
     DestroyWindow(FHandle);
 }
 
@@ -201,6 +206,12 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLIPBOARDUPDATE:
         ClipboardChanged();
         return 0;
+    case WM_CONTEXTMENU:
+        if (CFormats && reinterpret_cast<HWND>(wParam) == CFormats->Handle()) {
+            ShowListMenu(lParam);
+            return 0;
+        }
+        return DefWindowProcW(FHandle, message, wParam, lParam);
     default:
         return DefWindowProcW(FHandle, message, wParam, lParam);
     }
@@ -237,6 +248,7 @@ void TMainForm::Execute(int command)
     case cmdAbout: cmdAboutExecute(); break;
     case cmdExit: cmdExitExecute(); break;
     case cmdFollow: cmdFollowExecute(); break;
+    case cmdDecodedView: cmdDecodedViewExecute(); break;
     case cmdHelp:
         if (tbMain->Enabled(cmdHelp))
             cmdHelpExecute();
@@ -319,6 +331,24 @@ void TMainForm::cmdExitExecute()
 // The toolbar has already flipped the button.
 void TMainForm::cmdFollowExecute() { SetFollowing(tbMain->Checked(cmdFollow)); }
 
+void TMainForm::cmdDecodedViewExecute() { FDecodedView->ShowBeside(FHandle); }
+
+// The list's context menu; from the keyboard (Shift+F10) it opens at the list.
+void TMainForm::ShowListMenu(LPARAM at)
+{
+    POINT point{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    if (at == -1) {
+        RECT list{};
+        GetWindowRect(CFormats->Handle(), &list);
+        point = {list.left, list.top};
+    }
+    TMenuHandle menu(CreatePopupMenu());
+    const TActionInfo& action = *FindAction(cmdDecodedView);
+    AppendMenuW(menu.Get(), MF_STRING, cmdDecodedView, WideText(action.Caption).c_str());
+    // The choice comes back as WM_COMMAND, like a button's.
+    TrackPopupMenu(menu.Get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, point.x, point.y, 0, FHandle, nullptr);
+}
+
 void TMainForm::SetFollowing(bool following)
 {
     tbMain->SetChecked(cmdFollow, following);
@@ -368,4 +398,11 @@ void TMainForm::ShowBytes(const void* address, std::int64_t size)
 {
     hexView->Viewer().SetAddress(address);
     hexView->Viewer().SetDataSize(size);
+}
+
+void TMainForm::EntryShown(std::shared_ptr<TDropFormatInfo> entry, const void* address, std::int64_t size)
+{
+    std::string name = entry ? entry->FormatName() : std::string();
+    FDecodedView->Follow(std::move(entry), name,
+                         {static_cast<const std::uint8_t*>(address), static_cast<std::size_t>(size)});
 }

@@ -6,6 +6,7 @@
 #include "window/MainWindowCore.h"
 #include "win/Application.h"
 #include "win/ChildWindows.h"
+#include "win/DecodedView.h"
 #include "win/DropTarget.h"
 #include "win/FormatListView.h"
 #include "win/MainFormPlacement.h"
@@ -59,6 +60,8 @@ private:
     void cmdHelpExecute();
     void cmdExitExecute();
     void cmdFollowExecute();
+    void cmdDecodedViewExecute();
+    void ShowListMenu(LPARAM at);
     // Follow on or off: listens to clipboard changes, keeps the choice.
     void SetFollowing(bool following);
     void ClipboardChanged();
@@ -68,6 +71,7 @@ private:
 
     void SetInfoText(const std::string& text) override;
     void ShowBytes(const void* address, std::int64_t size) override;
+    void EntryShown(std::shared_ptr<TDropFormatInfo> entry, const void* address, std::int64_t size) override;
 
     HWND FHandle = nullptr;
     TFontHandle FFont;
@@ -79,6 +83,7 @@ private:
     HWND lblInfo = nullptr;
     std::unique_ptr<TBcHexViewerWindow> hexView;
     std::unique_ptr<TMainWindowCore> FCore;
+    std::unique_ptr<TDecodedView> FDecodedView;
     int FListHeight;
     std::unique_ptr<TMainFormPlacement> CPosition;
     TCustomIniFile& FSettings;

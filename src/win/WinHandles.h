@@ -42,6 +42,7 @@ inline void FreeImageList(HIMAGELIST list) { ImageList_Destroy(list); }
 inline void FreeAccelerators(HACCEL table) { DestroyAcceleratorTable(table); }
 inline void FreeWindow(HWND window) { DestroyWindow(window); }
 inline void FreeDC(HDC dc) { DeleteDC(dc); }
+inline void FreeMenu(HMENU menu) { DestroyMenu(menu); }
 
 using TFontHandle = TWinHandle<HFONT, FreeGdiObject>;
 using TBitmapHandle = TWinHandle<HBITMAP, FreeGdiObject>;
@@ -49,6 +50,7 @@ using TImageListHandle = TWinHandle<HIMAGELIST, FreeImageList>;
 using TAcceleratorHandle = TWinHandle<HACCEL, FreeAccelerators>;
 using TWindowHandle = TWinHandle<HWND, FreeWindow>;
 using TMemoryDC = TWinHandle<HDC, FreeDC>;
+using TMenuHandle = TWinHandle<HMENU, FreeMenu>;
 
 // Device contexts and the objects selected into them, for one scope.
 class TPaintScope {

@@ -38,6 +38,11 @@ constexpr TPicture kPictures[kActionPictureCount] = {
      ".oowwwbbbbwwwoo.", ".oowwbwwwwbwwoo.", ".oowbwwwwwwbboo.", ".oowbwwwwwbbboo.",
      ".oowbwwwwwwwwoo.", ".oowbbbwwwwbwoo.", ".oowbbwwwwwbwoo.", ".oowwbwwwwbwwoo.",
      ".oowwwbbbbwwwoo.", ".oooooooooooooo.", ".oooooooooooooo.", "................"},
+    // decoded view: a sheet of read lines, a field name in red before each
+    {"................", "..kkkkkkkk......", "..kwwwwwwkk.....", "..kwbbbwwkwk....",
+     "..kwwwwwwkkkk...", "..kwbbbbbwwwk...", "..kwwwwwwwwwk...", "..kwrrwbbbbwk...",
+     "..kwwwwwwwwwk...", "..kwrrwbbbwwk...", "..kwwwwwwwwwk...", "..kwrrwbbbbwk...",
+     "..kwwwwwwwwwk...", "..kkkkkkkkkkk...", "................", "................"},
 };
 
 // Opaque ARGB for a picture character; 0 (transparent) for anything else.

@@ -6,7 +6,16 @@
 #include <cstdint>
 
 constexpr int kActionPictureSize = 16;
-enum TActionPicture : int { apExit, apPaste, apDisplay, apHelpContents, apAbout, apFollow, kActionPictureCount };
+enum TActionPicture : int {
+    apExit,
+    apPaste,
+    apDisplay,
+    apHelpContents,
+    apAbout,
+    apFollow,
+    apDecodedView,
+    kActionPictureCount
+};
 
 // 0 for a transparent pixel.
 std::uint32_t ActionPicturePixel(int picture, int x, int y);

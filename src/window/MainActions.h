@@ -18,6 +18,7 @@ enum TMainAction : int {
     cmdDisplay,
     cmdFollow,
     cmdPasteSelection,
+    cmdDecodedView,
 };
 
 // A shortcut as the class library stores it: a virtual-key code with
@@ -54,6 +55,8 @@ inline constexpr TActionInfo kMainActions[] = {
     {cmdDisplay, "Edit", "&Display", "Display|Display selected format", apDisplay, 0, true},
     {cmdFollow, "Edit", "&Follow Clipboard", "Follow Clipboard|Inspect the clipboard again whenever it changes",
      apFollow, 0, true, true},
+    {cmdDecodedView, "View", "Decoded &View", "Decoded View|Interpret the displayed entry in a window beside this one",
+     apDecodedView, kVkF1 + 2, true},
 };
 
 // Linux alone has a primary selection: an action of the Qt window only,
@@ -65,7 +68,7 @@ inline constexpr TActionInfo kPasteSelectionAction{
 // The toolbar from left to right; cmdNone is a separator. New buttons go
 // after the existing ones, which keep their places.
 inline constexpr TMainAction kToolbarButtons[] = {
-    cmdPaste, cmdDisplay, cmdNone, cmdHelp, cmdAbout, cmdNone, cmdExit, cmdNone, cmdFollow,
+    cmdPaste, cmdDisplay, cmdNone, cmdHelp, cmdAbout, cmdNone, cmdExit, cmdNone, cmdFollow, cmdDecodedView,
 };
 
 // The action with that identifier; null for an unknown one.

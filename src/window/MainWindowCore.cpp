@@ -45,6 +45,7 @@ void TMainWindowCore::DisplayFormat(TDropFormatInfo* info)
     FDisplay.ShowBytes(address, size);
     if (shown)
         FDisplayed = std::move(shown);
+    FDisplay.EntryShown(FDisplayed.get() == info ? FDisplayed : nullptr, address, size);
 }
 
 std::string CaptionWithVersion(const std::string& caption, const std::string& version)

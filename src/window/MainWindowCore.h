@@ -15,6 +15,9 @@ public:
     virtual void SetInfoText(const std::string& text) = 0;
     // The hex view's Address, then its DataSize.
     virtual void ShowBytes(const void* address, std::int64_t size) = 0;
+    // The entry now on show, for a view that reads its bytes beyond the hex
+    // view (the decoded view): they stay valid while `entry` is held.
+    virtual void EntryShown(std::shared_ptr<TDropFormatInfo> entry, const void* address, std::int64_t size) = 0;
 
 protected:
     ~IFormatDisplay() = default;

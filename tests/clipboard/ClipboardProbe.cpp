@@ -1,5 +1,8 @@
 // Inspects the clipboard's data object through the system's OLE and prints
-// one line per row: name, media, aspect, size and the bytes in hex.
+// one line per row: name, media, aspect, size and the bytes in hex; then
+// one line per row with what the decoded view makes of it: title and
+// warnings.
+#include "decode/DecodedEntry.h"
 #include "inspect/FormatInspection.h"
 
 #include <cstdio>
@@ -22,6 +25,12 @@ struct TPrintingRows : IFormatRows {
         }
         std::printf("%s|%s|%s|%s|%s\n", row.Name.c_str(), row.Tymed.c_str(), row.Aspect.c_str(),
                     row.Size.c_str(), hex.c_str());
+        TDecodedEntry decoded =
+            DecodeEntry(row.Name, {static_cast<const std::uint8_t*>(bytes), static_cast<std::size_t>(size)});
+        std::printf("decoded|%s|%s|%zu\n", row.Name.c_str(), decoded.Title.c_str(), decoded.Warnings.size());
+        for (const auto& warning : decoded.Warnings)
+            std::printf("warning|%s|%llu|%s\n", row.Name.c_str(), static_cast<unsigned long long>(warning.Offset),
+                        warning.Text.c_str());
     }
 };
 

@@ -63,5 +63,18 @@ inspect UTF8_STRING "$work/text" && {
     expect_row "locale without a medium" "CF_LOCALE||CONTENT|0|"
 }
 
+# Wine's own conversions read as the decoded view reads them, with no fault.
+[ -s "$work/rows" ] && {
+    expect_row "CF_UNICODETEXT decoded" "decoded|CF_UNICODETEXT|Text|0"
+    expect_row "CF_TEXT decoded" "decoded|CF_TEXT|Text|0"
+    expect_row "CF_OEMTEXT decoded" "decoded|CF_OEMTEXT|Text|0"
+    expect_row "an empty CF_LOCALE is not interpreted" "decoded|CF_LOCALE|No interpretation|0"
+}
+
+# HTML offered by an X program arrives as "HTML Format", with Wine's header.
+printf '<html><body><b>Gr\303\274\303\237e</b></body></html>' >"$work/html"
+inspect text/html "$work/html" &&
+    expect_row "HTML Format from text/html, offsets and comments agreeing" "decoded|HTML Format|HTML Format|0"
+
 echo "$passes passed, $failures failed"
 [ $failures -eq 0 ]

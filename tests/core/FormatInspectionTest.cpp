@@ -30,6 +30,16 @@ struct TRecordingDisplay : IFormatDisplay {
         address = a;
         size = s;
     }
+    // What a view beside the hex view (the decoded view) is given.
+    std::shared_ptr<TDropFormatInfo> entry;
+    const void* entryAddress = nullptr;
+    std::int64_t entrySize = -1;
+    void EntryShown(std::shared_ptr<TDropFormatInfo> e, const void* a, std::int64_t s) override
+    {
+        entry = std::move(e);
+        entryAddress = a;
+        entrySize = s;
+    }
 };
 
 // A source whose blocks report, through a counting owner, when the
@@ -160,13 +170,19 @@ TEST(MainWindowCore, DisplayedEntryOutlivesItsRowOthersAreFreed)
     EXPECT_EQ(display.info, "CF_TEXT, CONTENT, Size 1234");
     EXPECT_EQ(display.size, 1234);
     const void* shown = display.address;
+    EXPECT_EQ(display.entry.get(), rows.rows[0].Data);
+    EXPECT_EQ(display.entryAddress, shown);
+    EXPECT_EQ(display.entrySize, 1234);
 
     TOwnedBlocksSource second({Entry(CF_DIB)});
     logic.LoadDataObject(&second.object);
     EXPECT_EQ(first.HeldByDescriptors(), 1u) << "only the displayed descriptor is kept";
     EXPECT_EQ(static_cast<const char*>(shown)[1233], static_cast<char>(CF_TEXT)) << "still readable";
 
+    std::weak_ptr<TDropFormatInfo> firstShown = display.entry;
     logic.DisplaySelected(true, rows.rows[0].Data, kDisplayRowAssertLine);
+    EXPECT_EQ(display.entry.get(), rows.rows[0].Data);
+    EXPECT_TRUE(firstShown.expired()) << "the view let go of the entry it no longer shows";
     EXPECT_EQ(first.HeldByDescriptors(), 0u) << "freed once no longer shown";
     EXPECT_EQ(display.info, "CF_DIB, CONTENT, Size 10");
 }

@@ -23,6 +23,7 @@ HWND Child(HWND parent, const wchar_t* className) { return FindWindowExW(parent,
 HWND FormatList() { return Child(MainWindow(), WC_LISTVIEWW); }
 HWND HexView() { return Child(MainWindow(), L"TBcHexViewer"); }
 HWND Toolbar() { return Child(MainWindow(), TOOLBARCLASSNAMEW); }
+HWND DecodedView() { return FindWindowW(L"TDecodedView", nullptr); }
 HWND SummaryLabel() { return Child(Child(MainWindow(), L"QarvelPanel"), L"STATIC"); }
 
 void PrintUtf8(const std::wstring& text)
@@ -62,6 +63,32 @@ void PrintCentre(HWND window, RECT bounds)
 {
     MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&bounds), 2);
     std::printf("%ld %ld\n", (bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);
+}
+
+// The decoded view's caption, then its text; nothing while it is hidden.
+int Decoded()
+{
+    HWND view = DecodedView();
+    if (!view || !IsWindowVisible(view))
+        return 1;
+    HWND text = Child(view, L"EDIT");
+    auto length = static_cast<std::size_t>(SendMessageW(text, WM_GETTEXTLENGTH, 0, 0));
+    std::wstring body(length + 1, L'\0');
+    SendMessageW(text, WM_GETTEXT, body.size(), reinterpret_cast<LPARAM>(body.data()));
+    body.resize(length);
+    PrintUtf8(WindowText(view) + L"\n" + body + L"\n");
+    return 0;
+}
+
+// On screen: the main window's right edge, the decoded view's left and
+// right edges, the main window's left edge.
+int ViewEdges()
+{
+    RECT main{}, view{};
+    GetWindowRect(MainWindow(), &main);
+    GetWindowRect(DecodedView(), &view);
+    std::printf("%ld %ld %ld %ld\n", main.right, view.left, view.right, main.left);
+    return 0;
 }
 
 int Wait()
@@ -353,7 +380,7 @@ int HoldClipboard(int seconds)
 
 int Usage()
 {
-    std::puts("usage: QarvelProbe wait|rows|count|info|caption|focus|shown|placement|helpenabled|maximize|minimize|close\n"
+    std::puts("usage: QarvelProbe wait|rows|count|info|caption|focus|shown|placement|helpenabled|maximize|minimize|close|decoded|viewedges\n"
               "       QarvelProbe select|rowpoint N | buttonpoint COMMAND | controlpoint list|hex | bounds list|hex|label|toolbar\n"
               "       QarvelProbe command paste|display|about|help|exit | dialog|closedialog TITLE | holdclipboard SECONDS\n"
               "       QarvelProbe tooltip | following | ownclipboard TEXT SECONDS\n"
@@ -390,6 +417,10 @@ int Run(int argc, wchar_t** argv)
         return Focus();
     if (command == L"shown")
         return Shown();
+    if (command == L"decoded")
+        return Decoded();
+    if (command == L"viewedges")
+        return ViewEdges();
     if (command == L"placement")
         return Placement();
     if (command == L"tooltip")

@@ -1,0 +1,50 @@
+// Decoding large entries, without a window: a 64 MiB text in each encoding
+// family, a 64 MiB "HTML Format" and the headers of a 4096 x 4096 image.
+// Prints the time each decoding takes; it never fails on time.
+#include "decode/DecodedEntry.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr std::size_t k64MiB = 64u << 20;
+
+void Measure(const char* what, const char* formatName, const std::string& bytes)
+{
+    auto start = std::chrono::steady_clock::now();
+    TDecodedEntry entry =
+        DecodeEntry(formatName, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%-34s %8.1f ms  (%zu bytes of body, %zu warnings)\n", what, ms, entry.Body.size(),
+                entry.Warnings.size());
+}
+
+std::string Repeated(const std::string& unit, std::size_t size)
+{
+    std::string bytes;
+    bytes.reserve(size + unit.size());
+    while (bytes.size() < size)
+        bytes += unit;
+    return bytes;
+}
+
+} // namespace
+
+int main()
+{
+    Measure("64 MiB UTF8_STRING", "UTF8_STRING", Repeated("Gr\xC3\xBC\xC3\x9F" "e, Qarvel\n", k64MiB));
+    std::string wide = Repeated(std::string("G\0r\0\xFC\0\xDF\0e\0\n\0", 12), k64MiB);
+    Measure("64 MiB CF_UNICODETEXT", "CF_UNICODETEXT", wide + std::string(2, '\0'));
+    Measure("64 MiB CF_TEXT", "CF_TEXT", Repeated("Gr\xFC\xDF" "e\r\n", k64MiB) + '\0');
+    Measure("64 MiB of invalid UTF-8", "text/plain", std::string(k64MiB, '\xFF'));
+    // Offsets as a writer would compute them are not the point here: any warnings are counted.
+    std::string html = "Version:0.9\r\nStartHTML:0000000105\r\nEndHTML:0067108969\r\nStartFragment:0000000125\r\n"
+                       "EndFragment:0067108949\r\n<!--StartFragment-->";
+    Measure("64 MiB HTML Format", "HTML Format", html + Repeated("<b>x</b>", k64MiB) + "<!--EndFragment-->");
+    std::string png = std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\x10\0\0\0\x10\0\x08\x06\0\0\0\0\0\0\0", 33);
+    png += std::string("\x03\xFF\xFF\xF0IDAT", 8) + std::string(0x03FFFFF0 + 4, 'x') + std::string("\0\0\0\0IEND\0\0\0\0", 12);
+    Measure("4096 x 4096 PNG, 64 MiB", "PNG", png);
+    return 0;
+}

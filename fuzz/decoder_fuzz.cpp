@@ -1,0 +1,54 @@
+// Feeds arbitrary bytes to one decoder (QARVEL_DECODER names it) under each
+// format name it reads: the first byte picks the name. Besides crashes and
+// sanitizer findings it checks that the result stays bounded, points inside
+// the entry and is valid UTF-8 for the windows to show.
+#include "core/Utf.h"
+#include "decode/Decoders.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+const TDecoder& Decoder()
+{
+    for (const auto& decoder : AllDecoders())
+        if (std::string_view(decoder.Id) == QARVEL_DECODER)
+            return decoder;
+    std::abort();
+}
+
+bool IsUtf8(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t start = at;
+        if (NextUtf8(text, at) == 0xFFFD && at - start == 1)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const TDecoder& decoder = Decoder();
+    if (size == 0)
+        return 0;
+    std::string_view name = decoder.SampleNames[data[0] % decoder.SampleNames.size()];
+    TByteSpan bytes(data + 1, size - 1);
+    TDecodedEntry entry = DecodeEntry(name, bytes);
+
+    if (entry.Warnings.size() > kDecodeWarningLimit || entry.Body.size() > 3 * kDecodedTextLimit + bytes.size())
+        std::abort();
+    for (const auto& warning : entry.Warnings)
+        if (warning.Offset > bytes.size() || !IsUtf8(warning.Text))
+            std::abort();
+    for (const auto& field : entry.Fields)
+        if (!IsUtf8(field.Name) || !IsUtf8(field.Value))
+            std::abort();
+    if (!IsUtf8(entry.Body) || !IsUtf8(entry.Title))
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,40 @@
+// Helpers every decoder shares: bounds-checked little- and big-endian reads,
+// the warning list with its cap, and the texts numbers are shown in.
+#pragma once
+
+#include "decode/DecodedEntry.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// A read that does not fit returns false and leaves the value alone.
+bool ReadLe16(TByteSpan bytes, std::uint64_t offset, std::uint16_t& value);
+bool ReadLe32(TByteSpan bytes, std::uint64_t offset, std::uint32_t& value);
+bool ReadBe16(TByteSpan bytes, std::uint64_t offset, std::uint16_t& value);
+bool ReadBe32(TByteSpan bytes, std::uint64_t offset, std::uint32_t& value);
+
+void AddField(TDecodedEntry& entry, std::string name, std::string value);
+void AddWarning(TDecodedEntry& entry, std::uint64_t offset, std::string text);
+// True once no more warnings are listed: a caller with many to report counts
+// the rest without building their texts.
+bool WarningListFull(const TDecodedEntry& entry);
+
+// "1 byte", "12 bytes".
+std::string BytesText(std::uint64_t count);
+// "0x0409" with at least the given number of digits.
+std::string HexText(std::uint64_t value, int digits);
+// Names of the set bits from a table, joined by " | "; bits not in the table
+// as one hexadecimal rest; "none" for zero.
+struct TFlagName {
+    std::uint32_t Flag;
+    const char* Name;
+};
+std::string FlagsText(std::uint32_t value, std::span<const TFlagName> names);
+
+// A result for an entry this program does not read, with the reason.
+TDecodedEntry NoInterpretation(std::string reason);
+
+// ASCII-only, for format names and markers.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+std::string LowerAscii(std::string_view text);

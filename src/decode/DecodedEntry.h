@@ -1,0 +1,60 @@
+// What the decoded view shows for one entry: a plain structure that both
+// programs render, made from the displayed block without copying it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using TByteSpan = std::span<const std::uint8_t>;
+
+struct TDecodedField {
+    std::string Name;
+    std::string Value;
+};
+
+struct TDecodeWarning {
+    std::uint64_t Offset; // byte offset in the entry
+    std::string Text;
+};
+
+// Enough about an image to say what it is and to hand its pixels to the
+// platform's image readers.
+struct TImageInfo {
+    std::string Container; // "PNG", "JPEG", "GIF", "BMP", "DIB"
+    std::int64_t Width = 0;
+    std::int64_t Height = 0;
+    int BitsPerPixel = 0;
+    // Goes before the entry's bytes to make a file the readers accept: the
+    // BITMAPFILEHEADER a clipboard DIB lacks; empty for every other image.
+    std::vector<std::uint8_t> FileHeader;
+    // Why the pixels are not to be decoded (empty when they may be).
+    std::string PixelsRefused;
+};
+
+struct TDecodedEntry {
+    std::string Title;
+    bool Interpreted = true;
+    std::vector<TDecodedField> Fields;
+    std::string Body; // UTF-8
+    std::vector<TDecodeWarning> Warnings;
+    std::uint64_t WarningsNotListed = 0;
+    std::optional<TImageInfo> Image;
+};
+
+// Interprets one entry by its format name as the list shows it. The bytes
+// are hostile: whatever they hold, the result is bounded and says what is
+// wrong with them at which byte.
+TDecodedEntry DecodeEntry(std::string_view formatName, TByteSpan bytes);
+
+// Text bodies stop after this many bytes of the entry; the rest is stated.
+inline constexpr std::size_t kDecodedTextLimit = 2 * 1024 * 1024;
+// Warnings listed one by one; the rest are counted.
+inline constexpr std::size_t kDecodeWarningLimit = 200;
+// Images with more pixels than this are described but not decoded.
+inline constexpr std::uint64_t kMaxDecodedPixels = 40'000'000;
+// Entries of a list (files, URIs) given fields of their own; the rest are counted.
+inline constexpr std::size_t kDecodedItemLimit = 1000;

@@ -1,0 +1,208 @@
+#include "win/DecodedView.h"
+
+#include "decode/DecodedEntryText.h"
+#include "core/Utf.h"
+#include "win/WindowObject.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+constexpr wchar_t kViewClass[] = L"TDecodedView";
+constexpr UINT kResultsWaiting = WM_APP + 1;
+constexpr int kWidth = 520;
+constexpr int kHeight = 432;
+
+void RegisterViewClass(WNDPROC procedure)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    if (GetClassInfoExW(instance, kViewClass, &windowClass))
+        return;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kViewClass;
+    RegisterClassExW(&windowClass);
+}
+
+// The edit control breaks lines at CR LF only.
+std::wstring WithCrLf(const std::string& text)
+{
+    std::string lines;
+    lines.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        if (text[i] == '\n' || text[i] == '\r')
+            lines += "\r\n";
+        else
+            lines += text[i];
+    }
+    return WideText(lines);
+}
+
+} // namespace
+
+TDecodedView::TDecodedView(HWND owner)
+{
+    RegisterViewClass(WindowProc);
+    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    FHandle = CreateWindowExW(0, kViewClass, WideText(DecodedViewCaption("")).c_str(), style, CW_USEDEFAULT,
+                              CW_USEDEFAULT, kWidth, kHeight, owner, nullptr, GetModuleHandleW(nullptr), this);
+    if (!FHandle)
+        throw std::runtime_error("Cannot create the decoded view");
+    FText = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                            WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY |
+                                ES_AUTOVSCROLL | ES_AUTOHSCROLL,
+                            0, 0, 0, 0, FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(FText, EM_SETLIMITTEXT, 0, 0); // no limit: a body runs to megabytes
+    FFont.Reset(CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"Courier New"));
+    SendMessageW(FText, WM_SETFONT, reinterpret_cast<WPARAM>(FFont.Get()), TRUE);
+    SetText(NothingDisplayedText());
+    Layout();
+    FWorker = std::make_unique<TDecodeWorker>(FReader, [this] { PostMessageW(FHandle, kResultsWaiting, 0, 0); });
+}
+
+TDecodedView::~TDecodedView()
+{
+    FWorker.reset(); // no result is posted after this
+    SetWindowLongPtrW(FHandle, GWLP_USERDATA, 0);
+    DestroyWindow(FHandle);
+}
+
+void TDecodedView::Follow(std::shared_ptr<const void> owner, const std::string& formatName, TByteSpan bytes)
+{
+    FOwner = std::move(owner);
+    FFormatName = formatName;
+    FBytes = bytes;
+    FDecoded = false;
+    if (IsWindowVisible(FHandle))
+        DecodeIfNeeded();
+}
+
+void TDecodedView::ShowBeside(HWND mainWindow)
+{
+    if (!IsWindowVisible(FHandle)) {
+        RECT main{}, view{};
+        GetWindowRect(mainWindow, &main);
+        GetWindowRect(FHandle, &view);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(mainWindow, MONITOR_DEFAULTTONEAREST), &monitor);
+        // To the right, unless the view would leave the screen there and fits on the left.
+        int left = main.right;
+        int width = view.right - view.left;
+        if (left + width > monitor.rcWork.right && main.left - width >= monitor.rcWork.left)
+            left = main.left - width;
+        SetWindowPos(FHandle, nullptr, left, main.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    ShowWindow(FHandle, SW_SHOW);
+    SetForegroundWindow(FHandle);
+    DecodeIfNeeded();
+}
+
+LRESULT CALLBACK TDecodedView::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    TDecodedView* view = WindowObject(window, message, lParam, &TDecodedView::FHandle);
+    return view ? view->HandleMessage(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT TDecodedView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SIZE:
+        Layout();
+        return 0;
+    case WM_PAINT:
+        Paint();
+        return 0;
+    case WM_CLOSE:
+        // Closing hides: the view keeps following the display for next time.
+        ShowWindow(FHandle, SW_HIDE);
+        return 0;
+    case kResultsWaiting:
+        TakeResults();
+        return 0;
+    default:
+        return DefWindowProcW(FHandle, message, wParam, lParam);
+    }
+}
+
+// A hidden window decodes nothing; it catches up when shown.
+void TDecodedView::DecodeIfNeeded()
+{
+    if (FDecoded)
+        return;
+    FDecoded = true;
+    FPixels.reset();
+    Layout();
+    if (!FOwner) {
+        SetWindowTextW(FHandle, WideText(DecodedViewCaption("")).c_str());
+        SetText(NothingDisplayedText());
+        return;
+    }
+    SetWindowTextW(FHandle, WideText(DecodedViewCaption(FFormatName)).c_str());
+    SetText(DecodingText(FFormatName));
+    FWorker->Decode(FOwner, FFormatName, FBytes);
+}
+
+void TDecodedView::TakeResults()
+{
+    for (TDecodeResult& result : FWorker->Take()) {
+        if (result.Entry)
+            SetText(DecodedEntryText(*result.Entry));
+        if (result.Pixels) {
+            FPixels.reset(static_cast<TWinPixels*>(result.Pixels.release()));
+            Layout();
+        } else if (!result.PixelError.empty()) {
+            int end = GetWindowTextLengthW(FText);
+            SendMessageW(FText, EM_SETSEL, end, end);
+            std::wstring line = WithCrLf("\nThe image readers could not decode the pixels: " + result.PixelError);
+            SendMessageW(FText, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
+        }
+    }
+}
+
+void TDecodedView::SetText(const std::string& text) { SetWindowTextW(FText, WithCrLf(text).c_str()); }
+
+// The text fills the window; with an image it shares the window with it.
+void TDecodedView::Layout()
+{
+    RECT client{};
+    GetClientRect(FHandle, &client);
+    int textHeight = FPixels ? client.bottom / 2 : client.bottom;
+    MoveWindow(FText, 0, 0, client.right, textHeight, TRUE);
+    InvalidateRect(FHandle, nullptr, TRUE);
+}
+
+// The image, scaled down to fit below the text, never up.
+void TDecodedView::Paint()
+{
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(FHandle, &paint);
+    if (FPixels && FPixels->Width != 0 && FPixels->Height != 0) {
+        RECT client{};
+        GetClientRect(FHandle, &client);
+        int top = client.bottom / 2;
+        double scale = std::min({1.0, static_cast<double>(client.right) / FPixels->Width,
+                                 static_cast<double>(client.bottom - top) / FPixels->Height});
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = static_cast<LONG>(FPixels->Width);
+        info.bmiHeader.biHeight = -static_cast<LONG>(FPixels->Height); // rows top-down
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        SetStretchBltMode(dc, HALFTONE);
+        StretchDIBits(dc, 0, top, static_cast<int>(FPixels->Width * scale), static_cast<int>(FPixels->Height * scale), 0,
+                      0, static_cast<int>(FPixels->Width), static_cast<int>(FPixels->Height), FPixels->Bgra.data(), &info,
+                      DIB_RGB_COLORS, SRCCOPY);
+    }
+    EndPaint(FHandle, &paint);
+}

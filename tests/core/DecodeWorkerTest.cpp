@@ -1,0 +1,166 @@
+#include "decode/DecodeWorker.h"
+#include "decode/DecodedEntryText.h"
+
+#include "DecodeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+using namespace std::string_literals;
+
+struct TFakePixels : TDecodedPixels {
+    std::size_t Bytes = 0;
+};
+
+// Stands for the platform's readers, which the window tests exercise; this
+// one can hold the worker inside a decoding until the test lets it go.
+class THeldPixelReader : public IPixelReader {
+public:
+    std::unique_ptr<TDecodedPixels> Read(const TImageInfo& image, TByteSpan bytes, std::string&) override
+    {
+        std::unique_lock<std::mutex> lock(FLock);
+        ++FEntered;
+        FChanged.notify_all();
+        FChanged.wait(lock, [this] { return !FHeld; });
+        auto pixels = std::make_unique<TFakePixels>();
+        pixels->Bytes = image.FileHeader.size() + bytes.size();
+        return pixels;
+    }
+    void Hold() { std::lock_guard<std::mutex> lock(FLock); FHeld = true; }
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(FLock);
+        FHeld = false;
+        FChanged.notify_all();
+    }
+    void WaitEntered(int count)
+    {
+        std::unique_lock<std::mutex> lock(FLock);
+        ASSERT_TRUE(FChanged.wait_for(lock, std::chrono::seconds(30), [&] { return FEntered >= count; }));
+    }
+
+private:
+    std::mutex FLock;
+    std::condition_variable FChanged;
+    bool FHeld = false;
+    int FEntered = 0;
+};
+
+// Collects what the worker hands over, as a window does on its own thread.
+class TCollector {
+public:
+    void Ready()
+    {
+        std::lock_guard<std::mutex> lock(FLock);
+        ++FSignals;
+        FChanged.notify_all();
+    }
+    std::vector<TDecodeResult> WaitFor(TDecodeWorker& worker, std::size_t count)
+    {
+        std::vector<TDecodeResult> all;
+        while (all.size() < count) {
+            {
+                std::unique_lock<std::mutex> lock(FLock);
+                EXPECT_TRUE(FChanged.wait_for(lock, std::chrono::seconds(30), [this] { return FSignals > 0; }));
+                if (FSignals == 0)
+                    break;
+                FSignals = 0;
+            }
+            for (auto& result : worker.Take())
+                all.push_back(std::move(result));
+        }
+        return all;
+    }
+
+private:
+    std::mutex FLock;
+    std::condition_variable FChanged;
+    int FSignals = 0;
+};
+
+const std::string kPng = "\x89PNG\r\n\x1A\n"s + Be32(13) + "IHDR" + Be32(2) + Be32(2) + "\x08\x06\0\0\0"s + Be32(0) +
+                         Be32(0) + "IEND" + Be32(0);
+
+TEST(TDecodeWorker, AnImageYieldsItsFieldsFirstThenItsPixels)
+{
+    THeldPixelReader reader;
+    TCollector collector;
+    TDecodeWorker worker(reader, [&] { collector.Ready(); });
+    auto owner = std::make_shared<std::string>(kPng);
+    worker.Decode(owner, "PNG", Span(*owner));
+
+    std::vector<TDecodeResult> results = collector.WaitFor(worker, 2);
+    ASSERT_EQ(results.size(), 2u);
+    ASSERT_TRUE(results[0].Entry);
+    EXPECT_EQ(results[0].Entry->Title, "PNG image");
+    EXPECT_FALSE(results[0].Pixels);
+    ASSERT_TRUE(results[1].Pixels);
+    EXPECT_EQ(static_cast<TFakePixels&>(*results[1].Pixels).Bytes, kPng.size());
+}
+
+TEST(TDecodeWorker, ANewerRequestReplacesOneStillBeingDecoded)
+{
+    THeldPixelReader reader;
+    TCollector collector;
+    TDecodeWorker worker(reader, [&] { collector.Ready(); });
+    auto image = std::make_shared<std::string>(kPng);
+    reader.Hold();
+    worker.Decode(image, "PNG", Span(*image));
+    reader.WaitEntered(1);
+
+    auto text = std::make_shared<std::string>("new\0"s);
+    worker.Decode(text, "CF_TEXT", Span(*text));
+    reader.Release();
+
+    std::vector<TDecodeResult> results = collector.WaitFor(worker, 1);
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_TRUE(results[0].Entry);
+    EXPECT_EQ(results[0].Entry->Body, "new");
+    EXPECT_TRUE(worker.Take().empty());
+}
+
+TEST(TDecodeWorker, KeepsTheEntryAliveUntilItIsDone)
+{
+    THeldPixelReader reader;
+    TCollector collector;
+    auto owner = std::make_shared<std::string>(kPng);
+    std::weak_ptr<std::string> watch = owner;
+    {
+        TDecodeWorker worker(reader, [&] { collector.Ready(); });
+        reader.Hold();
+        worker.Decode(std::move(owner), "PNG", Span(*watch.lock()));
+        reader.WaitEntered(1);
+        EXPECT_FALSE(watch.expired());
+        reader.Release();
+        collector.WaitFor(worker, 2);
+    }
+    EXPECT_TRUE(watch.expired());
+}
+
+TEST(DecodedEntryText, ListsFieldsWarningsAndTheBody)
+{
+    TDecodedEntry entry;
+    entry.Title = "HTML Format";
+    entry.Fields = {{"Size", "230 bytes"}, {"StartFragment", "171"}};
+    entry.Warnings = {{55, "StartFragment (174) is 3 bytes after the end of <!--StartFragment--> at byte 171"}};
+    entry.WarningsNotListed = 4;
+    entry.Body = "<b>x</b>";
+    EXPECT_EQ(DecodedEntryText(entry), "HTML Format\n\n"
+                                       "Size:          230 bytes\n"
+                                       "StartFragment: 171\n"
+                                       "\nWarnings (5)\n"
+                                       "  byte 55: StartFragment (174) is 3 bytes after the end of <!--StartFragment--> at byte 171\n"
+                                       "  and 4 more, not listed\n"
+                                       "\n<b>x</b>");
+
+    TDecodedEntry image = DecodeEntry("PNG", Span(kPng));
+    std::string text = DecodedEntryText(image);
+    EXPECT_NE(text.find("Image:          PNG, 2 \u00D7 2, 32 bits per pixel\n"), std::string::npos) << text;
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+// The decoded view of the real main window: HTML pasted from xclip,
+// displayed, F3; the view beside the main window reads it, follows the
+// display, and shows an image's pixels decoded off the window's thread.
+#include "QtTestSupport.h"
+#include "bc/BcIniFile.h"
+#include "qt/DecodedView.h"
+#include "qt/MainForm.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The value on the view's "Name: value" line, or a note that there is none.
+QString FieldOf(const QString& text, const QString& name)
+{
+    for (const QString& line : text.split('\n'))
+        if (line.startsWith(name + ":"))
+            return line.mid(name.size() + 1).trimmed();
+    return "<no " + name + " line>";
+}
+
+class QtDecodedView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureApplication();
+        FForm = std::make_unique<TMainForm>(FSettings);
+        ShowAt(*FForm, 40, 40);
+    }
+
+    // Pastes what xclip offers as `type` and displays that row.
+    void PasteAndDisplay(const QString& type, const QByteArray& bytes)
+    {
+        XclipOffer(type, bytes);
+        QTest::keyClick(FForm->CFormats, Qt::Key_V, Qt::ControlModifier);
+        for (int row = 0; row < FForm->CFormats->topLevelItemCount(); ++row)
+            if (FForm->CFormats->topLevelItem(row)->text(0) == type)
+                FForm->CFormats->setCurrentItem(FForm->CFormats->topLevelItem(row));
+        ASSERT_EQ(FForm->CFormats->currentItem()->text(0), type);
+        FForm->cmdDisplay->trigger();
+    }
+
+    TDecodedView* View() const { return FForm->findChild<TDecodedView*>("DecodedView"); }
+
+    bool ViewShows(const QString& text) const
+    {
+        return WaitUntil([&] { return View() && View()->Text->toPlainText().contains(text); });
+    }
+
+    QTemporaryDir FFolder;
+    TMemIniFile FSettings{QDir(FFolder.path()).filePath("settings.ini").toStdString()};
+    std::unique_ptr<TMainForm> FForm;
+};
+
+TEST_F(QtDecodedView, F3OpensItBesideTheMainWindowOnThePastedHtml)
+{
+    PasteAndDisplay("text/html", "<html><body><b>Gr\xC3\xBC\xC3\x9F" "e</b> &amp; more</body></html>");
+    QTest::keyClick(FForm->CFormats, Qt::Key_F3);
+
+    ASSERT_TRUE(ViewShows("<b>Grüße</b> &amp; more"));
+    TDecodedView* view = View();
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->windowTitle(), "Decoded View - text/html");
+    QString text = view->Text->toPlainText();
+    EXPECT_TRUE(text.startsWith("Text\n\n")) << text.toStdString();
+    EXPECT_EQ(FieldOf(text, "Encoding"), "UTF-8");
+    EXPECT_FALSE(text.contains("Warnings")) << text.toStdString();
+    EXPECT_FALSE(view->frameGeometry().intersects(FForm->frameGeometry()));
+
+    if (qEnvironmentVariableIsSet("QARVEL_SCREENSHOT"))
+        QProcess::execute("import", {"-window", "root", qEnvironmentVariable("QARVEL_SCREENSHOT")});
+}
+
+TEST_F(QtDecodedView, TheLastToolbarButtonOpensItThatFollowsTheDisplayAndDrawsAnImage)
+{
+    PasteAndDisplay("UTF8_STRING", "first");
+    // The last toolbar button.
+    QList<QToolButton*> buttons = FForm->tbMain->findChildren<QToolButton*>();
+    ASSERT_FALSE(buttons.isEmpty());
+    QToolButton* last = buttons.back();
+    for (QToolButton* button : buttons)
+        if (button->x() > last->x())
+            last = button;
+    EXPECT_EQ(last->defaultAction()->toolTip(), "Decoded View");
+    QTest::mouseClick(last, Qt::LeftButton);
+    ASSERT_TRUE(ViewShows("first"));
+
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    PasteAndDisplay("image/png", png);
+
+    ASSERT_TRUE(ViewShows("PNG image"));
+    EXPECT_EQ(FieldOf(View()->Text->toPlainText(), "Image"), "PNG, 300 \u00D7 200, 24 bits per pixel");
+    ASSERT_TRUE(WaitUntil([&] { return !View()->Picture->pixmap().isNull(); }));
+    EXPECT_EQ(View()->Picture->pixmap().size(), QSize(300, 200));
+    EXPECT_EQ(View()->Picture->pixmap().toImage().pixelColor(10, 10), QColor(Qt::darkCyan));
+}
+
+TEST_F(QtDecodedView, ClosingOnlyHidesItAndAHiddenViewCatchesUpWhenShown)
+{
+    PasteAndDisplay("UTF8_STRING", "one");
+    QTest::keyClick(FForm->CFormats, Qt::Key_F3);
+    ASSERT_TRUE(ViewShows("one"));
+    View()->close();
+    EXPECT_FALSE(View()->isVisible());
+
+    PasteAndDisplay("UTF8_STRING", "two");
+    // With no window manager, the main window takes the keyboard back only when asked.
+    FForm->activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return FForm->isActiveWindow(); }));
+    QTest::keyClick(FForm->CFormats, Qt::Key_F3);
+    EXPECT_TRUE(ViewShows("two"));
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+#!/bin/sh
+# Decoded view: F3 opens a window beside the main one that interprets the
+# displayed entry. HTML that an X program offers arrives as "HTML Format":
+# its header is read, its offsets agree with the data and the comments, and
+# the fragment is shown. The view follows the display to the next entry.
+. "$(dirname "$0")/program-lib.sh"
+
+printf '<html><body><b>Gr\303\274\303\237e</b> &amp; more</body></html>' >"$work/html"
+convert -size 7x2 xc:blue "png:$work/png" || fail "ImageMagick could not draw the PNG"
+
+# Waits until the decoded view shows text containing $1; prints all of it.
+wait_for_decoded() {
+    i=0
+    while :; do
+        decoded=$(probe decoded)
+        case "$decoded" in *"$1"*) printf '%s\n' "$decoded"; return 0 ;; esac
+        i=$((i + 1))
+        [ $i -gt 40 ] && fail "the decoded view never showed '$1'; it shows:
+$decoded"
+        sleep 0.25
+    done
+}
+
+start_qarvel
+put_clipboard text/html "$work/html"
+xdotool key ctrl+v
+rows=$(wait_for_row "HTML Format")
+probe select "$(row_index "$rows" "HTML Format")" >/dev/null
+probe command display >/dev/null
+expect_eq "$(probe info)" "HTML Format, CONTENT, Size $(row_size "$rows" "HTML Format")" "summary before F3"
+
+point_at list
+xdotool key F3
+decoded=$(wait_for_decoded "Fragment:")
+expect_eq "$(printf '%s\n' "$decoded" | head -n 1)" "Decoded View - HTML Format" "the decoded view's caption"
+expect_eq "$(printf '%s\n' "$decoded" | sed -n 2p)" "HTML Format" "the decoded view's title"
+for field in "Version:" "StartHTML:" "EndHTML:" "StartFragment:" "EndFragment:"; do
+    printf '%s\n' "$decoded" | grep -q "^$field" || fail "no $field line in the decoded view:
+$decoded"
+done
+case "$decoded" in *Warnings*) fail "Wine's HTML Format drew warnings:
+$decoded" ;; esac
+case "$decoded" in *"<b>Grüße</b> &amp; more"*) ;; *) fail "the fragment is not shown:
+$decoded" ;; esac
+
+[ -n "${QARVEL_SCREENSHOT:-}" ] && import -window root "$QARVEL_SCREENSHOT"
+
+# The view sits beside the main window, to its right where the screen has room.
+set -- $(probe viewedges)
+[ "$2" -ge "$1" ] || [ "$3" -le "$4" ] ||
+    fail "the decoded view ($2 to $3) overlaps the main window ($4 to $1)"
+
+# Displaying another entry: the view follows. The view has the keyboard
+# now; a click on the list gives it back.
+put_clipboard image/png "$work/png"
+click_on list
+xdotool key ctrl+v
+rows=$(wait_for_row PNG)
+probe select "$(row_index "$rows" PNG)" >/dev/null
+probe command display >/dev/null
+decoded=$(wait_for_decoded "PNG image")
+case "$decoded" in *"Image:"*"PNG, 7 × 2, "*) ;; *) fail "the PNG's size is not shown:
+$decoded" ;; esac
+
+stop_qarvel
+echo "decoded: ok"
