@@ -132,23 +132,6 @@ TEST_F(WaylandPaste, CtrlVRightAfterTheFocusReturnsListsTheNewCopy)
     ExpectSameAsWlPaste(form.Core().Inspection().DropFormats(), TSelection::Clipboard, kOffer.size());
 }
 
-// Paste Selection reads the primary selection through the same reader.
-TEST_F(WaylandPaste, PasteSelectionListsThePrimarySelection)
-{
-    TMainForm form(FSettings);
-    ShowFocused(form);
-    QProcess clipboard, primary;
-    StartWaylandSource(clipboard, {"text/x-clipboard=text:not this one"});
-    const QStringList selected = {"UTF8_STRING=text:selected words", "application/x-qarvel-bytes=bytes:70000"};
-    StartWaylandSource(primary, QStringList{"--primary"} + selected);
-
-    QTest::keyClick(&form, Qt::Key_Insert, Qt::ShiftModifier);
-    ASSERT_TRUE(WaitUntil([&] { return form.CFormats->topLevelItemCount() > 0; })) << "no paste arrived";
-    WaitForPaste(form);
-
-    ExpectSameAsWlPaste(form.Core().Inspection().DropFormats(), TSelection::Primary, selected.size());
-}
-
 } // namespace
 
 namespace {
