@@ -8,7 +8,10 @@
 #include "ErrorMessages.h"
 #include "HelpWindow.h"
 #include "ProductInfo.h"
+#include "SaveDialogs.h"
 #include "SelectionPaste.h"
+#include "bc/BcIniFileIo.h"
+#include "export/SaveCommands.h"
 #include "window/MainActions.h"
 #include "window/MainWindowDesign.h"
 
@@ -141,6 +144,8 @@ void TMainForm::Execute(TMainAction id)
     case ::cmdFollow: SetFollowing(Action(::cmdFollow)->isChecked()); break;
     case ::cmdPasteSelection: Paste(TSelection::Primary, TPasteOrigin::Action); break;
     case ::cmdDecodedView: cmdDecodedViewExecute(); break;
+    case ::cmdSave: cmdSaveExecute(); break;
+    case ::cmdSaveAll: cmdSaveAllExecute(); break;
     default: break;
     }
 }
@@ -164,8 +169,6 @@ void TMainForm::CreateClientArea()
     connect(CFormats, &TFormatList::MiddleClicked, this, [this] {
         RunGuarded(this, [this] { Execute(::cmdPasteSelection); });
     });
-    CFormats->setContextMenuPolicy(Qt::ActionsContextMenu);
-    CFormats->addAction(Action(::cmdDecodedView));
 
     auto* below = new QWidget(this);
     Panel1 = new QWidget(below);
@@ -180,6 +183,11 @@ void TMainForm::CreateClientArea()
     belowLayout->setSpacing(0);
     belowLayout->addWidget(Panel1);
     belowLayout->addWidget(hexView, 1);
+    for (QWidget* withMenu : {static_cast<QWidget*>(CFormats), static_cast<QWidget*>(hexView)}) {
+        withMenu->setContextMenuPolicy(Qt::ActionsContextMenu);
+        for (TMainAction id : kContextMenuActions)
+            withMenu->addAction(Action(id));
+    }
 
     Splitter1 = new QSplitter(Qt::Vertical, this);
     Splitter1->setHandleWidth(kSplitterHeight);
@@ -339,6 +347,21 @@ void TMainForm::cmdAboutExecute()
 void TMainForm::cmdHelpExecute() { FHelp->ShowContents(); }
 
 void TMainForm::cmdDecodedViewExecute() { FDecodedView->ShowBeside(*this); }
+
+// Nothing to save before the first display.
+void TMainForm::cmdSaveExecute()
+{
+    if (std::shared_ptr<TDropFormatInfo> entry = FCore.DisplayedEntry()) {
+        TQtSaveDialogs dialogs(this);
+        SaveEntryAs(*entry, dialogs, SystemFileIo());
+    }
+}
+
+void TMainForm::cmdSaveAllExecute()
+{
+    TQtSaveDialogs dialogs(this);
+    SaveAllEntriesTo(FCore.Inspection().DropFormats(), dialogs, SystemFileIo());
+}
 
 void TMainForm::cmdExitExecute()
 {

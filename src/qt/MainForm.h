@@ -78,6 +78,8 @@ private:
     void cmdHelpExecute();
     void cmdExitExecute();
     void cmdDecodedViewExecute();
+    void cmdSaveExecute();
+    void cmdSaveAllExecute();
     void CInfoKeyPress();
     void Paste(TSelection which, TPasteOrigin origin);
     // Follow on or off: re-inspects on every clipboard change, keeps the choice.

@@ -35,7 +35,7 @@ public:
             TTransferControl control;
             data = source->Read(which, control);
         } else if (which == TSelection::Primary) {
-            data = ReadMimeData(QGuiApplication::clipboard()->mimeData(QClipboard::Selection));
+            data = ReadMimeData(QGuiApplication::clipboard()->mimeData(QClipboard::Selection), true);
         } else {
             data = FDesktop->Clipboard();
         }

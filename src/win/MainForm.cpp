@@ -1,16 +1,19 @@
 #include "win/MainForm.h"
 
+#include "bc/BcIniFileIo.h"
 #include "bc/BcSysUtils.h"
+#include "core/Utf.h"
+#include "export/SaveCommands.h"
 #include "ole/ComRef.h"
 #include "win/ActionShortcuts.h"
 #include "win/BcHexViewerWin.h"
 #include "win/ClipboardOwner.h"
 #include "win/HelpViewer.h"
+#include "win/SaveDialogs.h"
+#include "win/VersionInfo.h"
+#include "win/WindowObject.h"
 #include "window/MainActions.h"
 #include "window/MainWindowDesign.h"
-#include "win/VersionInfo.h"
-#include "core/Utf.h"
-#include "win/WindowObject.h"
 
 #include <windowsx.h>
 
@@ -207,7 +210,8 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         ClipboardChanged();
         return 0;
     case WM_CONTEXTMENU:
-        if (CFormats && reinterpret_cast<HWND>(wParam) == CFormats->Handle()) {
+        if ((CFormats && reinterpret_cast<HWND>(wParam) == CFormats->Handle()) ||
+            (hexView && reinterpret_cast<HWND>(wParam) == hexView->Handle())) {
             ShowListMenu(lParam);
             return 0;
         }
@@ -249,6 +253,8 @@ void TMainForm::Execute(int command)
     case cmdExit: cmdExitExecute(); break;
     case cmdFollow: cmdFollowExecute(); break;
     case cmdDecodedView: cmdDecodedViewExecute(); break;
+    case cmdSave: cmdSaveExecute(); break;
+    case cmdSaveAll: cmdSaveAllExecute(); break;
     case cmdHelp:
         if (tbMain->Enabled(cmdHelp))
             cmdHelpExecute();
@@ -333,6 +339,21 @@ void TMainForm::cmdFollowExecute() { SetFollowing(tbMain->Checked(cmdFollow)); }
 
 void TMainForm::cmdDecodedViewExecute() { FDecodedView->ShowBeside(FHandle); }
 
+// Nothing to save before the first display.
+void TMainForm::cmdSaveExecute()
+{
+    if (std::shared_ptr<TDropFormatInfo> entry = FCore->DisplayedEntry()) {
+        TWinSaveDialogs dialogs(FHandle);
+        SaveEntryAs(*entry, dialogs, SystemFileIo());
+    }
+}
+
+void TMainForm::cmdSaveAllExecute()
+{
+    TWinSaveDialogs dialogs(FHandle);
+    SaveAllEntriesTo(FCore->Inspection().DropFormats(), dialogs, SystemFileIo());
+}
+
 // The list's context menu; from the keyboard (Shift+F10) it opens at the list.
 void TMainForm::ShowListMenu(LPARAM at)
 {
@@ -343,8 +364,8 @@ void TMainForm::ShowListMenu(LPARAM at)
         point = {list.left, list.top};
     }
     TMenuHandle menu(CreatePopupMenu());
-    const TActionInfo& action = *FindAction(cmdDecodedView);
-    AppendMenuW(menu.Get(), MF_STRING, cmdDecodedView, WideText(action.Caption).c_str());
+    for (TMainAction id : kContextMenuActions)
+        AppendMenuW(menu.Get(), MF_STRING, id, WideText(FindAction(id)->Caption).c_str());
     // The choice comes back as WM_COMMAND, like a button's.
     TrackPopupMenu(menu.Get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, point.x, point.y, 0, FHandle, nullptr);
 }

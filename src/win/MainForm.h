@@ -61,6 +61,8 @@ private:
     void cmdExitExecute();
     void cmdFollowExecute();
     void cmdDecodedViewExecute();
+    void cmdSaveExecute();
+    void cmdSaveAllExecute();
     void ShowListMenu(LPARAM at);
     // Follow on or off: listens to clipboard changes, keeps the choice.
     void SetFollowing(bool following);

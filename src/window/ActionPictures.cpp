@@ -43,6 +43,16 @@ constexpr TPicture kPictures[kActionPictureCount] = {
      "..kwwwwwwkkkk...", "..kwbbbbbwwwk...", "..kwwwwwwwwwk...", "..kwrrwbbbbwk...",
      "..kwwwwwwwwwk...", "..kwrrwbbbwwk...", "..kwwwwwwwwwk...", "..kwrrwbbbbwk...",
      "..kwwwwwwwwwk...", "..kkkkkkkkkkk...", "................", "................"},
+    // save: a disk
+    {"................", ".BBBBBBBBBBBBB..", ".BgBwwwwwwwBgB..", ".BgBwwwwwwwBgB..",
+     ".BgBwwwwwwwBgB..", ".BgBwwwwwwwBgB..", ".BggBBBBBBBggB..", ".BgggggggggggB..",
+     ".BggBBBBBBBggB..", ".BggBgggBBBggB..", ".BggBgggBBBggB..", ".BggBgggBBBggB..",
+     "..BBBBBBBBBBBB..", "................", "................", "................"},
+    // save all: two disks
+    {"....BBBBBBBBBB..", "....BwwwwwwwwB..", ".BBBBBBBBBBBwB..", ".BgBwwwwwBgBwB..",
+     ".BgBwwwwwBgBwB..", ".BgBwwwwwBgBwB..", ".BggBBBBBggBBB..", ".BgggggggggB....",
+     ".BggBBBBBggB....", ".BggBggBBggB....", ".BggBggBBggB....", "..BBBBBBBBBB....",
+     "................", "................", "................", "................"},
 };
 
 // Opaque ARGB for a picture character; 0 (transparent) for anything else.

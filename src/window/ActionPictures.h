@@ -14,6 +14,8 @@ enum TActionPicture : int {
     apAbout,
     apFollow,
     apDecodedView,
+    apSave,
+    apSaveAll,
     kActionPictureCount
 };
 

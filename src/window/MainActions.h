@@ -19,6 +19,8 @@ enum TMainAction : int {
     cmdFollow,
     cmdPasteSelection,
     cmdDecodedView,
+    cmdSave,
+    cmdSaveAll,
 };
 
 // A shortcut as the class library stores it: a virtual-key code with
@@ -57,7 +59,13 @@ inline constexpr TActionInfo kMainActions[] = {
      apFollow, 0, true, true},
     {cmdDecodedView, "View", "Decoded &View", "Decoded View|Interpret the displayed entry in a window beside this one",
      apDecodedView, kVkF1 + 2, true},
+    {cmdSave, "File", "&Save...", "Save|Save the displayed entry's bytes to a file", apSave, kShortcutCtrl | 'S', true},
+    {cmdSaveAll, "File", "Save &All...", "Save All|Save every listed entry into a folder, with an index",
+     apSaveAll, kShortcutCtrl | kShortcutShift | 'S', true},
 };
+
+// The context menu of the format list and of the hex view.
+inline constexpr TMainAction kContextMenuActions[] = {cmdDecodedView, cmdSave, cmdSaveAll};
 
 // Linux alone has a primary selection: an action of the Qt window only,
 // with a shortcut (and the list's middle button) but no toolbar button.

@@ -49,6 +49,8 @@ public:
     void DisplayFormat(TDropFormatInfo* info);
     // The entry on show, whose bytes the hex view reads; null before the first.
     const TDropFormatInfo* Displayed() const { return FDisplayed.get(); }
+    // The same entry, for saving its bytes; null before the first display.
+    std::shared_ptr<TDropFormatInfo> DisplayedEntry() const { return FDisplayed; }
 
     const TFormatInspection& Inspection() const { return FInspection; }
 

@@ -21,7 +21,7 @@ TEST(QtMimeDataObject, OneEntryPerTypeWithItsBytes)
     for (std::size_t i = 0; i < entries.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(entries[i]->FormatName(), formats[static_cast<qsizetype>(i)].toStdString());
-        EXPECT_TRUE(EntryBytes(*entries[i]) == data.data(formats[static_cast<qsizetype>(i)]));
+        EXPECT_TRUE(QtEntryBytes(*entries[i]) == data.data(formats[static_cast<qsizetype>(i)]));
     }
 }
 

@@ -64,10 +64,10 @@ TEST_P(QtPaste, RowsAreWhatXclipListsWithItsBytes)
     for (int row = 0; row < form.CFormats->topLevelItemCount(); ++row) {
         QTreeWidgetItem* item = form.CFormats->topLevelItem(row);
         EXPECT_EQ(item->text(0).toStdString(), entries[static_cast<std::size_t>(row)]->FormatName());
-        EXPECT_EQ(item->text(3).toLongLong(), EntryBytes(*entries[static_cast<std::size_t>(row)]).size());
+        EXPECT_EQ(item->text(3).toLongLong(), QtEntryBytes(*entries[static_cast<std::size_t>(row)]).size());
     }
     ASSERT_FALSE(entries.empty());
-    EXPECT_TRUE(EntryBytes(*entries.back()) == GetParam().bytes);
+    EXPECT_TRUE(QtEntryBytes(*entries.back()) == GetParam().bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,7 @@
 #include "QtTestSupport.h"
 
+#include "export/EntryExport.h"
+
 #include "inspect/FormatInspection.h"
 #include "qt/MainForm.h"
 #include "qt/SelectionPaste.h"
@@ -80,12 +82,10 @@ std::vector<std::shared_ptr<TDropFormatInfo>> Inspect(IDataObject* dataObject)
     return inspection.DropFormats();
 }
 
-QByteArray EntryBytes(TDropFormatInfo& info)
+QByteArray QtEntryBytes(TDropFormatInfo& info)
 {
-    void* address = nullptr;
-    std::int64_t size = 0;
-    info.GetContents(address, size);
-    return QByteArray(static_cast<const char*>(address), static_cast<qsizetype>(size));
+    std::string_view bytes = EntryBytes(info);
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 void ExpectSameAsXclip(const std::vector<std::shared_ptr<TDropFormatInfo>>& entries, const QString& selection)
@@ -96,7 +96,7 @@ void ExpectSameAsXclip(const std::vector<std::shared_ptr<TDropFormatInfo>>& entr
         QString target = targets[static_cast<qsizetype>(i)];
         SCOPED_TRACE(target.toStdString());
         EXPECT_EQ(entries[i]->FormatName(), target.toStdString());
-        EXPECT_TRUE(EntryBytes(*entries[i]) == XclipRead(target, selection));
+        EXPECT_TRUE(QtEntryBytes(*entries[i]) == XclipRead(target, selection));
     }
 }
 

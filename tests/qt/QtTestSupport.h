@@ -40,7 +40,7 @@ QStringList XclipTargets(const QString& selection = "clipboard");
 std::vector<std::shared_ptr<TDropFormatInfo>> Inspect(IDataObject* dataObject);
 
 // The bytes a descriptor holds.
-QByteArray EntryBytes(TDropFormatInfo& info);
+QByteArray QtEntryBytes(TDropFormatInfo& info);
 // Expects the entries to be the targets xclip lists, in its order, each
 // with the bytes xclip reads for it.
 void ExpectSameAsXclip(const std::vector<std::shared_ptr<TDropFormatInfo>>& entries,

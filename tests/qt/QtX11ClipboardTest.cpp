@@ -72,14 +72,14 @@ void ExpectRows(IDataObject* object, const std::vector<TOwnerTarget>& targets,
         bool gives = targets[i].Answer <= TOwnerAnswer::Units32 || targets[i].Answer == TOwnerAnswer::Incr ||
                      targets[i].Answer == TOwnerAnswer::IncrNoSize;
         QByteArray expected = gives ? targets[i].Bytes : QByteArray();
-        EXPECT_EQ(EntryBytes(entry).toHex().left(200), expected.toHex().left(200));
-        EXPECT_EQ(EntryBytes(entry).size(), expected.size());
+        EXPECT_EQ(QtEntryBytes(entry).toHex().left(200), expected.toHex().left(200));
+        EXPECT_EQ(QtEntryBytes(entry).size(), expected.size());
         EXPECT_EQ(entry.Size(), expected.size());
     }
     for (std::size_t i = 0; i < after.size(); ++i) {
         TDropFormatInfo& entry = *entries[1 + targets.size() + i];
         EXPECT_EQ(entry.FormatName(), after[i].first);
-        EXPECT_EQ(EntryBytes(entry), after[i].second);
+        EXPECT_EQ(QtEntryBytes(entry), after[i].second);
     }
 }
 
@@ -191,7 +191,7 @@ TEST_F(QtX11Selection, AClipboardThisProcessOwnsIsListedAtOnce)
     auto utf8 = std::find_if(entries.begin(), entries.end(),
                              [](const auto& entry) { return entry->FormatName() == "UTF8_STRING"; });
     ASSERT_NE(utf8, entries.end());
-    EXPECT_EQ(EntryBytes(**utf8), "owned here");
+    EXPECT_EQ(QtEntryBytes(**utf8), "owned here");
 }
 
 // A cancelled read in the middle of xclip's INCR transfer: the transfer is

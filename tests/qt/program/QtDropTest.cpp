@@ -61,7 +61,7 @@ TEST_P(QtDrop, ListsEveryTypeOfTheSourceWithItsBytesAndAnswersCopy)
     for (qsizetype i = 0; i < GetParam().size(); ++i) {
         SCOPED_TRACE(GetParam()[i].first.toStdString());
         EXPECT_EQ(entries[i]->FormatName(), GetParam()[i].first.toStdString());
-        EXPECT_EQ(EntryBytes(*entries[i]).toHex().toStdString(), GetParam()[i].second.toHex().toStdString());
+        EXPECT_EQ(QtEntryBytes(*entries[i]).toHex().toStdString(), GetParam()[i].second.toHex().toStdString());
     }
     EXPECT_EQ(form.CFormats->topLevelItemCount(), GetParam().size());
     mouse.waitForFinished();

@@ -74,7 +74,7 @@ TEST_F(WaylandFocusPath, TheFocusedWindowListsTheImageWithoutQtsOwnRow)
     auto entries = Inspect(clipboard.Get());
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0]->FormatName(), "image/png");
-    EXPECT_TRUE(EntryBytes(*entries[0]) == png);
+    EXPECT_TRUE(QtEntryBytes(*entries[0]) == png);
 }
 
 TEST_F(WaylandFocusPath, WithoutTheFocusTheClipboardIsNotGuessed)

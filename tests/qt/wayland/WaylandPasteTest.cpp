@@ -155,7 +155,7 @@ TEST_F(WaylandPaste, TheWindowAnswersWhileAnOwnerStaysSilent)
     EXPECT_GT(ticks, 0) << "no event was handled during the paste";
     const auto& entries = form.Core().Inspection().DropFormats();
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(EntryBytes(*entries[0]), QByteArray("before"));
+    EXPECT_EQ(QtEntryBytes(*entries[0]), QByteArray("before"));
     EXPECT_EQ(entries[1]->FmtEtc().tymed, static_cast<DWORD>(TYMED_NULL));
 }
 

@@ -88,7 +88,7 @@ TEST(WaylandSelectionReader, ShowsTheCurrentSelectionNeverAnEarlierOne)
         auto entries = Inspect(reader->Read(TSelection::Clipboard, control).Get());
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0]->FormatName(), "text/x-common");
-        EXPECT_EQ(EntryBytes(*entries[0]), QByteArray("second"));
+        EXPECT_EQ(QtEntryBytes(*entries[0]), QByteArray("second"));
         // The first owner lost the selection to the second and is gone.
         EXPECT_TRUE(first.waitForFinished(10000));
     }
@@ -116,7 +116,7 @@ TEST(WaylandSelectionReader, AnOwnerThatNeverWritesCostsOneDeadline)
     ASSERT_TRUE(data);
     auto entries = Inspect(data.Get());
     ASSERT_EQ(entries.size(), 4u);
-    EXPECT_EQ(EntryBytes(*entries[0]), QByteArray("before"));
+    EXPECT_EQ(QtEntryBytes(*entries[0]), QByteArray("before"));
     for (std::size_t i = 1; i < entries.size(); ++i) {
         SCOPED_TRACE(entries[i]->FormatName());
         EXPECT_EQ(entries[i]->FmtEtc().tymed, static_cast<DWORD>(TYMED_NULL));

@@ -40,7 +40,7 @@ void ExpectSameAsWlPaste(const std::vector<std::shared_ptr<TDropFormatInfo>>& en
         QString type = types[static_cast<qsizetype>(i)];
         SCOPED_TRACE(type.toStdString());
         EXPECT_EQ(entries[i]->FormatName(), type.toStdString());
-        QByteArray bytes = EntryBytes(*entries[i]);
+        QByteArray bytes = QtEntryBytes(*entries[i]);
         EXPECT_TRUE(bytes == WlPaste(which, type)) << bytes.size() << " bytes";
     }
 }

@@ -1,0 +1,32 @@
+#!/bin/sh
+# Save through the standard dialog, answered as a user would: Ctrl+S writes
+# the displayed entry's bytes, also when the owner names its type '../../x'.
+# (Save All writes through the same export as --save-all, whose program
+# tests check the folder; driving Wine's folder browser from outside did
+# not work here.)
+. "$(dirname "$0")/program-lib.sh"
+
+# A Unix path as the Windows program sees it (Wine's Z: is the root).
+windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
+
+printf '\000\001hostile\377\376' >"$work/binary"
+start_qarvel
+put_clipboard '../../x' "$work/binary"
+xdotool key ctrl+v
+rows=$(wait_for_row '../../x')
+probe select "$(row_index "$rows" '../../x')" >/dev/null
+probe command display >/dev/null
+sleep 0.3
+
+xdotool key ctrl+s
+probe choosefile "Save As" "$(windows_path "$work/saved.bin")" >/dev/null || fail "no Save As dialog"
+i=0
+until [ -f "$work/saved.bin" ]; do
+    i=$((i + 1))
+    [ $i -gt 40 ] && fail "Save wrote no file"
+    sleep 0.25
+done
+cmp -s "$work/saved.bin" "$work/binary" || fail "the saved bytes differ from the owner's"
+
+stop_qarvel
+echo "save: ok"
