@@ -51,7 +51,7 @@ std::span<std::byte> TGlobalBlockWriter::Room(std::size_t atLeast)
 void TGlobalBlockWriter::Commit(std::size_t count)
 {
     Unlock();
-    FUsed += std::min(count, GlobalSize(FBlock) - FUsed);
+    FUsed += std::min<std::size_t>(count, static_cast<std::size_t>(GlobalSize(FBlock)) - FUsed);
 }
 
 HGLOBAL TGlobalBlockWriter::Release()

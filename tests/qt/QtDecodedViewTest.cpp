@@ -44,9 +44,11 @@ protected:
     {
         XclipOffer(type, bytes);
         QTest::keyClick(FForm->CFormats, Qt::Key_V, Qt::ControlModifier);
+        WaitForPaste(*FForm);
         for (int row = 0; row < FForm->CFormats->topLevelItemCount(); ++row)
             if (FForm->CFormats->topLevelItem(row)->text(0) == type)
                 FForm->CFormats->setCurrentItem(FForm->CFormats->topLevelItem(row));
+        ASSERT_NE(FForm->CFormats->currentItem(), nullptr) << "no row named " << type.toStdString();
         ASSERT_EQ(FForm->CFormats->currentItem()->text(0), type);
         FForm->cmdDisplay->trigger();
     }
