@@ -37,7 +37,7 @@ shortcut="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Qarvel.lnk"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Qarvel'
 
 install() {
-    wine_helper "$setup" /S "$@" >/dev/null || fail "setup.exe /S $* exited with code $helper_rc"
+    wine_run "$setup" /S "$@" >/dev/null || fail "setup.exe /S $* exited with code $?"
 }
 
 # The installed folder holds exactly the build's installed files and the
@@ -53,7 +53,7 @@ expect_installed() {
 }
 
 registry_value() {
-    wine_helper reg query "$uninstall_key" /v "$1" | awk -v name="$1" '$1 == name { $1 = ""; $2 = ""; sub(/^ +/, ""); print }'
+    wine_run reg query "$uninstall_key" /v "$1" | awk -v name="$1" '$1 == name { $1 = ""; $2 = ""; sub(/^ +/, ""); print }'
 }
 
 expect_registered() {
@@ -89,7 +89,7 @@ expect_eq "$(row_size "$rows" CF_UNICODETEXT)" 44 "UTF-16 text with its terminat
 stop_qarvel
 
 # The uninstaller copies itself elsewhere and returns at once: wait for it.
-wine_helper "$folder64/Uninstall.exe" /S >/dev/null || fail "Uninstall.exe /S exited with code $helper_rc"
+wine_run "$folder64/Uninstall.exe" /S >/dev/null || fail "Uninstall.exe /S exited with code $?"
 i=0
 while [ -e "$folder64" ]; do
     i=$((i + 1))
@@ -98,7 +98,7 @@ while [ -e "$folder64" ]; do
 done
 [ -e "$shortcut" ] && fail "the uninstaller left the Start-menu shortcut"
 for view in 64 32; do
-    wine_helper reg query "$uninstall_key" "/reg:$view" >/dev/null 2>&1 &&
+    wine_run reg query "$uninstall_key" "/reg:$view" >/dev/null 2>&1 &&
         fail "the uninstaller left $uninstall_key in the $view-bit registry view"
 done
 echo "installer: ok"
