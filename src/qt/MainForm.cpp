@@ -11,7 +11,6 @@
 #include "SaveDialogs.h"
 #include "SelectionPaste.h"
 #include "bc/BcIniFileIo.h"
-#include "export/SaveCommands.h"
 #include "window/MainActions.h"
 #include "window/MainWindowDesign.h"
 
@@ -348,19 +347,16 @@ void TMainForm::cmdHelpExecute() { FHelp->ShowContents(); }
 
 void TMainForm::cmdDecodedViewExecute() { FDecodedView->ShowBeside(*this); }
 
-// Nothing to save before the first display.
 void TMainForm::cmdSaveExecute()
 {
-    if (std::shared_ptr<TDropFormatInfo> entry = FCore.DisplayedEntry()) {
-        TQtSaveDialogs dialogs(this);
-        SaveEntryAs(*entry, dialogs, SystemFileIo());
-    }
+    TQtSaveDialogs dialogs(this);
+    FCore.SaveDisplayed(dialogs, SystemFileIo());
 }
 
 void TMainForm::cmdSaveAllExecute()
 {
     TQtSaveDialogs dialogs(this);
-    SaveAllEntriesTo(FCore.Inspection().DropFormats(), dialogs, SystemFileIo());
+    FCore.SaveAll(dialogs, SystemFileIo());
 }
 
 void TMainForm::cmdExitExecute()
@@ -404,9 +400,8 @@ void TMainForm::ShowBytes(const void* address, std::int64_t size)
     hexView->Viewer().SetDataSize(size);
 }
 
-void TMainForm::EntryShown(std::shared_ptr<TDropFormatInfo> entry, const void* address, std::int64_t size)
+void TMainForm::EntryShown(std::shared_ptr<TDropFormatInfo> entry, const std::string& formatName,
+                           std::span<const std::uint8_t> bytes)
 {
-    std::string name = entry ? entry->FormatName() : std::string();
-    FDecodedView->Follow(std::move(entry), name,
-                         {static_cast<const std::uint8_t*>(address), static_cast<std::size_t>(size)});
+    FDecodedView->Follow(std::move(entry), formatName, bytes);
 }

@@ -92,7 +92,8 @@ private:
 
     void SetInfoText(const std::string& text) override;
     void ShowBytes(const void* address, std::int64_t size) override;
-    void EntryShown(std::shared_ptr<TDropFormatInfo> entry, const void* address, std::int64_t size) override;
+    void EntryShown(std::shared_ptr<TDropFormatInfo> entry, const std::string& formatName,
+                    std::span<const std::uint8_t> bytes) override;
 
     TCustomIniFile& FSettings;
     TMainWindowCore FCore;

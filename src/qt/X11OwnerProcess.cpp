@@ -25,8 +25,9 @@ unsigned ClientPid(xcb_connection_t* connection, xcb_window_t window)
     auto version = Adopt(xcb_res_query_version_reply(connection, xcb_res_query_version(connection, 1, 2), nullptr));
     if (!version)
         return 0;
-    xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    auto ids = Adopt(xcb_res_query_client_ids_reply(connection, xcb_res_query_client_ids(connection, 1, &spec), nullptr));
+    xcb_res_client_id_spec_t pidOfWindow{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    auto ids =
+        Adopt(xcb_res_query_client_ids_reply(connection, xcb_res_query_client_ids(connection, 1, &pidOfWindow), nullptr));
     if (!ids)
         return 0;
     for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem; xcb_res_client_id_value_next(&it))

@@ -3,7 +3,6 @@
 #include "bc/BcIniFileIo.h"
 #include "bc/BcSysUtils.h"
 #include "core/Utf.h"
-#include "export/SaveCommands.h"
 #include "ole/ComRef.h"
 #include "win/ActionShortcuts.h"
 #include "win/BcHexViewerWin.h"
@@ -339,19 +338,16 @@ void TMainForm::cmdFollowExecute() { SetFollowing(tbMain->Checked(cmdFollow)); }
 
 void TMainForm::cmdDecodedViewExecute() { FDecodedView->ShowBeside(FHandle); }
 
-// Nothing to save before the first display.
 void TMainForm::cmdSaveExecute()
 {
-    if (std::shared_ptr<TDropFormatInfo> entry = FCore->DisplayedEntry()) {
-        TWinSaveDialogs dialogs(FHandle);
-        SaveEntryAs(*entry, dialogs, SystemFileIo());
-    }
+    TWinSaveDialogs dialogs(FHandle);
+    FCore->SaveDisplayed(dialogs, SystemFileIo());
 }
 
 void TMainForm::cmdSaveAllExecute()
 {
     TWinSaveDialogs dialogs(FHandle);
-    SaveAllEntriesTo(FCore->Inspection().DropFormats(), dialogs, SystemFileIo());
+    FCore->SaveAll(dialogs, SystemFileIo());
 }
 
 // The list's context menu; from the keyboard (Shift+F10) it opens at the list.
@@ -421,9 +417,8 @@ void TMainForm::ShowBytes(const void* address, std::int64_t size)
     hexView->Viewer().SetDataSize(size);
 }
 
-void TMainForm::EntryShown(std::shared_ptr<TDropFormatInfo> entry, const void* address, std::int64_t size)
+void TMainForm::EntryShown(std::shared_ptr<TDropFormatInfo> entry, const std::string& formatName,
+                           std::span<const std::uint8_t> bytes)
 {
-    std::string name = entry ? entry->FormatName() : std::string();
-    FDecodedView->Follow(std::move(entry), name,
-                         {static_cast<const std::uint8_t*>(address), static_cast<std::size_t>(size)});
+    FDecodedView->Follow(std::move(entry), formatName, bytes);
 }

@@ -24,6 +24,17 @@ void TMainWindowCore::FollowPaste(IDataObject* clipboard)
     }
 }
 
+void TMainWindowCore::SaveDisplayed(ISaveDialogs& dialogs, IBcFileIo& io) const
+{
+    if (FDisplayed)
+        SaveEntryAs(*FDisplayed, dialogs, io);
+}
+
+void TMainWindowCore::SaveAll(ISaveDialogs& dialogs, IBcFileIo& io) const
+{
+    SaveAllEntriesTo(FInspection.DropFormats(), dialogs, io);
+}
+
 void TMainWindowCore::DisplaySelected(bool rowSelected, TDropFormatInfo* rowData, int assertionLine)
 {
     if (!rowSelected)
@@ -45,7 +56,12 @@ void TMainWindowCore::DisplayFormat(TDropFormatInfo* info)
     FDisplay.ShowBytes(address, size);
     if (shown)
         FDisplayed = std::move(shown);
-    FDisplay.EntryShown(FDisplayed.get() == info ? FDisplayed : nullptr, address, size);
+    if (FDisplayed.get() != info) {
+        FDisplay.EntryShown(nullptr, {}, {});
+        return;
+    }
+    FDisplay.EntryShown(FDisplayed, info->FormatName(),
+                        {static_cast<const std::uint8_t*>(address), static_cast<std::size_t>(size)});
 }
 
 std::string CaptionWithVersion(const std::string& caption, const std::string& version)

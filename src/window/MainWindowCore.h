@@ -3,10 +3,12 @@
 // hand their events in here and draw what comes back.
 #pragma once
 
+#include "export/SaveCommands.h"
 #include "inspect/FormatInspection.h"
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 // Where a displayed entry goes: the summary label and the hex view.
@@ -16,8 +18,10 @@ public:
     // The hex view's Address, then its DataSize.
     virtual void ShowBytes(const void* address, std::int64_t size) = 0;
     // The entry now on show, for a view that reads its bytes beyond the hex
-    // view (the decoded view): they stay valid while `entry` is held.
-    virtual void EntryShown(std::shared_ptr<TDropFormatInfo> entry, const void* address, std::int64_t size) = 0;
+    // view (the decoded view): they stay valid while `entry` is held. Null
+    // entry, empty name and bytes when nothing can be held.
+    virtual void EntryShown(std::shared_ptr<TDropFormatInfo> entry, const std::string& formatName,
+                            std::span<const std::uint8_t> bytes) = 0;
 
 protected:
     ~IFormatDisplay() = default;
@@ -49,8 +53,10 @@ public:
     void DisplayFormat(TDropFormatInfo* info);
     // The entry on show, whose bytes the hex view reads; null before the first.
     const TDropFormatInfo* Displayed() const { return FDisplayed.get(); }
-    // The same entry, for saving its bytes; null before the first display.
-    std::shared_ptr<TDropFormatInfo> DisplayedEntry() const { return FDisplayed; }
+    // Save: the entry on show, nothing before the first display. Save All:
+    // every listed entry. Both ask the dialogs where and write through io.
+    void SaveDisplayed(ISaveDialogs& dialogs, IBcFileIo& io) const;
+    void SaveAll(ISaveDialogs& dialogs, IBcFileIo& io) const;
 
     const TFormatInspection& Inspection() const { return FInspection; }
 

@@ -34,11 +34,11 @@ struct TRecordingDisplay : IFormatDisplay {
     std::shared_ptr<TDropFormatInfo> entry;
     const void* entryAddress = nullptr;
     std::int64_t entrySize = -1;
-    void EntryShown(std::shared_ptr<TDropFormatInfo> e, const void* a, std::int64_t s) override
+    void EntryShown(std::shared_ptr<TDropFormatInfo> e, const std::string&, std::span<const std::uint8_t> b) override
     {
         entry = std::move(e);
-        entryAddress = a;
-        entrySize = s;
+        entryAddress = b.data();
+        entrySize = static_cast<std::int64_t>(b.size());
     }
 };
 

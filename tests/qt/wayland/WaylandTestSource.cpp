@@ -54,12 +54,12 @@ bool Parse(const char* argument, std::size_t index, TPayload& payload)
     if (split == std::string::npos)
         return false;
     payload.Type = text.substr(0, split);
-    std::string spec = text.substr(split + 1);
-    if (spec.rfind("text:", 0) == 0)
-        payload.Bytes = spec.substr(5);
-    else if (spec.rfind("bytes:", 0) == 0)
-        payload.Bytes = Pattern(std::stoull(spec.substr(6)), index);
-    else if (spec == "silent")
+    std::string content = text.substr(split + 1);
+    if (content.rfind("text:", 0) == 0)
+        payload.Bytes = content.substr(5);
+    else if (content.rfind("bytes:", 0) == 0)
+        payload.Bytes = Pattern(std::stoull(content.substr(6)), index);
+    else if (content == "silent")
         payload.Silent = true;
     else
         return false;
