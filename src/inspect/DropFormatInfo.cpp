@@ -1,6 +1,7 @@
 #include "inspect/DropFormatInfo.h"
 
 #include "core/Utf.h"
+#include "inspect/EntryFailure.h"
 
 #include <cstring>
 
@@ -55,7 +56,8 @@ void TDropFormatInfo::GetData(IDataObject* dataObj)
     // Ask for global memory alone: other media would need other readers.
     FORMATETC request = FFmtEtc;
     request.tymed = TYMED_HGLOBAL;
-    if (FAILED(dataObj->GetData(&request, &FStg))) {
+    FFetchResult = dataObj->GetData(&request, &FStg);
+    if (FAILED(FFetchResult)) {
         // A failing source may still have written into the medium.
         ReleaseStgMedium(&FStg);
         ClearMedium(FStg);
@@ -71,6 +73,11 @@ void TDropFormatInfo::GetContents(void*& ptr, std::int64_t& size)
         ptr = nullptr;
         size = 0;
     }
+}
+
+std::string TDropFormatInfo::FailureText() const
+{
+    return FAILED(FFetchResult) ? EntryFailureText(FFetchResult) : std::string();
 }
 
 std::string TDropFormatInfo::FormatName() const

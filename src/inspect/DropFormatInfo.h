@@ -25,6 +25,10 @@ public:
     // address must stay valid for as long as the descriptor lives.
     void GetContents(void*& ptr, std::int64_t& size);
 
+    // Why the fetch failed, in words; empty when it did not fail or no
+    // global memory was offered.
+    std::string FailureText() const;
+
     std::string FormatName() const;
     std::string TymedString() const;
     std::string AspectString() const;
@@ -36,4 +40,5 @@ public:
 private:
     FORMATETC FFmtEtc;
     STGMEDIUM FStg;
+    HRESULT FFetchResult = S_OK;
 };

@@ -46,14 +46,28 @@ void TGlobalDataObject::Add(const FORMATETC& entry, HGLOBAL block)
 {
     FORMATETC format = entry;
     format.ptd = CopyTargetDevice(entry.ptd);
-    FEntries.push_back({format, block, block ? new TBlockOwner(block) : nullptr});
+    FEntries.push_back({format, block, block ? new TBlockOwner(block) : nullptr, E_OUTOFMEMORY});
 }
+
+namespace {
+
+CLIPFORMAT RegisterNamed(const std::string& formatName)
+{
+    std::u16string name = Utf8ToUtf16(formatName);
+    return static_cast<CLIPFORMAT>(RegisterCaseSensitiveClipboardFormatW(reinterpret_cast<LPCWSTR>(name.c_str())));
+}
+
+} // namespace
 
 void TGlobalDataObject::AddNamed(const std::string& formatName, HGLOBAL block)
 {
-    std::u16string name = Utf8ToUtf16(formatName);
-    auto format = static_cast<CLIPFORMAT>(RegisterCaseSensitiveClipboardFormatW(reinterpret_cast<LPCWSTR>(name.c_str())));
-    Add({format, nullptr, DVASPECT_CONTENT, -1, block ? TYMED_HGLOBAL : TYMED_NULL}, block);
+    Add({RegisterNamed(formatName), nullptr, DVASPECT_CONTENT, -1, block ? TYMED_HGLOBAL : TYMED_NULL}, block);
+}
+
+void TGlobalDataObject::AddFailed(const std::string& formatName, HRESULT why)
+{
+    Add({RegisterNamed(formatName), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}, nullptr);
+    FEntries.back().failure = why;
 }
 
 void TGlobalDataObject::AddBytes(const std::string& formatName, const void* bytes, std::size_t size)
@@ -86,7 +100,7 @@ HRESULT TGlobalDataObject::GetData(FORMATETC* pformatetcIn, STGMEDIUM* pmedium)
     if (!entry)
         return why;
     if (!entry->block)
-        return E_OUTOFMEMORY;
+        return entry->failure;
     entry->owner->AddRef();
     pmedium->tymed = TYMED_HGLOBAL;
     pmedium->hGlobal = entry->block;

@@ -20,6 +20,9 @@ public:
     // takes the block over; a null block lists the entry as offered without
     // global memory.
     void AddNamed(const std::string& formatName, HGLOBAL block);
+    // Lists an entry offered as global memory that could not be had: GetData
+    // answers it with why (an EntryFailureResult).
+    void AddFailed(const std::string& formatName, HRESULT why);
     // Registers name as a clipboard format and adds its bytes as global memory.
     void AddBytes(const std::string& formatName, const void* bytes, std::size_t size);
 
@@ -44,6 +47,7 @@ private:
         FORMATETC format;
         HGLOBAL block;
         IUnknown* owner; // frees the block on its last release; null without one
+        HRESULT failure = S_OK; // what GetData answers when there is no block
     };
 
     TGlobalDataObject() : TInterfacedObject(IID_IDataObject, 1) {}

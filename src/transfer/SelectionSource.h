@@ -15,11 +15,14 @@
 
 enum class TSelection { Clipboard, Primary };
 
-// An owner that sends nothing for this long loses every target still pending.
+// An entry whose owner sends nothing for this long, counted from its
+// request or its last byte, is given up; other entries keep their own clock.
 inline constexpr std::chrono::milliseconds kTransferStallDeadline{5000};
 // A read that runs longer than this is shown with its progress and a way to
 // cancel it.
 inline constexpr std::chrono::milliseconds kTransferProgressDelay{500};
+// No entry may take more than this much memory unless the settings allow more.
+inline constexpr std::uint64_t kDefaultEntryCap = std::uint64_t{1} << 30;
 
 struct TTransferProgress {
     std::string Target;      // the name being read now
@@ -34,13 +37,27 @@ struct TTransferControl {
     std::function<void(const TTransferProgress&)> Progress;
     std::atomic<bool> Cancelled{false};
     std::chrono::milliseconds StallDeadline = kTransferStallDeadline;
+    // Checked before an entry's block grows past it; the entry then fails.
+    std::uint64_t EntryCap = kDefaultEntryCap;
+};
+
+// What one read gave.
+struct TSelectionRead {
+    // Null when the selection could not be read, or the read was cancelled.
+    TComRef<IDataObject> Data;
+    // The program that owned what was read, for the list's tooltip; empty
+    // when the desktop could tell but did not.
+    std::string Owner;
+    // The program that kept the selection from being read (Windows: the one
+    // holding the clipboard open); empty when none is known.
+    std::string Holder;
 };
 
 class ISelectionSource {
 public:
     virtual ~ISelectionSource() = default;
-    // Blocks the calling (worker) thread until every target has its bytes,
-    // has been refused, or the stall deadline has passed. Null when the
-    // selection cannot be read at all or the read was cancelled.
-    virtual TComRef<IDataObject> Read(TSelection which, TTransferControl& control) = 0;
+    // Blocks the calling (worker) thread until every entry has its bytes,
+    // has failed, or has passed its deadline; returns soon after Cancelled
+    // is set. May throw: the caller shows the error.
+    virtual TSelectionRead Read(TSelection which, TTransferControl& control) = 0;
 };

@@ -106,6 +106,11 @@ std::string ClipboardOwnerText(const std::string& program)
     return "Clipboard owner: " + (program.empty() ? std::string("unknown") : program);
 }
 
+std::string ClipboardHolderText(const std::string& holder)
+{
+    return "Clipboard held open by " + holder;
+}
+
 std::string WithClipboardHolder(const std::string& message, const std::string& holder)
 {
     return message + "\r\nThe clipboard is held open by " + holder + ".";

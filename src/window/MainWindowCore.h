@@ -87,6 +87,9 @@ bool IsPasteCharacter(char16_t character);
 // name, or what is known instead when the desktop does not say.
 std::string ClipboardOwnerText(const std::string& program);
 inline constexpr char kOwnerNotTold[] = "not told by the desktop";
+// The list's tooltip after a paste that another program kept from reading
+// the clipboard, by holding it open.
+std::string ClipboardHolderText(const std::string& holder);
 // An error's message with a line naming the program that holds the
 // clipboard open.
 std::string WithClipboardHolder(const std::string& message, const std::string& holder);

@@ -1,0 +1,26 @@
+#include "inspect/EntryFailure.h"
+
+#include <cstdio>
+
+namespace {
+
+// Interface-specific codes: 0x0200 and up are free for an interface's own use.
+constexpr HRESULT kFirstFailure = static_cast<HRESULT>(0x80040200);
+
+} // namespace
+
+HRESULT EntryFailureResult(TEntryFailure failure) { return kFirstFailure + static_cast<HRESULT>(failure); }
+
+std::string EntryFailureText(HRESULT result)
+{
+    switch (result - kFirstFailure) {
+    case static_cast<HRESULT>(TEntryFailure::Refused): return "the owner refused to give it";
+    case static_cast<HRESULT>(TEntryFailure::TimedOut): return "the owner sent nothing before its deadline";
+    case static_cast<HRESULT>(TEntryFailure::TooLarge): return "larger than the size cap";
+    case static_cast<HRESULT>(TEntryFailure::Lost): return "the owner went away before giving it";
+    default: break;
+    }
+    char text[48];
+    std::snprintf(text, sizeof text, "GetData failed: 0x%08X", static_cast<unsigned>(result));
+    return text;
+}

@@ -1,0 +1,21 @@
+// Why an entry has no bytes. Our own data objects answer GetData for such an
+// entry with one of these codes, so the reason travels wherever the entry
+// does (a drop between two of our windows included) and reaches the row's
+// tooltip, the decoded view and the JSON output.
+#pragma once
+
+#include "ole/Ole.h"
+
+#include <string>
+
+enum class TEntryFailure {
+    Refused,  // the owner said no, or answered with nothing it could give
+    TimedOut, // the owner went silent past the entry's deadline
+    TooLarge, // the entry grew past the size cap
+    Lost,     // the owner went away, or the read was abandoned
+};
+
+HRESULT EntryFailureResult(TEntryFailure failure);
+
+// The reason a GetData failure gives, in words.
+std::string EntryFailureText(HRESULT result);

@@ -1,0 +1,97 @@
+// Every paste of both windows: the selection is read on a worker thread of
+// its own, so no owner can hold up the window, and the result is shown on
+// the window's thread through the main window's core. The rules for requests
+// that meet a read under way live here, once:
+// - a request for the other selection cancels the running read and runs;
+// - a repeat of the running request runs once after it if the selection
+//   changed since that read began; otherwise the running read answers it;
+// - Follow's changes fold into at most one more read after the running one;
+// - Cancel (Esc, the progress window's button, a drop) drops the running
+//   read's result and every waiting request.
+#pragma once
+
+#include "transfer/SelectionSource.h"
+#include "window/MainWindowCore.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+// What a shell gives the session.
+class IPasteHost {
+public:
+    // Runs task on the window's thread later, never inside this call; an
+    // exception that task raises goes to the window's error message box.
+    virtual void Post(std::function<void()> task) = 0;
+    // A read started or ended: a shell may show or hide its progress.
+    virtual void BusyChanged(bool busy) = 0;
+    // The list's tooltip after a read.
+    virtual void ShowOwner(const std::string& text) = 0;
+
+protected:
+    ~IPasteHost() = default;
+};
+
+class TPasteSession {
+public:
+    TPasteSession(std::shared_ptr<ISelectionSource> source, TMainWindowCore& core, IPasteHost& host);
+    // Waits at most one stall deadline for reads under way to give up; a
+    // read that takes longer (a system call that cannot be interrupted) is
+    // left to end on its own and reaches nothing.
+    ~TPasteSession();
+    TPasteSession(const TPasteSession&) = delete;
+    TPasteSession& operator=(const TPasteSession&) = delete;
+
+    // The user asked for a paste.
+    void Paste(TSelection which, TPasteOrigin origin);
+    // The desktop says a selection has a new owner.
+    void SelectionChanged(TSelection which);
+    // Follow: every clipboard change is pasted; turning it on pastes now.
+    void SetFollowing(bool following);
+    bool Following() const { return FFollowing; }
+    // Drops the running read and what waits; the list stays as it is.
+    void Cancel();
+
+    bool Busy() const { return FRunning.has_value(); }
+    // The selection being read and for how long; progress so far.
+    TSelection Reading() const;
+    std::chrono::milliseconds Elapsed() const;
+    TTransferProgress Progress() const;
+
+    void SetStallDeadline(std::chrono::milliseconds deadline) { FStallDeadline = deadline; }
+    void SetEntryCap(std::uint64_t cap) { FEntryCap = cap; }
+
+private:
+    struct TRequest {
+        TSelection Which = TSelection::Clipboard;
+        TPasteOrigin Origin = TPasteOrigin::Action;
+        bool Follow = false;
+    };
+    struct TJob;
+    struct TRunning {
+        TRequest Request;
+        std::shared_ptr<TJob> Job;
+        bool Changed = false; // the selection changed since the read began
+        std::chrono::steady_clock::time_point Started;
+    };
+    struct TShared;
+
+    void Start(const TRequest& request);
+    void Abandon();
+    void Finished(const std::shared_ptr<TJob>& job);
+    void Apply(const TRequest& request, TSelectionRead& read);
+    void StartNext(bool changed);
+
+    std::shared_ptr<ISelectionSource> FSource;
+    TMainWindowCore& FCore;
+    IPasteHost& FHost;
+    std::shared_ptr<TShared> FShared;
+    std::optional<TRunning> FRunning;
+    std::optional<TRequest> FWaiting; // a repeat of the running request
+    bool FFollowing = false;
+    bool FFollowDue = false; // the clipboard changed since the last clipboard read began
+    std::chrono::milliseconds FStallDeadline = kTransferStallDeadline;
+    std::uint64_t FEntryCap = kDefaultEntryCap;
+};
