@@ -53,13 +53,19 @@ private:
     bool Inspect()
     {
         std::string error;
-        TComRef<IDataObject> data = FContext.Clipboard.Read(Selection(), error);
+        TComRef<IDataObject> data;
         try {
+            TSelectionRead read = FContext.Clipboard.Read(Selection(), error);
+            data = std::move(read.Data);
+            FOwner = read.Owner;
+            if (!read.Holder.empty() && error.empty())
+                error = "it is held open by " + read.Holder;
             if (data)
                 FInspection.LoadDataObject(data.Get());
         } catch (const std::exception& failure) {
             // A data object that gives no format list (Wine's, while another
-            // program holds the clipboard open) fails the inspection.
+            // program holds the clipboard open) fails the inspection, and a
+            // desktop that cannot say what it holds fails the read.
             FInspection.clear();
             data.Reset();
             error = failure.what();
@@ -74,7 +80,7 @@ private:
         const auto& entries = FInspection.DropFormats();
         if (FOptions.Json) {
             std::string line = "{\"selection\":\"" + std::string(FOptions.Primary ? "primary" : "clipboard") +
-                               "\",\"formats\":[";
+                               "\",\"owner\":" + JsonString(FOwner) + ",\"formats\":[";
             for (const auto& entry : entries)
                 line += (&entry == entries.data() ? "{" : ",{") + JsonEntryMembers(*entry) + "}";
             FContext.Out << line << "]}\n";
@@ -137,6 +143,7 @@ private:
     TCliContext& FContext;
     TNoRows FRows;
     TFormatInspection FInspection;
+    std::string FOwner; // of what was read last
 };
 
 } // namespace

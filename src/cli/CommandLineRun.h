@@ -17,9 +17,9 @@ class IBcFileIo;
 class ICliClipboard {
 public:
     virtual ~ICliClipboard() = default;
-    // The selection's data object; null, with the reason in error, when it
-    // cannot be read.
-    virtual TComRef<IDataObject> Read(TSelection which, std::string& error) = 0;
+    // The selection's data object and owner; no data, with the reason in
+    // error, when it cannot be read. May throw: the run then fails.
+    virtual TSelectionRead Read(TSelection which, std::string& error) = 0;
     // Returns once the selection has changed since the last Read; false,
     // with the reason in error, when changes cannot be waited for.
     virtual bool WaitForChange(TSelection which, std::string& error) = 0;

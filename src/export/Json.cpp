@@ -26,5 +26,6 @@ std::string JsonString(std::string_view text)
 std::string JsonEntryMembers(const TDropFormatInfo& entry)
 {
     return "\"name\":" + JsonString(entry.FormatName()) + ",\"media\":" + JsonString(entry.TymedString()) +
-           ",\"aspect\":" + JsonString(entry.AspectString()) + ",\"size\":" + std::to_string(entry.Size());
+           ",\"aspect\":" + JsonString(entry.AspectString()) + ",\"size\":" + std::to_string(entry.Size()) +
+           (entry.FailureText().empty() ? "" : ",\"error\":" + JsonString(entry.FailureText()));
 }

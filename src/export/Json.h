@@ -13,5 +13,6 @@ class TDropFormatInfo;
 std::string JsonString(std::string_view text);
 
 // The members of one entry's object, without braces:
-// "name":…,"media":…,"aspect":…,"size":…
+// "name":…,"media":…,"aspect":…,"size":…, and "error":… for an entry whose
+// bytes could not be had.
 std::string JsonEntryMembers(const TDropFormatInfo& entry);

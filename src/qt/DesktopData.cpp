@@ -1,22 +1,19 @@
 #include "DesktopData.h"
 
 #include "MimeDataObject.h"
+#include "QtClipboardSource.h"
 #include "X11DataObject.h"
-#include "X11OwnerProcess.h"
 #include "X11SelectionSource.h"
 #include "XcbSelectionReader.h"
 #include "XdndWatcher.h"
 #include "wayland/WaylandSelectionReader.h"
 
-#include "window/MainWindowCore.h"
-
-#include <QClipboard>
 #include <QDropEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 
+#include <exception>
 #include <functional>
-#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -28,19 +25,22 @@ namespace {
 TComRef<IDataObject> ReadWhileEventsRun(const std::function<TComRef<IDataObject>()>& read)
 {
     TComRef<IDataObject> result;
+    std::exception_ptr failure;
     QEventLoop loop;
-    std::thread worker([&] {
-        result = read();
+    std::thread worker([&]() noexcept {
+        try {
+            result = read();
+        } catch (...) {
+            failure = std::current_exception();
+        }
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
     return result;
 }
-
-const char kUnfocusedWaylandClipboard[] =
-    "Qarvel cannot know what the clipboard holds now: this Wayland desktop hands the clipboard only to the "
-    "window with the keyboard focus. Click into Qarvel's window and paste again.";
 
 bool OnWayland() { return QGuiApplication::platformName() == QLatin1String("wayland"); }
 
@@ -48,39 +48,23 @@ bool OnWayland() { return QGuiApplication::platformName() == QLatin1String("wayl
 
 TDesktopData::TDesktopData()
 {
-    if (OnWayland()) {
+    if (OnWayland())
         FSource = TWaylandSelectionReader::Open();
-        return;
+    else if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        FReader = TXcbSelectionReader::Open();
+    if (FReader) {
+        FSource = std::make_shared<TX11SelectionSource>();
+        FWatcher = std::make_unique<TXdndWatcher>(*FReader);
+        QCoreApplication::instance()->installNativeEventFilter(FWatcher.get());
     }
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    FReader = TXcbSelectionReader::Open();
-    if (!FReader)
-        return;
-    FSource = std::make_shared<TX11SelectionSource>();
-    FWatcher = std::make_unique<TXdndWatcher>(*FReader);
-    QCoreApplication::instance()->installNativeEventFilter(FWatcher.get());
+    if (!FSource)
+        FSource = std::make_shared<TQtClipboardSource>();
 }
 
 TDesktopData::~TDesktopData()
 {
     if (FWatcher && QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(FWatcher.get());
-}
-
-std::string TDesktopData::SelectionOwner(TSelection which) const
-{
-    // Elsewhere (Wayland) the protocol does not say who offers the data.
-    return FReader ? X11SelectionOwnerProcess(which) : kOwnerNotTold;
-}
-
-TComRef<IDataObject> TDesktopData::Clipboard()
-{
-    // Without focus, Qt on Wayland shows no clipboard or the last one it saw.
-    if (OnWayland() && !QGuiApplication::focusWindow())
-        throw std::runtime_error(kUnfocusedWaylandClipboard);
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    return ReadMimeData(clipboard->mimeData(), !clipboard->ownsClipboard());
 }
 
 TComRef<IDataObject> TDesktopData::Drop(const QDropEvent& event)

@@ -9,9 +9,11 @@
 #include "HelpWindow.h"
 #include "ProductInfo.h"
 #include "SaveDialogs.h"
-#include "SelectionPaste.h"
+#include "QtPasteHost.h"
 #include "bc/BcIniFileIo.h"
+#include "window/FollowClipboard.h"
 #include "window/MainActions.h"
+#include "window/PasteSession.h"
 #include "window/MainWindowDesign.h"
 
 #include <QAction>
@@ -141,7 +143,7 @@ void TMainForm::Execute(TMainAction id)
     case ::cmdExit: cmdExitExecute(); break;
     case ::cmdHelp: cmdHelpExecute(); break;
     case ::cmdFollow: SetFollowing(Action(::cmdFollow)->isChecked()); break;
-    case ::cmdPasteSelection: Paste(TSelection::Primary, TPasteOrigin::Action); break;
+    case ::cmdPasteSelection: FPaste->Paste(TSelection::Primary, TPasteOrigin::Action); break;
     case ::cmdDecodedView: cmdDecodedViewExecute(); break;
     case ::cmdSave: cmdSaveExecute(); break;
     case ::cmdSaveAll: cmdSaveAllExecute(); break;
@@ -224,12 +226,15 @@ void TMainForm::CPositionGetIniFile(TCustomIniFile*& ini) { ini = &FSettings; }
 
 void TMainForm::FormCreate()
 {
-    if (auto source = FDesktop.SelectionSource())
-        FPaste = std::make_unique<TSelectionPaste>(source, this);
-    // Qt learns of a new clipboard owner from the desktop (XFixes on X11).
+    FPasteHost = new TQtPasteHost(this, [this](const QString& owner) { CFormats->setToolTip(owner); });
+    FPaste = std::make_unique<TPasteSession>(FDesktop.SelectionSource(), FCore, *FPasteHost);
+    FPasteHost->Attach(*FPaste);
+    // Qt learns of a new selection owner from the desktop (XFixes on X11).
     connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
-        if (mode == QClipboard::Clipboard)
-            RunGuarded(this, [this] { ClipboardChanged(); });
+        if (mode == QClipboard::Clipboard || mode == QClipboard::Selection)
+            RunGuarded(this, [this, mode] {
+                FPaste->SelectionChanged(mode == QClipboard::Clipboard ? TSelection::Clipboard : TSelection::Primary);
+            });
     });
     if (ReadFollowSetting(FSettings))
         SetFollowing(true);
@@ -249,47 +254,10 @@ void TMainForm::clear() { FCore.clear(); }
 void TMainForm::SetFollowing(bool following)
 {
     Action(::cmdFollow)->setChecked(following);
-    if (following == FFollowing)
+    if (following == FPaste->Following())
         return;
-    FFollowing = following;
     WriteFollowSetting(FSettings, following);
-    if (following)
-        ClipboardChanged();
-}
-
-void TMainForm::ClipboardChanged()
-{
-    if (!FFollowing || !FClipboardChanges.Changed())
-        return;
-    FollowPaste();
-}
-
-// One paste for Follow, and another at once when the clipboard changed
-// meanwhile. On the worker thread it waits for a paste of the user's that
-// runs, then starts.
-void TMainForm::FollowPaste()
-{
-    if (FPaste) {
-        std::string owner = FDesktop.SelectionOwner(TSelection::Clipboard);
-        FFollowWaiting = !FPaste->Start(TSelection::Clipboard, [this, owner](TComRef<IDataObject> object, bool cancelled) {
-            if (!cancelled)
-                RunGuarded(this, [&] {
-                    FCore.FollowPaste(object.Get());
-                    ShowOwner(owner);
-                });
-            if (FClipboardChanges.Finished())
-                FollowPaste();
-        });
-        return;
-    }
-    try {
-        do
-            FCore.FollowPaste(FDesktop.Clipboard().Get());
-        while (FClipboardChanges.Finished());
-    } catch (...) {
-        FClipboardChanges = {};
-        throw;
-    }
+    FPaste->SetFollowing(following);
 }
 
 void TMainForm::LoadDataObject(IDataObject* dataObj) { FCore.LoadDataObject(dataObj); }
@@ -304,35 +272,9 @@ void TMainForm::cmdDisplayExecute()
     FCore.DisplaySelected(CFormats->HasSelectedRow(), CFormats->SelectedData(), kDisplayActionAssertLine);
 }
 
-void TMainForm::cmdPasteExecute() { Paste(TSelection::Clipboard, TPasteOrigin::Action); }
+void TMainForm::cmdPasteExecute() { FPaste->Paste(TSelection::Clipboard, TPasteOrigin::Action); }
 
-void TMainForm::CInfoKeyPress() { Paste(TSelection::Clipboard, TPasteOrigin::ListKey); }
-
-// On the worker thread where there is one: the rows come, in the owner's
-// order, when the read ends. A cancelled paste leaves the list as it was,
-// as an unreadable clipboard does for the Paste action. A paste asked for
-// while one runs is dropped: the one under way is as new as it.
-void TMainForm::Paste(TSelection which, TPasteOrigin origin)
-{
-    if (!FPaste) {
-        if (which == TSelection::Clipboard)
-            FCore.Paste(FDesktop.Clipboard().Get(), origin);
-        return;
-    }
-    std::string owner = FDesktop.SelectionOwner(which);
-    FPaste->Start(which, [this, origin, owner](TComRef<IDataObject> object, bool cancelled) {
-        if (!cancelled)
-            RunGuarded(this, [&] {
-                FCore.Paste(object.Get(), origin);
-                ShowOwner(owner);
-            });
-        if (std::exchange(FFollowWaiting, false))
-            FollowPaste();
-    });
-}
-
-// The list's tooltip names the program that owned what was pasted.
-void TMainForm::ShowOwner(const std::string& program) { CFormats->setToolTip(FromUtf8(ClipboardOwnerText(program))); }
+void TMainForm::CInfoKeyPress() { FPaste->Paste(TSelection::Clipboard, TPasteOrigin::ListKey); }
 
 void TMainForm::cmdAboutExecute()
 {
@@ -380,9 +322,13 @@ void TMainForm::dragMoveEvent(QDragMoveEvent* event)
 
 void TMainForm::dropEvent(QDropEvent* event)
 {
+    // A drop wins over an older paste, whose result would replace its rows.
+    FPaste->Cancel();
     try {
         TComRef<IDataObject> dropped = FDesktop.Drop(*event);
         LoadDataObject(dropped.Get());
+        // The owner named there was the last paste's, not the drag source's.
+        CFormats->setToolTip({});
     } catch (const std::exception& error) {
         // Shown once the drop is over, so the source is not kept waiting.
         QString message = error.what();

@@ -5,7 +5,6 @@
 
 #include "DesktopData.h"
 #include "FormatList.h"
-#include "window/FollowClipboard.h"
 #include "window/MainActions.h"
 #include "window/MainWindowCore.h"
 
@@ -24,7 +23,8 @@ class TBcHexViewerWidget;
 class TCustomIniFile;
 class TDecodedView;
 class THelpWindow;
-class TSelectionPaste;
+class TPasteSession;
+class TQtPasteHost;
 
 class TMainForm : public QWidget, private IFormatDisplay {
     Q_OBJECT
@@ -52,9 +52,9 @@ public:
     QWidget* tbMain = nullptr;
 
     const TMainWindowCore& Core() const { return FCore; }
-    // The paste under way on the worker thread; null where pastes are read
-    // from Qt's clipboard at once.
-    TSelectionPaste* SelectionPaste() const { return FPaste.get(); }
+    // Every paste, read on a worker thread.
+    TPasteSession& PasteSession() const { return *FPaste; }
+    TQtPasteHost& PasteHost() const { return *FPasteHost; }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -81,12 +81,8 @@ private:
     void cmdSaveExecute();
     void cmdSaveAllExecute();
     void CInfoKeyPress();
-    void Paste(TSelection which, TPasteOrigin origin);
     // Follow on or off: re-inspects on every clipboard change, keeps the choice.
     void SetFollowing(bool following);
-    void ClipboardChanged();
-    void FollowPaste();
-    void ShowOwner(const std::string& program);
     void CPositionGetIniFile(TCustomIniFile*& ini);
     void LoadDataObject(IDataObject* dataObj);
 
@@ -98,13 +94,11 @@ private:
     TCustomIniFile& FSettings;
     TMainWindowCore FCore;
     TDesktopData FDesktop;
-    std::unique_ptr<TSelectionPaste> FPaste;
+    TQtPasteHost* FPasteHost = nullptr;
+    std::unique_ptr<TPasteSession> FPaste;
     std::unique_ptr<TBcFormPositionQt> CPosition;
     THelpWindow* FHelp = nullptr;
     TDecodedView* FDecodedView = nullptr;
     std::string FHelpFolder; // the help action waits for it
     std::map<TMainAction, QAction*> FActions;
-    bool FFollowing = false;
-    TChangeCoalescer FClipboardChanges;
-    bool FFollowWaiting = false; // a change came while a paste of the user's ran
 };

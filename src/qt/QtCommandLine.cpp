@@ -1,7 +1,6 @@
 #include "QtCommandLine.h"
 
 #include "DesktopData.h"
-#include "MimeDataObject.h"
 #include "bc/BcIniFileIo.h"
 #include "cli/CommandLineRun.h"
 
@@ -24,24 +23,17 @@ class TQtCliClipboard : public ICliClipboard {
 public:
     TQtCliClipboard(int& argc, char** argv) : FArgc(argc), FArgv(argv) {}
 
-    TComRef<IDataObject> Read(TSelection which, std::string& error) override
+    // Nothing waits on us here, so the read may block, within the source's
+    // deadlines.
+    TSelectionRead Read(TSelection which, std::string& error) override
     {
         if (!Connect(error))
             return {};
-        TComRef<IDataObject> data;
-        if (std::shared_ptr<ISelectionSource> source = FDesktop->SelectionSource()) {
-            // The owner's own targets, as the window lists them; nothing
-            // waits on us here, so the read may block.
-            TTransferControl control;
-            data = source->Read(which, control);
-        } else if (which == TSelection::Primary) {
-            data = ReadMimeData(QGuiApplication::clipboard()->mimeData(QClipboard::Selection), true);
-        } else {
-            data = FDesktop->Clipboard();
-        }
-        if (!data)
+        TTransferControl control;
+        TSelectionRead read = FDesktop->SelectionSource()->Read(which, control);
+        if (!read.Data)
             error = "its owner does not answer";
-        return data;
+        return read;
     }
 
     // Qt's xcb platform learns of a new owner through XFixes.

@@ -58,13 +58,15 @@ void AddReply(TGlobalDataObject& object, TXcbSelectionReader& reader, const std:
     } else if (reply.format == 32 && reply.type == XCB_ATOM_INTEGER) {
         std::string text = NumbersAsLines(Items32(reply));
         object.AddBytes(name, text.data(), text.size());
-    } else {
+    } else if (reply.block) {
         object.AddNamed(name, reply.TakeBlock());
+    } else {
+        object.AddFailed(name, reply.failure);
     }
 }
 
-// Every target in order; a refused or unanswered one is listed without
-// global memory, so the rows still show all that was offered.
+// Every target in order; one that failed is listed with why, so the rows
+// still show all that was offered.
 // answeredTargets: the list is a TARGETS answer, so the TARGETS entry needs
 // no second request. False when the read was cancelled.
 bool AddTargets(TGlobalDataObject& object, TXcbSelectionReader& reader, TXAtom selection, TXWindow owner,

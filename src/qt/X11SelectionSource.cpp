@@ -1,12 +1,16 @@
 #include "X11SelectionSource.h"
 
 #include "X11DataObject.h"
+#include "X11OwnerProcess.h"
 
-TComRef<IDataObject> TX11SelectionSource::Read(TSelection which, TTransferControl& control)
+TSelectionRead TX11SelectionSource::Read(TSelection which, TTransferControl& control)
 {
     auto reader = TXcbSelectionReader::Open();
     if (!reader)
         return {};
+    TSelectionRead read;
+    read.Owner = X11SelectionOwnerProcess(which);
     TXAtom selection = reader->Atom(which == TSelection::Primary ? "PRIMARY" : "CLIPBOARD");
-    return ReadX11Selection(*reader, selection, control);
+    read.Data = ReadX11Selection(*reader, selection, control);
+    return read;
 }

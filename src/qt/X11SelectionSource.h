@@ -8,5 +8,5 @@
 
 class TX11SelectionSource final : public ISelectionSource {
 public:
-    TComRef<IDataObject> Read(TSelection which, TTransferControl& control) override;
+    TSelectionRead Read(TSelection which, TTransferControl& control) override;
 };

@@ -1,12 +1,16 @@
 #include "XcbSelectionReader.h"
 
 #include "XcbReply.h"
+#include "inspect/EntryFailure.h"
+#include "transfer/GlobalBlockWriter.h"
 
 #include <poll.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <new>
 #include <unordered_map>
 #include <utility>
 
@@ -14,41 +18,18 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-struct TBlockFree {
-    void operator()(GlobalBlock* block) const { GlobalFree(block); }
-};
-using TBlockOwner = std::unique_ptr<GlobalBlock, TBlockFree>;
-
 // Large properties are read in pieces straight into the block, so the
 // payload never sits in a reply buffer whole as well.
 constexpr std::uint32_t kPieceWords = 1u << 20;
 // Conversions asked for at once, each on a property of its own; further
-// targets wait for a property to come free. Silent targets hold theirs, so
-// this many silent ones before all others end the read at the deadline.
+// targets wait for a property to come free.
 constexpr std::size_t kParallel = 64;
 // An INCR owner's size is only a hint: reserve no more than this for it.
 constexpr SIZE_T kMaxReserve = SIZE_T{256} << 20;
-// An INCR transfer may never end: one that grows beyond this is abandoned.
-constexpr SIZE_T kMaxTargetBytes = SIZE_T{1} << 30;
 // How soon a wait notices that the read was cancelled.
 constexpr std::chrono::milliseconds kCancelPoll{50};
 
 std::uint8_t EventType(const xcb_generic_event_t* event) { return event->response_type & 0x7F; }
-
-// Writes at used, growing by doubling, so an INCR transfer of n bytes moves
-// its bytes O(log n) times at most; the caller trims to the exact size.
-bool Store(GlobalBlock* block, SIZE_T used, const void* bytes, SIZE_T length, SIZE_T expectMore)
-{
-    SIZE_T needed = used + length + expectMore;
-    SIZE_T capacity = GlobalSize(block);
-    if (needed > capacity && !GlobalReAlloc(block, std::max(needed, capacity * 2), GMEM_MOVEABLE))
-        return false;
-    if (length != 0) {
-        std::memcpy(static_cast<char*>(GlobalLock(block)) + used, bytes, length);
-        GlobalUnlock(block);
-    }
-    return true;
-}
 
 // The next event, or null once the time is up.
 TXcbReply<xcb_generic_event_t> WaitEvent(xcb_connection_t* connection, TClock::time_point until)
@@ -71,14 +52,15 @@ struct TPropertyValue {
     TXAtom type = XCB_ATOM_NONE;
     std::uint8_t format = 8;
     SIZE_T length = 0;
+    bool tooLarge = false; // it would have taken the block past its cap: not read
 };
 
-// Reads a property of window into block at used (when there is a block;
-// one that cannot grow is freed, the rest still read) and deletes it: for
-// an INCR transfer the deletion is what asks for the next chunk. Nothing
-// when the property cannot be read.
+// Reads a property of window into writer (when there is one) and deletes
+// it: for an INCR transfer the deletion is what asks for the next chunk. A
+// property that would take the writer past its cap is deleted unread.
+// Nothing when the property cannot be read.
 std::optional<TPropertyValue> TakeProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
-                                           TBlockOwner& block, SIZE_T used)
+                                           TGlobalBlockWriter* writer, std::uint64_t cap)
 {
     TPropertyValue value;
     std::uint32_t offsetWords = 0;
@@ -95,9 +77,15 @@ std::optional<TPropertyValue> TakeProperty(xcb_connection_t* connection, xcb_win
         value.type = reply->type;
         value.format = reply->format;
         auto length = static_cast<SIZE_T>(xcb_get_property_value_length(reply.get()));
-        if (block && !Store(block.get(), used + value.length, xcb_get_property_value(reply.get()), length,
-                            reply->bytes_after))
-            block.reset();
+        if (offsetWords == 0 && writer && writer->Size() + length + reply->bytes_after > cap) {
+            if (reply->bytes_after != 0)
+                xcb_delete_property(connection, window, property);
+            value.length = length + reply->bytes_after;
+            value.tooLarge = true;
+            return value;
+        }
+        if (writer && !writer->Append(xcb_get_property_value(reply.get()), length))
+            throw std::bad_alloc();
         value.length += length;
         if (reply->bytes_after == 0)
             return value;
@@ -106,133 +94,219 @@ std::optional<TPropertyValue> TakeProperty(xcb_connection_t* connection, xcb_win
 }
 
 // One ConvertAll: every target's state, and the events that move them on.
+// Each target has its own deadline, counted from its request or its last
+// byte, so one owner's trickle never keeps another target waiting.
 class TTransfer {
 public:
-    TTransfer(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t incr,
-              const std::vector<xcb_atom_t>& properties, TTransferControl& control)
-        : FConnection(connection), FWindow(window), FIncr(incr), FFree(properties.rbegin(), properties.rend()),
-          FControl(control)
+    // pool: properties free for conversions; those that come back clean
+    // are in it again afterwards. newProperty: one more, when none is free.
+    TTransfer(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t incr, std::vector<xcb_atom_t>& pool,
+              std::function<xcb_atom_t()> newProperty, TTransferControl& control)
+        : FConnection(connection), FWindow(window), FIncr(incr), FPool(pool), FNewProperty(std::move(newProperty)),
+          FFree(std::exchange(pool, {})), FControl(control)
     {
     }
+
+    ~TTransfer() { FPool = std::move(FFree); }
+    TTransfer(const TTransfer&) = delete;
+    TTransfer& operator=(const TTransfer&) = delete;
 
     std::vector<TSelectionReply> Run(xcb_atom_t selection, xcb_window_t owner, const std::vector<TXAtom>& targets,
                                      const std::vector<std::string>& names, TXTime time)
     {
         FSelection = selection;
         FOwner = owner;
+        FNames = &names;
+        FTime = time;
         FSlots.resize(targets.size());
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            FSlots[i].target = targets[i];
         FProgress.Total = targets.size();
         if (owner != XCB_WINDOW_NONE) {
             // Its window going away means nothing more will come.
             std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
             xcb_change_window_attributes(FConnection, owner, XCB_CW_EVENT_MASK, &events);
         }
-        auto lastProgress = TClock::now();
-        std::size_t next = 0;
-        while (FProgress.Done < FSlots.size()) {
-            if (FControl.Cancelled)
-                StopAsking(next);
-            for (; next < FSlots.size() && !FFree.empty(); ++next)
-                Request(next, targets[next], time);
-            xcb_flush(FConnection);
-            if (FProgress.Done == FSlots.size())
-                break;
-            auto stall = lastProgress + FControl.StallDeadline;
-            auto event = WaitEvent(FConnection, std::min(stall, TClock::now() + kCancelPoll));
-            if (!event) {
-                if (TClock::now() >= stall || xcb_connection_has_error(FConnection))
-                    break;
-                continue;
-            }
-            std::optional<std::size_t> moved = Handle(*event);
-            if (FOwnerGone)
-                break;
-            if (moved) {
-                lastProgress = TClock::now();
-                FProgress.Target = names[*moved];
-                if (FControl.Progress)
-                    FControl.Progress(FProgress);
-            }
-        }
+        // All at once first; then, one at a time, what came back refused or
+        // empty: some bridges serve one conversion per requestor at a time.
+        std::vector<std::size_t> all(targets.size());
+        for (std::size_t i = 0; i < all.size(); ++i)
+            all[i] = i;
+        Round(all, kParallel);
+        if (targets.size() > 1)
+            for (std::size_t i = 0; i < FSlots.size() && !Stopped(); ++i)
+                if (FSlots[i].retry)
+                    Round({i}, 1);
+        Drain();
         std::vector<TSelectionReply> replies(FSlots.size());
-        for (std::size_t i = 0; i < FSlots.size(); ++i) {
-            TSlot& slot = FSlots[i];
-            if (slot.state == TState::Done && slot.block &&
-                GlobalReAlloc(slot.block.get(), slot.used, GMEM_MOVEABLE)) {
-                replies[i].block = slot.block.release();
-                replies[i].type = slot.type;
-                replies[i].format = slot.format;
-            }
-        }
+        for (std::size_t i = 0; i < FSlots.size(); ++i)
+            replies[i] = FSlots[i].Reply();
         return replies;
     }
 
 private:
-    enum class TState { Waiting, Requested, Incr, Done };
+    enum class TState { Waiting, Requested, Incr, Draining, Done };
 
-    // A target; its block is kept only while its bytes are wanted.
     struct TSlot {
         TState state = TState::Waiting;
         xcb_atom_t target = XCB_ATOM_NONE;
         xcb_atom_t property = XCB_ATOM_NONE;
         std::uint32_t sequence = 0;
-        bool wanted = true;
-        TBlockOwner block;
-        SIZE_T used = 0;
+        TClock::time_point deadline;
+        std::unique_ptr<TGlobalBlockWriter> writer; // while its bytes are wanted
         TXAtom type = XCB_ATOM_NONE;
         std::uint8_t format = 8;
+        HRESULT failure = S_OK;
+        bool withOthers = false; // requested in a round with others
+        bool retry = false;      // refused or empty in such a round: asked again alone
+        bool answered = false;
+
+        TSelectionReply Reply()
+        {
+            TSelectionReply reply;
+            if (answered && failure == S_OK && writer) {
+                reply.block = writer->Release();
+                reply.type = type;
+                reply.format = format;
+            }
+            reply.failure = reply.block ? S_OK : (failure == S_OK ? EntryFailureResult(TEntryFailure::Refused) : failure);
+            return reply;
+        }
     };
 
-    void Request(std::size_t index, xcb_atom_t target, TXTime time)
+    bool Stopped() const { return FControl.Cancelled || FOwnerGone || xcb_connection_has_error(FConnection); }
+
+    // Asks for targets, at most parallel at a time, until each has ended.
+    void Round(const std::vector<std::size_t>& targets, std::size_t parallel)
     {
-        TSlot& slot = FSlots[index];
-        slot.target = target;
-        slot.property = FFree.back();
-        FFree.pop_back();
-        slot.sequence = xcb_convert_selection(FConnection, FWindow, FSelection, target, slot.property, time).sequence;
-        slot.state = TState::Requested;
-        FByProperty[slot.property] = index;
-        FBySequence[slot.sequence] = index;
+        std::size_t next = 0;
+        for (;;) {
+            if (Stopped()) {
+                for (; next < targets.size(); ++next)
+                    Fail(targets[next], TEntryFailure::Lost);
+                break;
+            }
+            for (; next < targets.size() && FActive < parallel; ++next)
+                Request(targets[next], targets.size() > 1);
+            xcb_flush(FConnection);
+            if (next == targets.size() && FActive == 0)
+                break;
+            Wait(TClock::now() + kCancelPoll);
+        }
     }
 
-    // Ask for nothing more; what is under way is still read, so no owner
-    // is left in the middle of an INCR transfer, and then dropped.
-    void StopAsking(std::size_t& next)
+    // Handles what comes until until, and ends the targets whose deadline
+    // has passed.
+    void Wait(TClock::time_point until)
     {
-        for (; next < FSlots.size(); ++next)
-            Finish(next);
-        for (auto& slot : FSlots) {
-            slot.wanted = false;
-            slot.block.reset();
+        TClock::time_point earliest = until;
+        for (const TSlot& slot : FSlots)
+            if (Pending(slot))
+                earliest = std::min(earliest, slot.deadline);
+        if (auto event = WaitEvent(FConnection, earliest)) {
+            std::optional<std::size_t> moved = Handle(*event);
+            if (moved && FSlots[*moved].state != TState::Draining) {
+                FProgress.Target = (*FNames)[*moved];
+                FProgress.Done = static_cast<std::size_t>(std::count_if(
+                    FSlots.begin(), FSlots.end(), [](const TSlot& slot) { return slot.state == TState::Done && !slot.retry; }));
+                if (FControl.Progress)
+                    FControl.Progress(FProgress);
+            }
         }
+        TClock::time_point now = TClock::now();
+        for (std::size_t i = 0; i < FSlots.size(); ++i) {
+            if (!Pending(FSlots[i]))
+                continue;
+            if (FOwnerGone)
+                Abandon(i, TEntryFailure::Lost);
+            else if (now >= FSlots[i].deadline)
+                Abandon(i, TEntryFailure::TimedOut);
+        }
+    }
+
+    static bool Pending(const TSlot& slot)
+    {
+        return slot.state == TState::Requested || slot.state == TState::Incr || slot.state == TState::Draining;
+    }
+
+    // What was given up in the middle of an INCR transfer is still read and
+    // dropped, so its owner is left free to serve others, but for no longer
+    // than one deadline.
+    void Drain()
+    {
+        TClock::time_point end = TClock::now() + FControl.StallDeadline;
+        for (TSlot& slot : FSlots)
+            if (slot.state == TState::Draining)
+                slot.deadline = std::min(slot.deadline, end);
+        while (std::any_of(FSlots.begin(), FSlots.end(), [](const TSlot& slot) { return Pending(slot); }) &&
+               !xcb_connection_has_error(FConnection) && TClock::now() < end)
+            Wait(end);
+    }
+
+    void Request(std::size_t index, bool withOthers)
+    {
+        TSlot& slot = FSlots[index];
+        if (FFree.empty())
+            FFree.push_back(FNewProperty());
+        slot.property = FFree.back();
+        FFree.pop_back();
+        slot.sequence = xcb_convert_selection(FConnection, FWindow, FSelection, slot.target, slot.property, FTime).sequence;
+        slot.state = TState::Requested;
+        slot.deadline = TClock::now() + FControl.StallDeadline;
+        slot.retry = false;
+        slot.withOthers = withOthers;
+        slot.writer.reset();
+        FByProperty[slot.property] = index;
+        FBySequence[slot.sequence] = index;
+        ++FActive;
     }
 
     // reuse: the property may serve another target; not when its owner may
     // still write to it.
-    void Finish(std::size_t index, bool reuse = true)
+    // A draining target keeps its property until the transfer ends.
+    void End(std::size_t index, TState state, bool reuse)
     {
         TSlot& slot = FSlots[index];
-        if (slot.state == TState::Requested || slot.state == TState::Incr) {
+        if (slot.state == TState::Requested || slot.state == TState::Incr)
+            --FActive;
+        FBySequence.erase(slot.sequence);
+        if (state == TState::Done) {
             FByProperty.erase(slot.property);
-            FBySequence.erase(slot.sequence);
             if (reuse)
                 FFree.push_back(slot.property);
         }
-        slot.state = TState::Done;
-        ++FProgress.Done;
+        slot.state = state;
     }
 
+    // A target never asked for.
+    void Fail(std::size_t index, TEntryFailure why)
+    {
+        TSlot& slot = FSlots[index];
+        slot.failure = EntryFailureResult(why);
+        slot.state = TState::Done;
+    }
+
+    // A refusal, or nothing at all: asked again alone, if it was asked with others.
     void Refuse(std::size_t index)
     {
-        FSlots[index].block.reset();
-        Finish(index);
+        TSlot& slot = FSlots[index];
+        slot.failure = EntryFailureResult(TEntryFailure::Refused);
+        slot.writer.reset();
+        slot.retry = slot.withOthers;
+        End(index, TState::Done, true);
     }
 
-    // Stops reading an INCR transfer in the middle.
-    void Abandon(std::size_t index)
+    // Stops waiting for a target. An INCR transfer under way is drained
+    // without keeping its bytes; a late answer to a plain request is not
+    // waited for, and its property is never handed out again.
+    void Abandon(std::size_t index, TEntryFailure why)
     {
-        FSlots[index].block.reset();
-        Finish(index, false);
+        TSlot& slot = FSlots[index];
+        if (slot.state != TState::Draining)
+            slot.failure = EntryFailureResult(why);
+        slot.writer.reset();
+        bool draining = slot.state == TState::Incr && why != TEntryFailure::TimedOut && !FOwnerGone;
+        End(index, draining ? TState::Draining : TState::Done, false);
     }
 
     // The target an event moved on, if any.
@@ -245,6 +319,7 @@ private:
             if (found == FBySequence.end() || FSlots[found->second].state != TState::Requested)
                 return std::nullopt;
             std::size_t index = found->second;
+            FSlots[index].withOthers = false; // the server, not the owner, said no
             Refuse(index);
             return index;
         }
@@ -262,14 +337,17 @@ private:
             if (notify.window != FWindow || notify.state != XCB_PROPERTY_NEW_VALUE)
                 return std::nullopt;
             auto found = FByProperty.find(notify.atom);
-            if (found == FByProperty.end() || FSlots[found->second].state != TState::Incr)
+            if (found == FByProperty.end())
+                return std::nullopt;
+            TState state = FSlots[found->second].state;
+            if (state != TState::Incr && state != TState::Draining)
                 return std::nullopt;
             std::size_t index = found->second;
             TakeChunk(index);
             return index;
         }
         case XCB_DESTROY_NOTIFY:
-            FOwnerGone = reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window == FOwner;
+            FOwnerGone = FOwnerGone || reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window == FOwner;
             return std::nullopt;
         default:
             return std::nullopt;
@@ -300,46 +378,76 @@ private:
         TSlot& slot = FSlots[index];
         if (!answered)
             return Refuse(index);
-        if (slot.wanted)
-            slot.block.reset(GlobalAlloc(GMEM_MOVEABLE, 0));
-        std::optional<TPropertyValue> value = TakeProperty(FConnection, FWindow, slot.property, slot.block, 0);
+        slot.writer = std::make_unique<TGlobalBlockWriter>(FControl.EntryCap);
+        std::optional<TPropertyValue> value =
+            TakeProperty(FConnection, FWindow, slot.property, slot.writer.get(), FControl.EntryCap);
         if (!value)
             return Refuse(index);
+        if (value->tooLarge)
+            return Abandon(index, TEntryFailure::TooLarge);
         if (value->type == FIncr)
-            return StartIncr(slot, value->length);
-        slot.used = value->length;
+            return StartIncr(index, value->length);
+        if (value->length == 0 && slot.withOthers)
+            return Refuse(index);
+        slot.answered = true;
+        slot.failure = S_OK;
         slot.type = value->type;
         slot.format = value->format;
         FProgress.Bytes += value->length;
-        Finish(index);
+        End(index, TState::Done, true);
     }
 
     // The INCR value is the owner's lower bound of the size: reserve it, so
-    // a truthful owner's transfer never moves.
-    void StartIncr(TSlot& slot, SIZE_T length)
+    // a truthful owner's transfer never moves; one past the cap ends the
+    // transfer at once.
+    void StartIncr(std::size_t index, SIZE_T length)
     {
+        TSlot& slot = FSlots[index];
         std::uint32_t hint = 0;
-        if (slot.block && length >= sizeof hint) {
-            std::memcpy(&hint, GlobalLock(slot.block.get()), sizeof hint);
-            GlobalUnlock(slot.block.get());
+        HGLOBAL header = slot.writer->Release();
+        if (header && length >= sizeof hint) {
+            std::memcpy(&hint, GlobalLock(header), sizeof hint);
+            GlobalUnlock(header);
         }
-        if (slot.block && !GlobalReAlloc(slot.block.get(), std::min<SIZE_T>(hint, kMaxReserve), GMEM_MOVEABLE))
-            slot.block.reset();
+        GlobalFree(header);
         slot.state = TState::Incr;
+        slot.deadline = TClock::now() + FControl.StallDeadline;
+        if (hint > FControl.EntryCap) {
+            slot.failure = EntryFailureResult(TEntryFailure::TooLarge);
+            slot.writer.reset();
+            End(index, TState::Draining, false);
+            return;
+        }
+        slot.writer = std::make_unique<TGlobalBlockWriter>(FControl.EntryCap);
+        slot.writer->Room(std::min<SIZE_T>(hint, kMaxReserve));
+        slot.writer->Commit(0);
     }
 
     void TakeChunk(std::size_t index)
     {
         TSlot& slot = FSlots[index];
-        std::optional<TPropertyValue> chunk = TakeProperty(FConnection, FWindow, slot.property, slot.block, slot.used);
-        if (!chunk)
-            return Refuse(index);
-        FProgress.Bytes += chunk->length;
-        if (chunk->length == 0) // a zero-length chunk ends the transfer
-            return Finish(index);
-        slot.used += chunk->length;
-        if (slot.used > kMaxTargetBytes)
-            return Abandon(index);
+        bool keep = slot.state == TState::Incr && slot.writer;
+        std::optional<TPropertyValue> chunk = TakeProperty(FConnection, FWindow, slot.property,
+                                                           keep ? slot.writer.get() : nullptr, FControl.EntryCap);
+        if (!chunk) {
+            slot.failure = EntryFailureResult(TEntryFailure::Lost);
+            slot.writer.reset();
+            return End(index, TState::Done, false);
+        }
+        if (slot.state == TState::Incr)
+            FProgress.Bytes += chunk->length;
+        if (chunk->length == 0) { // a zero-length chunk ends the transfer
+            if (slot.state == TState::Incr) {
+                slot.answered = true;
+                slot.failure = S_OK;
+            }
+            return End(index, TState::Done, true);
+        }
+        if (slot.state == TState::Draining)
+            return;
+        slot.deadline = TClock::now() + FControl.StallDeadline;
+        if (chunk->tooLarge)
+            return Abandon(index, TEntryFailure::TooLarge);
         slot.type = chunk->type;
         slot.format = chunk->format;
     }
@@ -347,13 +455,18 @@ private:
     xcb_connection_t* FConnection;
     xcb_window_t FWindow;
     xcb_atom_t FIncr;
+    std::vector<xcb_atom_t>& FPool;
+    std::function<xcb_atom_t()> FNewProperty;
     std::vector<xcb_atom_t> FFree;
     TTransferControl& FControl;
     xcb_atom_t FSelection = XCB_ATOM_NONE;
     xcb_window_t FOwner = XCB_WINDOW_NONE;
+    const std::vector<std::string>* FNames = nullptr;
+    TXTime FTime = XCB_CURRENT_TIME;
     std::vector<TSlot> FSlots;
     std::unordered_map<xcb_atom_t, std::size_t> FByProperty;
     std::unordered_map<std::uint32_t, std::size_t> FBySequence;
+    std::size_t FActive = 0; // targets requested and not yet ended
     TTransferProgress FProgress;
     bool FOwnerGone = false;
 };
@@ -361,7 +474,7 @@ private:
 } // namespace
 
 TSelectionReply::TSelectionReply(TSelectionReply&& other) noexcept
-    : block(std::exchange(other.block, nullptr)), type(other.type), format(other.format)
+    : block(std::exchange(other.block, nullptr)), type(other.type), format(other.format), failure(other.failure)
 {
 }
 
@@ -372,6 +485,7 @@ TSelectionReply& TSelectionReply::operator=(TSelectionReply&& other) noexcept
         block = std::exchange(other.block, nullptr);
         type = other.type;
         format = other.format;
+        failure = other.failure;
     }
     return *this;
 }
@@ -384,7 +498,8 @@ struct TXcbSelectionReader::TImpl {
     xcb_connection_t* connection = nullptr;
     xcb_window_t window = 0;
     xcb_atom_t incr = 0;
-    std::vector<xcb_atom_t> properties; // one per conversion under way
+    std::vector<xcb_atom_t> properties; // free for conversions
+    std::size_t named = 0;               // QARVEL_SELECTION_<n> made so far
 
     ~TImpl()
     {
@@ -392,22 +507,27 @@ struct TXcbSelectionReader::TImpl {
             xcb_disconnect(connection);
     }
 
-    const std::vector<xcb_atom_t>& Properties()
+    // The first kParallel in one round trip.
+    std::vector<xcb_atom_t>& Properties()
     {
-        if (properties.empty()) {
+        if (named == 0) {
             std::vector<xcb_intern_atom_cookie_t> cookies;
-            for (std::size_t i = 0; i < kParallel; ++i) {
-                std::string name = "QARVEL_SELECTION_" + std::to_string(i);
+            for (; named < kParallel; ++named) {
+                std::string name = PropertyName(named);
                 cookies.push_back(xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()));
             }
-            for (auto cookie : cookies) {
-                auto reply = Adopt(xcb_intern_atom_reply(connection, cookie, nullptr));
-                if (reply)
+            for (auto cookie : cookies)
+                if (auto reply = Adopt(xcb_intern_atom_reply(connection, cookie, nullptr)))
                     properties.push_back(reply->atom);
-            }
         }
         return properties;
     }
+
+    // A property never used before: one that a late owner may still write
+    // to is not handed out again.
+    xcb_atom_t NewProperty() { return InternAtom(connection, PropertyName(named++)); }
+
+    static std::string PropertyName(std::size_t index) { return "QARVEL_SELECTION_" + std::to_string(index); }
 };
 
 std::unique_ptr<TXcbSelectionReader> TXcbSelectionReader::Open(const char* display)
@@ -473,7 +593,8 @@ std::vector<TSelectionReply> TXcbSelectionReader::ConvertAll(TXAtom selection, T
                                                              const std::vector<std::string>& names, TXTime time,
                                                              TTransferControl& control)
 {
-    TTransfer transfer(FImpl->connection, FImpl->window, FImpl->incr, FImpl->Properties(), control);
+    TTransfer transfer(FImpl->connection, FImpl->window, FImpl->incr, FImpl->Properties(),
+                       [impl = FImpl.get()] { return impl->NewProperty(); }, control);
     return transfer.Run(selection, owner, targets, names, time);
 }
 

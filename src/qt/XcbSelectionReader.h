@@ -23,12 +23,13 @@ using TXWindow = std::uint32_t;
 using TXTime = std::uint32_t;
 
 // What a conversion gave: the bytes and the type the owner named them by,
-// in the unit size (8, 16 or 32 bits) it sent them in. No block: refused,
-// rejected by the server, or not finished before the owner stalled.
+// in the unit size (8, 16 or 32 bits) it sent them in. No block: failure
+// says why (an EntryFailureResult).
 struct TSelectionReply {
     HGLOBAL block = nullptr; // owned by the reply
     TXAtom type = 0;
     std::uint8_t format = 8;
+    HRESULT failure = S_OK;
 
     TSelectionReply() = default;
     TSelectionReply(TSelectionReply&& other) noexcept;
@@ -54,14 +55,15 @@ public:
     // The selection's owner window; 0 when it has none.
     TXWindow Owner(TXAtom selection);
 
-    // Asks the owner to convert the selection to every target, all at once on
-    // properties of their own, and reads the answers as they come, INCR
-    // transfers included. Returns when every target is answered or refused,
-    // or when the owner has made no progress for control.StallDeadline (or
-    // its window went away): what is still pending then stays without a
-    // block. Once control.Cancelled is set no new target is asked for and the
-    // transfers under way are read to their end and dropped, so the owner
-    // is left free to serve others. names: shown in the progress.
+    // Asks the owner to convert the selection to every target, many at once
+    // on properties of their own, and reads the answers as they come, INCR
+    // transfers included; a target refused or empty among others is asked
+    // again alone. Each target ends when answered or refused, when it passes
+    // control.EntryCap (checked before its block grows), or when its owner
+    // has sent it nothing for control.StallDeadline; all end when the
+    // owner's window goes away. Once control.Cancelled is set no new target
+    // is asked for. Transfers given up are drained for at most one deadline,
+    // so the owner is left free to serve others. names: shown in the progress.
     std::vector<TSelectionReply> ConvertAll(TXAtom selection, TXWindow owner, const std::vector<TXAtom>& targets,
                                             const std::vector<std::string>& names, TXTime time,
                                             TTransferControl& control);

@@ -1,6 +1,7 @@
 #include "GlobalBlockWriter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -9,7 +10,7 @@ constexpr std::size_t kFirstCapacity = 64 * 1024;
 
 } // namespace
 
-TGlobalBlockWriter::TGlobalBlockWriter() : FBlock(GlobalAlloc(GMEM_MOVEABLE, 0))
+TGlobalBlockWriter::TGlobalBlockWriter(std::uint64_t cap) : FBlock(GlobalAlloc(GMEM_MOVEABLE, 0)), FCap(cap)
 {
     if (!FBlock)
         throw std::bad_alloc();
@@ -32,15 +33,26 @@ void TGlobalBlockWriter::Unlock()
 std::span<std::byte> TGlobalBlockWriter::Room(std::size_t atLeast)
 {
     Unlock();
+    if (PastCap())
+        return {};
+    // One byte past the cap is room enough to tell that a stream passed it.
+    const std::uint64_t limit = FCap == UINT64_MAX ? FCap : FCap + 1;
     std::size_t capacity = GlobalSize(FBlock);
-    if (capacity - FUsed < atLeast) {
+    if (capacity - FUsed < atLeast && capacity < limit) {
         // Doubling keeps the number of moves logarithmic in the final size;
         // large blocks grow in place where the allocator can remap them.
-        std::size_t wanted = std::max({kFirstCapacity, capacity * 2, FUsed + atLeast});
-        if (wanted < FUsed || !GlobalReAlloc(FBlock, wanted, GMEM_MOVEABLE))
+        std::uint64_t wanted = std::max<std::uint64_t>({kFirstCapacity, std::uint64_t{capacity} * 2, std::uint64_t{FUsed} + atLeast});
+        wanted = std::min(wanted, limit);
+        if (wanted < FUsed || wanted > SIZE_MAX)
             return {};
+        HGLOBAL grown = GlobalReAlloc(FBlock, static_cast<SIZE_T>(wanted), GMEM_MOVEABLE);
+        if (!grown)
+            return {};
+        FBlock = grown;
         capacity = GlobalSize(FBlock);
     }
+    if (capacity == FUsed)
+        return {};
     auto* start = static_cast<std::byte*>(GlobalLock(FBlock));
     if (!start)
         return {};
@@ -54,11 +66,30 @@ void TGlobalBlockWriter::Commit(std::size_t count)
     FUsed += std::min<std::size_t>(count, static_cast<std::size_t>(GlobalSize(FBlock)) - FUsed);
 }
 
+bool TGlobalBlockWriter::Append(const void* bytes, std::size_t count)
+{
+    while (count != 0) {
+        std::span<std::byte> room = Room(count);
+        if (room.empty())
+            return false;
+        std::size_t piece = std::min(count, room.size());
+        std::memcpy(room.data(), bytes, piece);
+        Commit(piece);
+        bytes = static_cast<const std::byte*>(bytes) + piece;
+        count -= piece;
+    }
+    return true;
+}
+
 HGLOBAL TGlobalBlockWriter::Release()
 {
     Unlock();
-    if (GlobalSize(FBlock) != FUsed && !GlobalReAlloc(FBlock, FUsed, GMEM_MOVEABLE))
-        return nullptr;
+    if (GlobalSize(FBlock) != FUsed) {
+        HGLOBAL cut = GlobalReAlloc(FBlock, FUsed, GMEM_MOVEABLE);
+        if (!cut)
+            return nullptr;
+        FBlock = cut;
+    }
     HGLOBAL block = FBlock;
     FBlock = nullptr;
     return block;

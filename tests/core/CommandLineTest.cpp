@@ -96,19 +96,22 @@ public:
     IDataObject* given = nullptr;                // handed out instead of reads when set
     std::vector<TSelection> asked;
     int changes = 0;
+    std::string owner = "xclip";
 
-    TComRef<IDataObject> Read(TSelection which, std::string& error) override
+    TSelectionRead Read(TSelection which, std::string& error) override
     {
         asked.push_back(which);
+        TSelectionRead read;
+        read.Owner = owner;
         if (given) {
             given->AddRef();
-            return TComRef<IDataObject>(given);
-        }
-        if (FNext >= reads.size()) {
+            read.Data = TComRef<IDataObject>(given);
+        } else if (FNext >= reads.size()) {
             error = "it is held open by another program";
-            return {};
+        } else {
+            read.Data = DataObjectOf(reads[FNext++]);
         }
-        return DataObjectOf(reads[FNext++]);
+        return read;
     }
     bool WaitForChange(TSelection, std::string& error) override
     {

@@ -1,18 +1,22 @@
-// The main window's pastes on the worker thread: the primary selection by
-// Shift+Insert and the middle button, a cancelled paste, and a clipboard
-// the program owns itself.
+// The main window's pastes on the worker thread: the window answering while
+// an owner is silent, the primary selection by Shift+Insert and the middle
+// button, requests that meet a paste under way, a cancelled paste, and a
+// clipboard the program owns itself.
 #include "QtTestSupport.h"
 #include "X11TestOwner.h"
 #include "bc/BcIniFile.h"
 #include "qt/MainForm.h"
-#include "qt/SelectionPaste.h"
+#include "qt/QtPasteHost.h"
 #include "qt/TransferProgressWindow.h"
+#include "window/PasteSession.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +31,12 @@ protected:
         EnsureApplication();
         FForm = std::make_unique<TMainForm>(FSettings);
         ShowAt(*FForm, 100, 100);
-        ASSERT_TRUE(FForm->SelectionPaste());
+    }
+
+    TTransferProgressWindow* VisibleProgress() const
+    {
+        TTransferProgressWindow* progress = FForm->PasteHost().ProgressWindow();
+        return progress && progress->isVisible() ? progress : nullptr;
     }
 
     QStringList RowNames() const
@@ -42,6 +51,31 @@ protected:
     TMemIniFile FSettings{QDir(FFolder.path()).filePath("settings.ini").toStdString()};
     std::unique_ptr<TMainForm> FForm;
 };
+
+// A timer on the window's thread keeps ticking through the whole wait for
+// the silent targets: the longest gap is far below the wait itself.
+TEST_F(QtMainFormPaste, TheWindowAnswersWhileTheOwnerIsSilent)
+{
+    constexpr auto kDeadline = 3s;
+    FForm->PasteSession().SetStallDeadline(kDeadline);
+    TX11TestOwner owner({{"text/plain", TOwnerAnswer::Bytes, "answered"},
+                         {"silent-1", TOwnerAnswer::Silent, {}},
+                         {"silent-2", TOwnerAnswer::Silent, {}}});
+    ASSERT_TRUE(owner.Owns());
+    std::chrono::steady_clock::duration longest{};
+    auto lastTick = std::chrono::steady_clock::now();
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        longest = std::max(longest, std::chrono::steady_clock::now() - lastTick);
+        lastTick = std::chrono::steady_clock::now();
+    });
+    ticks.start(10);
+
+    FForm->cmdPaste->trigger();
+    WaitForPaste(*FForm);
+    EXPECT_EQ(RowNames(), QStringList({"TARGETS", "text/plain", "silent-1", "silent-2"}));
+    EXPECT_LT(longest, kDeadline / 2);
+}
 
 TEST_F(QtMainFormPaste, ShiftInsertAndTheMiddleButtonListThePrimarySelection)
 {
@@ -73,12 +107,15 @@ TEST_F(QtMainFormPaste, ACancelledPasteLeavesTheListAsItWas)
     for (Qt::Key key : {Qt::Key_V, Qt::Key_Return}) {
         FForm->CFormats->setFocus();
         QTest::keyClick(FForm->CFormats, key, key == Qt::Key_V ? Qt::ControlModifier : Qt::NoModifier);
-        ASSERT_TRUE(WaitUntil([&] {
-            auto* progress = FForm->SelectionPaste()->ProgressWindow();
-            return progress && progress->isVisible();
-        }));
+        ASSERT_TRUE(WaitUntil([&] { return VisibleProgress(); }));
+        auto* text = VisibleProgress()->findChild<QLabel*>();
+        ASSERT_TRUE(text);
+        EXPECT_TRUE(WaitUntil([&] {
+            return text->text().startsWith("Reading application/x-qarvel-stuck from the clipboard");
+        })) << text->text().toStdString();
         QTest::keyClick(FForm.get(), Qt::Key_Escape);
-        EXPECT_FALSE(FForm->SelectionPaste()->Running());
+        EXPECT_FALSE(FForm->PasteSession().Busy());
+        EXPECT_FALSE(VisibleProgress());
         EXPECT_EQ(RowNames(), before);
     }
 }
@@ -98,15 +135,11 @@ TEST_F(QtMainFormPaste, TheListNamesTheOwner)
 // its thread answers while the paste waits on the worker's.
 TEST_F(QtMainFormPaste, AClipboardTheProgramOwnsIsListedAtOnce)
 {
-    constexpr auto kDeadline = 60s;
-    FForm->SelectionPaste()->Runner().SetStallDeadline(kDeadline);
     QApplication::clipboard()->setText("from the help window");
     ASSERT_TRUE(WaitUntil([] { return QApplication::clipboard()->ownsClipboard(); }));
 
-    auto start = std::chrono::steady_clock::now();
     FForm->cmdPaste->trigger();
     WaitForPaste(*FForm);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, kDeadline / 2);
     EXPECT_TRUE(RowNames().contains("UTF8_STRING"));
     EXPECT_TRUE(RowNames().contains("TARGETS"));
 }

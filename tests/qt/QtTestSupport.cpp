@@ -4,7 +4,7 @@
 
 #include "inspect/FormatInspection.h"
 #include "qt/MainForm.h"
-#include "qt/SelectionPaste.h"
+#include "window/PasteSession.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -102,7 +102,7 @@ void ExpectSameAsXclip(const std::vector<std::shared_ptr<TDropFormatInfo>>& entr
 
 void WaitForPaste(const TMainForm& form)
 {
-    EXPECT_TRUE(WaitUntil([&] { return !form.SelectionPaste() || !form.SelectionPaste()->Running(); }, std::chrono::seconds(60)));
+    EXPECT_TRUE(WaitUntil([&] { return !form.PasteSession().Busy(); }, std::chrono::seconds(60)));
 }
 
 void ShowAt(QWidget& window, int x, int y)

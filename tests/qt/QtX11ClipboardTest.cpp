@@ -32,7 +32,7 @@ TReadResult ReadSelection(TTransferControl& control, TSelection which = TSelecti
     std::atomic<bool> done{false};
     auto start = TClock::now();
     std::thread worker([&] {
-        result.Object = TX11SelectionSource().Read(which, control);
+        result.Object = TX11SelectionSource().Read(which, control).Data;
         done = true;
     });
     EXPECT_TRUE(WaitUntil([&] { return done.load(); }, 120s));

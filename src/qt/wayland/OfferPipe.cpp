@@ -31,7 +31,7 @@ private:
     int FFd;
 };
 
-enum class TDrain { Open, Ended, Failed };
+enum class TDrain { Open, Ended, TooLarge, Failed };
 
 // Reads what the pipe holds now.
 TDrain Drain(int fd, TGlobalBlockWriter& writer, TTransferProgress& progress, bool& arrived)
@@ -39,7 +39,7 @@ TDrain Drain(int fd, TGlobalBlockWriter& writer, TTransferProgress& progress, bo
     for (;;) {
         std::span<std::byte> room = writer.Room(kReadRoom);
         if (room.empty())
-            return TDrain::Failed;
+            return writer.PastCap() ? TDrain::TooLarge : TDrain::Failed;
         ssize_t count = read(fd, room.data(), room.size());
         if (count > 0) {
             writer.Commit(static_cast<std::size_t>(count));
@@ -63,7 +63,7 @@ TPipeResult ReadOfferPipe(int fd, wl_display* display, TTransferControl& control
     TFd pipe(fd);
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     fcntl(fd, F_SETPIPE_SZ, kPipeSize); // a smaller pipe only costs speed
-    TGlobalBlockWriter writer;
+    TGlobalBlockWriter writer(control.EntryCap);
     TClock::time_point lastArrival = TClock::now();
     for (;;) {
         if (control.Cancelled)
@@ -85,6 +85,8 @@ TPipeResult ReadOfferPipe(int fd, wl_display* display, TTransferControl& control
         }
         if (drained == TDrain::Failed)
             return {TPipeEnd::Failed, nullptr};
+        if (drained == TDrain::TooLarge || writer.PastCap())
+            return {TPipeEnd::TooLarge, nullptr};
         if (drained == TDrain::Ended) {
             HGLOBAL block = writer.Release();
             return {block ? TPipeEnd::Complete : TPipeEnd::Failed, block};

@@ -13,6 +13,7 @@ enum class TPipeEnd {
     Complete,  // the owner wrote everything and closed its end
     Stalled,   // the owner sent nothing for the whole stall deadline
     Cancelled, // the waiting side asked us to stop
+    TooLarge,  // the owner wrote more than the entry cap
     Failed     // the pipe, the connection or the memory gave out
 };
 

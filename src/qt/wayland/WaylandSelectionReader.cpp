@@ -3,7 +3,9 @@
 #include "DataControlProtocol.h"
 #include "DisplayWait.h"
 #include "OfferPipe.h"
+#include "inspect/EntryFailure.h"
 #include "inspect/GlobalDataObject.h"
+#include "window/MainWindowCore.h"
 
 #include <wayland-client.h>
 
@@ -116,21 +118,29 @@ private:
     TDeviceState FState;
 };
 
-// Every type in order; after a stall the owner gets no more requests, and
-// its remaining types are listed without bytes.
+HRESULT PipeFailure(TPipeEnd end)
+{
+    switch (end) {
+    case TPipeEnd::Stalled: return EntryFailureResult(TEntryFailure::TimedOut);
+    case TPipeEnd::TooLarge: return EntryFailureResult(TEntryFailure::TooLarge);
+    default: return EntryFailureResult(TEntryFailure::Lost);
+    }
+}
+
+// Every type in order, one at a time, each with its own deadline: a type
+// that stalls (kwin's pass-through TARGETS) costs the others nothing.
 bool ReadTypes(TGlobalDataObject& object, wl_display* display, wl_proxy* offer,
                const std::vector<std::string>& types, TTransferControl& control)
 {
     TTransferProgress progress;
     progress.Total = types.size();
-    bool stalled = false;
     for (const std::string& type : types) {
         progress.Target = type;
         if (control.Progress)
             control.Progress(progress);
         int ends[2];
-        if (stalled || pipe2(ends, O_CLOEXEC) != 0) {
-            object.AddNamed(type, nullptr);
+        if (pipe2(ends, O_CLOEXEC) != 0) {
+            object.AddFailed(type, EntryFailureResult(TEntryFailure::Lost));
             ++progress.Done;
             continue;
         }
@@ -141,8 +151,10 @@ bool ReadTypes(TGlobalDataObject& object, wl_display* display, wl_proxy* offer,
         TPipeResult result = ReadOfferPipe(ends[0], display, control, progress);
         if (result.End == TPipeEnd::Cancelled)
             return false;
-        stalled = result.End == TPipeEnd::Stalled;
-        object.AddNamed(type, result.Block);
+        if (result.Block)
+            object.AddNamed(type, result.Block);
+        else
+            object.AddFailed(type, PipeFailure(result.End));
         ++progress.Done;
     }
     if (control.Progress)
@@ -209,7 +221,16 @@ std::string TWaylandSelectionReader::Protocol() const
            std::to_string(wl_proxy_get_version(FImpl->Manager));
 }
 
-TComRef<IDataObject> TWaylandSelectionReader::Read(TSelection which, TTransferControl& control)
+TSelectionRead TWaylandSelectionReader::Read(TSelection which, TTransferControl& control)
+{
+    // The protocol does not say who offers the data.
+    TSelectionRead read;
+    read.Owner = kOwnerNotTold;
+    read.Data = ReadData(which, control);
+    return read;
+}
+
+TComRef<IDataObject> TWaylandSelectionReader::ReadData(TSelection which, TTransferControl& control)
 {
     std::lock_guard<std::mutex> reading(FImpl->Reading);
     wl_display* display = FImpl->Display;

@@ -25,10 +25,10 @@ public:
     TWaylandSelectionReader(const TWaylandSelectionReader&) = delete;
     TWaylandSelectionReader& operator=(const TWaylandSelectionReader&) = delete;
 
-    // One read at a time; other callers wait for it. A type the owner
-    // refused to write, or that was pending when the owner stalled, is
-    // listed without global memory. Empty when there is no selection.
-    TComRef<IDataObject> Read(TSelection which, TTransferControl& control) override;
+    // One read at a time; other callers wait for it. A type the owner did
+    // not write in time, or wrote past the cap, is listed with why. Empty
+    // when there is no selection.
+    TSelectionRead Read(TSelection which, TTransferControl& control) override;
 
     // The manager interface in use and its version, e.g.
     // "zwlr_data_control_manager_v1 2".
@@ -37,5 +37,6 @@ public:
 private:
     struct TImpl;
     explicit TWaylandSelectionReader(std::unique_ptr<TImpl> impl);
+    TComRef<IDataObject> ReadData(TSelection which, TTransferControl& control);
     std::unique_ptr<TImpl> FImpl;
 };

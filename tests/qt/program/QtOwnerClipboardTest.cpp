@@ -19,7 +19,7 @@ TEST(QtOwnerClipboard, EveryTargetAsXclipReadsIt)
                                                                        {"text/html", "<p>html</p>"},
                                                                        {"application/x-qarvel-a", QByteArray("\0\1\2", 3)}})));
     TTransferControl control;
-    TComRef<IDataObject> clipboard = TX11SelectionSource().Read(TSelection::Clipboard, control);
+    TComRef<IDataObject> clipboard = TX11SelectionSource().Read(TSelection::Clipboard, control).Data;
     ASSERT_TRUE(clipboard);
     ExpectSameAsXclip(Inspect(clipboard.Get()));
     source.kill();

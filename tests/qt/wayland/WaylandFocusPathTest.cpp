@@ -3,7 +3,7 @@
 // the keyboard focus, and without it the program says it cannot know.
 #include "QtTestSupport.h"
 #include "bc/BcIniFile.h"
-#include "qt/DesktopData.h"
+#include "qt/QtClipboardSource.h"
 #include "qt/MainForm.h"
 #include "qt/wayland/WaylandSelectionReader.h"
 
@@ -69,8 +69,8 @@ TEST_F(WaylandFocusPath, TheFocusedWindowListsTheImageWithoutQtsOwnRow)
     // What the row below must not show.
     ASSERT_TRUE(QGuiApplication::clipboard()->mimeData()->formats().contains("application/x-qt-image"));
 
-    TDesktopData desktop;
-    TComRef<IDataObject> clipboard = desktop.Clipboard();
+    TTransferControl control;
+    TComRef<IDataObject> clipboard = TQtClipboardSource().Read(TSelection::Clipboard, control).Data;
     auto entries = Inspect(clipboard.Get());
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0]->FormatName(), "image/png");
@@ -80,8 +80,8 @@ TEST_F(WaylandFocusPath, TheFocusedWindowListsTheImageWithoutQtsOwnRow)
 TEST_F(WaylandFocusPath, WithoutTheFocusTheClipboardIsNotGuessed)
 {
     ASSERT_EQ(QGuiApplication::focusWindow(), nullptr);
-    TDesktopData desktop;
-    EXPECT_THROW(desktop.Clipboard(), std::runtime_error);
+    TTransferControl control;
+    EXPECT_THROW(TQtClipboardSource().Read(TSelection::Clipboard, control), std::runtime_error);
 }
 
 } // namespace

@@ -29,7 +29,7 @@ int main()
     std::uint64_t base = PeakResidentBytes();
     auto start = std::chrono::steady_clock::now();
     TTransferControl control;
-    TComRef<IDataObject> data = reader->Read(TSelection::Clipboard, control);
+    TComRef<IDataObject> data = reader->Read(TSelection::Clipboard, control).Data;
     auto elapsed = std::chrono::steady_clock::now() - start;
     if (!data)
         return 1;

@@ -57,7 +57,7 @@ TEST_P(WaylandSelection, RowsAndBytesAreWhatWlPasteReads)
     TTransferControl control;
     TTransferProgress last;
     control.Progress = [&last](const TTransferProgress& progress) { last = progress; };
-    TComRef<IDataObject> data = reader->Read(test.Which, control);
+    TComRef<IDataObject> data = reader->Read(test.Which, control).Data;
     ASSERT_TRUE(data);
     auto entries = Inspect(data.Get());
 
@@ -82,10 +82,10 @@ TEST(WaylandSelectionReader, ShowsTheCurrentSelectionNeverAnEarlierOne)
     {
         QProcess first;
         StartWaylandSource(first, {"text/x-first=text:one", "text/x-common=text:first"});
-        ASSERT_EQ(Inspect(reader->Read(TSelection::Clipboard, control).Get()).size(), 2u);
+        ASSERT_EQ(Inspect(reader->Read(TSelection::Clipboard, control).Data.Get()).size(), 2u);
         QProcess second;
         StartWaylandSource(second, {"text/x-common=text:second"});
-        auto entries = Inspect(reader->Read(TSelection::Clipboard, control).Get());
+        auto entries = Inspect(reader->Read(TSelection::Clipboard, control).Data.Get());
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0]->FormatName(), "text/x-common");
         EXPECT_EQ(QtEntryBytes(*entries[0]), QByteArray("second"));
@@ -94,7 +94,7 @@ TEST(WaylandSelectionReader, ShowsTheCurrentSelectionNeverAnEarlierOne)
     }
     // Both owners gone: the compositor holds no selection any more.
     ASSERT_TRUE(WaitUntil([] { return WlPasteTypes(TSelection::Clipboard).isEmpty(); }));
-    TComRef<IDataObject> empty = reader->Read(TSelection::Clipboard, control);
+    TComRef<IDataObject> empty = reader->Read(TSelection::Clipboard, control).Data;
     ASSERT_TRUE(empty);
     EXPECT_TRUE(Inspect(empty.Get()).empty());
 }
@@ -112,7 +112,7 @@ TEST(WaylandSelectionReader, AnOwnerThatNeverWritesCostsOneDeadline)
     ASSERT_TRUE(reader);
     TTransferControl control;
     control.StallDeadline = std::chrono::milliseconds(300);
-    TComRef<IDataObject> data = reader->Read(TSelection::Clipboard, control);
+    TComRef<IDataObject> data = reader->Read(TSelection::Clipboard, control).Data;
     ASSERT_TRUE(data);
     auto entries = Inspect(data.Get());
     ASSERT_EQ(entries.size(), 4u);
@@ -137,7 +137,7 @@ TEST(WaylandSelectionReader, ACancelledReadGivesNothing)
         if (progress.Target == "application/x-silent")
             control.Cancelled = true;
     };
-    EXPECT_FALSE(reader->Read(TSelection::Clipboard, control));
+    EXPECT_FALSE(reader->Read(TSelection::Clipboard, control).Data);
 }
 
 TEST(WaylandSelectionReader, NoCompositorNoReader)
