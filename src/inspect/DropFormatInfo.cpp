@@ -36,13 +36,16 @@ std::string TymedToString(DWORD flags)
     return text;
 }
 
+// The entry's name must outlive the data object that registered it.
 TDropFormatInfo::TDropFormatInfo(const FORMATETC& AFmtEtc) : FFmtEtc(AFmtEtc)
 {
     ClearMedium(FStg);
+    RetainClipboardFormat(FFmtEtc.cfFormat);
 }
 
 TDropFormatInfo::~TDropFormatInfo()
 {
+    ReleaseClipboardFormat(FFmtEtc.cfFormat);
     ReleaseStgMedium(&FStg);
     if (FFmtEtc.ptd)
         CoTaskMemFree(FFmtEtc.ptd);

@@ -38,6 +38,8 @@ TGlobalDataObject::~TGlobalDataObject()
     for (auto& entry : FEntries) {
         if (entry.owner)
             entry.owner->Release();
+        if (entry.named)
+            ReleaseClipboardFormat(entry.format.cfFormat);
         CoTaskMemFree(entry.format.ptd);
     }
 }
@@ -46,7 +48,7 @@ void TGlobalDataObject::Add(const FORMATETC& entry, HGLOBAL block)
 {
     FORMATETC format = entry;
     format.ptd = CopyTargetDevice(entry.ptd);
-    FEntries.push_back({format, block, block ? new TBlockOwner(block) : nullptr, E_OUTOFMEMORY});
+    FEntries.push_back({format, block, block ? new TBlockOwner(block) : nullptr, E_OUTOFMEMORY, false});
 }
 
 namespace {
@@ -62,11 +64,13 @@ CLIPFORMAT RegisterNamed(const std::string& formatName)
 void TGlobalDataObject::AddNamed(const std::string& formatName, HGLOBAL block)
 {
     Add({RegisterNamed(formatName), nullptr, DVASPECT_CONTENT, -1, block ? TYMED_HGLOBAL : TYMED_NULL}, block);
+    FEntries.back().named = true;
 }
 
 void TGlobalDataObject::AddFailed(const std::string& formatName, HRESULT why)
 {
     Add({RegisterNamed(formatName), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}, nullptr);
+    FEntries.back().named = true;
     FEntries.back().failure = why;
 }
 

@@ -48,6 +48,7 @@ private:
         HGLOBAL block;
         IUnknown* owner; // frees the block on its last release; null without one
         HRESULT failure = S_OK; // what GetData answers when there is no block
+        bool named = false;     // holds the registration of its name
     };
 
     TGlobalDataObject() : TInterfacedObject(IID_IDataObject, 1) {}

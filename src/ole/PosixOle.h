@@ -231,6 +231,13 @@ UINT RegisterClipboardFormatW(LPCWSTR lpszFormat);
 // still answers with the number of the first spelling registered.
 UINT RegisterCaseSensitiveClipboardFormatW(LPCWSTR lpszFormat);
 int GetClipboardFormatNameW(UINT format, LPWSTR lpszFormatName, int cchMaxCount);
+// A case-sensitive registration is held by whoever registered it: each
+// RegisterCaseSensitiveClipboardFormatW and each Retain is matched by one
+// Release, and the number names something else once none holds it. The
+// desktop offers any number of names over a long session; Windows' 16,384
+// numbers would run out. Names registered by RegisterClipboardFormatW stay.
+void RetainClipboardFormat(UINT format);
+void ReleaseClipboardFormat(UINT format);
 
 void ReleaseStgMedium(STGMEDIUM* pmedium);
 

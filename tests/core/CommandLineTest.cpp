@@ -163,7 +163,7 @@ TEST(CommandLineRun, ListJsonIsOneObjectOnOneLine)
     TScriptedClipboard clipboard({kOffer});
     TRun run = RunCli("--list --json --primary", clipboard);
     EXPECT_EQ(run.code, kCliDone);
-    EXPECT_EQ(run.out, "{\"selection\":\"primary\",\"formats\":["
+    EXPECT_EQ(run.out, "{\"selection\":\"primary\",\"owner\":\"xclip\",\"formats\":["
                        "{\"name\":\"text/html\",\"media\":\"HGLOBAL\",\"aspect\":\"CONTENT\",\"size\":11},"
                        "{\"name\":\"odd \\\"name\\\"\\u0009\",\"media\":\"HGLOBAL\",\"aspect\":\"CONTENT\",\"size\":3},"
                        "{\"name\":\"empty\",\"media\":\"HGLOBAL\",\"aspect\":\"CONTENT\",\"size\":0}]}\n");
@@ -258,9 +258,9 @@ TEST(CommandLineRun, WatchPrintsTheRowsAtStartAndAfterEachChange)
     clipboard.changes = 3;
     TRun run = RunCli("--watch --json", clipboard);
     EXPECT_EQ(run.code, kCliFailed);
-    EXPECT_EQ(run.out, "{\"selection\":\"clipboard\",\"formats\":[{\"name\":\"a\",\"media\":\"HGLOBAL\",\"aspect\":\"CONTENT\",\"size\":1}]}\n"
-                       "{\"selection\":\"clipboard\",\"formats\":[]}\n"
-                       "{\"selection\":\"clipboard\",\"formats\":[{\"name\":\"b\",\"media\":\"HGLOBAL\",\"aspect\":\"CONTENT\",\"size\":2},"
+    EXPECT_EQ(run.out, "{\"selection\":\"clipboard\",\"owner\":\"xclip\",\"formats\":[{\"name\":\"a\",\"media\":\"HGLOBAL\",\"aspect\":\"CONTENT\",\"size\":1}]}\n"
+                       "{\"selection\":\"clipboard\",\"owner\":\"xclip\",\"formats\":[]}\n"
+                       "{\"selection\":\"clipboard\",\"owner\":\"xclip\",\"formats\":[{\"name\":\"b\",\"media\":\"HGLOBAL\",\"aspect\":\"CONTENT\",\"size\":2},"
                        "{\"name\":\"c\",\"media\":\"HGLOBAL\",\"aspect\":\"CONTENT\",\"size\":0}]}\n");
     // The fourth read finds the clipboard held open: said, and watched on.
     EXPECT_EQ(run.err, "The clipboard could not be read: it is held open by another program\n"

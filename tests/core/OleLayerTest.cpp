@@ -1,5 +1,6 @@
 // The OLE services the core relies on. The same cases run natively against
 // our layer and under Wine against the system's.
+#include "core/Utf.h"
 #include "ole/Ole.h"
 
 #include "FakeDataObject.h"
@@ -90,6 +91,28 @@ TEST(ClipboardFormats, CaseSensitiveNamesGetANumberPerSpelling)
     EXPECT_EQ(NameOf(lower), u"text/x-qarvel-case");
     EXPECT_EQ(NameOf(upper), u"TEXT/X-Qarvel-Case");
     EXPECT_EQ(RegisterClipboardFormatW(OLESTR("Text/X-QARVEL-case")), lower);
+}
+
+// A long session meets more names than there are numbers: a number is free
+// again once nothing holds its name, and a held one keeps its name.
+TEST(ClipboardFormats, NumbersOfNamesNoLongerHeldAreReused)
+{
+    UINT held = RegisterCaseSensitiveClipboardFormatW(OLESTR("application/x-qarvel-held"));
+    for (int round = 0; round < 5; ++round) {
+        std::vector<UINT> formats;
+        for (int i = 0; i < 4000; ++i) {
+            std::u16string name = u"application/x-qarvel-" + Utf8ToUtf16(std::to_string(round * 4000 + i));
+            UINT format = RegisterCaseSensitiveClipboardFormatW(reinterpret_cast<LPCWSTR>(name.c_str()));
+            ASSERT_NE(format, 0u) << "round " << round << ", name " << i;
+            ASSERT_EQ(NameOf(format), name);
+            formats.push_back(format);
+        }
+        for (UINT format : formats)
+            ReleaseClipboardFormat(format);
+    }
+    EXPECT_EQ(NameOf(held), u"application/x-qarvel-held");
+    ReleaseClipboardFormat(held);
+    EXPECT_EQ(NameOf(held), u"");
 }
 #endif
 

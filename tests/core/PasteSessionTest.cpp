@@ -1,0 +1,268 @@
+// The paste session's rules for requests that meet a read under way, with
+// a source whose reads end only when the test says, and a host whose
+// window thread is the test itself.
+#include "ExportTestSource.h"
+#include "window/PasteSession.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <stdexcept>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Each read waits until the test answers it (or it is cancelled).
+class TGatedSource : public ISelectionSource {
+public:
+    TSelectionRead Read(TSelection which, TTransferControl& control) override
+    {
+        std::unique_lock lock(FMutex);
+        std::size_t index = FAsked.size();
+        FAsked.push_back(which);
+        FChanged.notify_all();
+        // Polls the flag, as the real readers do.
+        while (FAnswers.size() <= index && !control.Cancelled)
+            FChanged.wait_for(lock, 20ms);
+        if (FAnswers.size() <= index)
+            return {};
+        const TAnswer& answer = FAnswers[index];
+        if (answer.Outcome == TOutcome::Throws)
+            throw std::runtime_error("the desktop gave out");
+        TSelectionRead read;
+        read.Owner = answer.Owner;
+        if (answer.Outcome == TOutcome::Data)
+            read.Data = DataObjectOf(answer.Entries);
+        return read;
+    }
+
+    // Waits until count reads have been asked for; their selections.
+    std::vector<TSelection> Asked(std::size_t count)
+    {
+        std::unique_lock lock(FMutex);
+        FChanged.wait_for(lock, 10s, [&] { return FAsked.size() >= count; });
+        return FAsked;
+    }
+
+    enum class TOutcome { Data, Unreadable, Throws };
+
+    void Answer(std::vector<TNamedBytes> entries, std::string owner = "owner", TOutcome outcome = TOutcome::Data)
+    {
+        std::lock_guard lock(FMutex);
+        FAnswers.push_back({std::move(entries), std::move(owner), outcome});
+        FChanged.notify_all();
+    }
+
+private:
+    struct TAnswer {
+        std::vector<TNamedBytes> Entries;
+        std::string Owner;
+        TOutcome Outcome;
+    };
+    std::mutex FMutex;
+    std::condition_variable FChanged;
+    std::vector<TSelection> FAsked;
+    std::vector<TAnswer> FAnswers;
+};
+
+class TTestHost : public IPasteHost {
+public:
+    void Post(std::function<void()> task) override
+    {
+        std::lock_guard lock(FMutex);
+        FTasks.push_back(std::move(task));
+        FPosted.notify_all();
+    }
+    void BusyChanged(bool busy) override { Busy = busy; }
+    void ShowOwner(const std::string& text) override { Owner = text; }
+
+    // Runs the next posted task, as the window's thread would; false when
+    // none comes.
+    bool RunNext()
+    {
+        std::function<void()> task;
+        {
+            std::unique_lock lock(FMutex);
+            if (!FPosted.wait_for(lock, 10s, [&] { return !FTasks.empty(); }))
+                return false;
+            task = std::move(FTasks.front());
+            FTasks.pop_front();
+        }
+        try {
+            task();
+        } catch (const std::exception& error) {
+            Errors.push_back(error.what());
+        }
+        return true;
+    }
+
+    bool Busy = false;
+    std::string Owner;
+    std::vector<std::string> Errors;
+
+private:
+    std::mutex FMutex;
+    std::condition_variable FPosted;
+    std::deque<std::function<void()>> FTasks;
+};
+
+struct TRows : IFormatRows {
+    std::vector<std::string> names;
+    void ClearRows() override { names.clear(); }
+    void AppendRow(const TFormatRow& row) override { names.push_back(row.Name); }
+};
+
+struct TNoDisplay : IFormatDisplay {
+    void SetInfoText(const std::string&) override {}
+    void ShowBytes(const void*, std::int64_t) override {}
+    void EntryShown(std::shared_ptr<TDropFormatInfo>, const std::string&, std::span<const std::uint8_t>) override {}
+};
+
+class PasteSession : public ::testing::Test {
+protected:
+    std::shared_ptr<TGatedSource> FSource = std::make_shared<TGatedSource>();
+    TRows FRows;
+    TNoDisplay FDisplay;
+    TMainWindowCore FCore{FRows, FDisplay};
+    TTestHost FHost;
+    TPasteSession FSession{FSource, FCore, FHost};
+};
+
+TEST_F(PasteSession, AReadIsShownWithItsOwnerOnTheWindowsThread)
+{
+    FSession.Paste(TSelection::Clipboard, TPasteOrigin::Action);
+    EXPECT_TRUE(FHost.Busy);
+    FSource->Asked(1);
+    FSource->Answer({{"text/plain", "a"}, {"text/html", "<b>"}}, "xclip");
+    EXPECT_TRUE(FRows.names.empty()); // nothing reaches the list from the worker
+    ASSERT_TRUE(FHost.RunNext());
+    EXPECT_EQ(FRows.names, (std::vector<std::string>{"text/plain", "text/html"}));
+    EXPECT_EQ(FHost.Owner, "Clipboard owner: xclip");
+    EXPECT_FALSE(FHost.Busy);
+    EXPECT_FALSE(FSession.Busy());
+}
+
+// A repeat asked for while the read runs is answered by it, once, unless
+// the selection changed since the read began: then it runs again after.
+TEST_F(PasteSession, ARepeatRunsAgainOnlyIfTheSelectionChanged)
+{
+    for (bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed" : "unchanged");
+        auto source = std::make_shared<TGatedSource>();
+        TPasteSession session(source, FCore, FHost);
+        session.Paste(TSelection::Clipboard, TPasteOrigin::Action);
+        source->Asked(1);
+        session.Paste(TSelection::Clipboard, TPasteOrigin::Action);
+        if (changed)
+            session.SelectionChanged(TSelection::Clipboard);
+        source->Answer({{"first", "1"}});
+        ASSERT_TRUE(FHost.RunNext());
+        EXPECT_EQ(FRows.names, std::vector<std::string>{"first"});
+        EXPECT_EQ(session.Busy(), changed);
+        if (changed) {
+            EXPECT_EQ(source->Asked(2).size(), 2u);
+            source->Answer({{"second", "2"}});
+            ASSERT_TRUE(FHost.RunNext());
+            EXPECT_EQ(FRows.names, std::vector<std::string>{"second"});
+        }
+        EXPECT_EQ(source->Asked(1).size(), changed ? 2u : 1u);
+    }
+}
+
+// Enter in the list empties it for an unreadable clipboard; a repeat by
+// Enter answered by the running Paste is applied as Enter.
+TEST_F(PasteSession, ARepeatAnsweredByTheRunningReadKeepsItsOrigin)
+{
+    FCore.LoadDataObject(DataObjectOf({{"before", "b"}}).Get());
+    FSession.Paste(TSelection::Clipboard, TPasteOrigin::Action);
+    FSource->Asked(1);
+    FSession.Paste(TSelection::Clipboard, TPasteOrigin::ListKey);
+    FSource->Answer({}, "", TGatedSource::TOutcome::Unreadable);
+    ASSERT_TRUE(FHost.RunNext());
+    EXPECT_TRUE(FRows.names.empty());
+}
+
+// Paste Selection while the clipboard is read: the clipboard's read is
+// dropped and the primary selection's shown.
+TEST_F(PasteSession, TheOtherSelectionCancelsTheRunningRead)
+{
+    FSession.Paste(TSelection::Clipboard, TPasteOrigin::Action);
+    FSource->Asked(1);
+    FSession.Paste(TSelection::Primary, TPasteOrigin::Action);
+    EXPECT_EQ(FSource->Asked(2), (std::vector<TSelection>{TSelection::Clipboard, TSelection::Primary}));
+    FSource->Answer({{"clipboard", "c"}});
+    FSource->Answer({{"primary", "p"}});
+    ASSERT_TRUE(FHost.RunNext());
+    ASSERT_TRUE(FHost.RunNext());
+    EXPECT_EQ(FRows.names, std::vector<std::string>{"primary"});
+    EXPECT_FALSE(FSession.Busy());
+}
+
+// Follow: a burst of changes during a read costs one more read, not one each.
+TEST_F(PasteSession, ChangesDuringAFollowReadFoldIntoOneMore)
+{
+    FSession.SetFollowing(true);
+    FSource->Asked(1);
+    for (int i = 0; i < 5; ++i)
+        FSession.SelectionChanged(TSelection::Clipboard);
+    FSession.SelectionChanged(TSelection::Primary); // Follow watches the clipboard alone
+    FSource->Answer({{"old", "o"}});
+    ASSERT_TRUE(FHost.RunNext());
+    EXPECT_EQ(FSource->Asked(2).size(), 2u);
+    FSource->Answer({{"new", "n"}});
+    ASSERT_TRUE(FHost.RunNext());
+    EXPECT_EQ(FRows.names, std::vector<std::string>{"new"});
+    EXPECT_FALSE(FSession.Busy());
+    EXPECT_EQ(FSource->Asked(2).size(), 2u);
+}
+
+// Esc, the progress window's Cancel, and a drop: the list stays as it was.
+TEST_F(PasteSession, CancelDropsTheReadAndWhatWaits)
+{
+    FCore.LoadDataObject(DataObjectOf({{"before", "b"}}).Get());
+    FSession.SetFollowing(true);
+    FSource->Asked(1);
+    FSession.SelectionChanged(TSelection::Clipboard);
+    FSession.Cancel();
+    EXPECT_FALSE(FSession.Busy());
+    EXPECT_FALSE(FHost.Busy);
+    FSource->Answer({{"late", "l"}});
+    ASSERT_TRUE(FHost.RunNext()); // the abandoned read's result reaches nothing
+    EXPECT_EQ(FRows.names, std::vector<std::string>{"before"});
+    EXPECT_EQ(FSource->Asked(1).size(), 1u);
+}
+
+// A reader that throws: the error reaches the window's error handling, and
+// the session takes the next request.
+TEST_F(PasteSession, AFailingReadIsAnErrorOnTheWindowsThread)
+{
+    FSession.Paste(TSelection::Clipboard, TPasteOrigin::Action);
+    FSource->Asked(1);
+    FSource->Answer({}, "", TGatedSource::TOutcome::Throws);
+    ASSERT_TRUE(FHost.RunNext());
+    EXPECT_EQ(FHost.Errors, std::vector<std::string>{"the desktop gave out"});
+    EXPECT_FALSE(FSession.Busy());
+    FSession.Paste(TSelection::Clipboard, TPasteOrigin::Action);
+    EXPECT_EQ(FSource->Asked(2).size(), 2u);
+    FSource->Answer({{"after", "a"}});
+    ASSERT_TRUE(FHost.RunNext());
+    EXPECT_EQ(FRows.names, std::vector<std::string>{"after"});
+}
+
+// A window closed while an owner never answers: the session goes at once
+// for a reader that heeds the cancel, and nothing reaches the window.
+TEST_F(PasteSession, GoingAwayCancelsTheRead)
+{
+    auto source = std::make_shared<TGatedSource>();
+    {
+        TPasteSession session(source, FCore, FHost);
+        session.Paste(TSelection::Clipboard, TPasteOrigin::Action);
+        source->Asked(1);
+    }
+    EXPECT_TRUE(FRows.names.empty());
+}
+
+} // namespace
