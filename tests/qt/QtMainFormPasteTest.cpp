@@ -92,6 +92,21 @@ TEST_F(QtMainFormPaste, ShiftInsertAndTheMiddleButtonListThePrimarySelection)
     ExpectSameAsXclip(FForm->Core().Inspection().DropFormats(), "primary");
 }
 
+// Shift+Insert while the clipboard's paste waits on its owner: the
+// clipboard's read is dropped and the primary selection listed.
+TEST_F(QtMainFormPaste, PasteSelectionDuringAPasteRunsAtOnce)
+{
+    XclipOffer("application/x-qarvel-selected", "selected", 0, "primary");
+    TX11TestOwner owner({{"application/x-qarvel-stuck", TOwnerAnswer::IncrThenStop, QByteArray(10000, 's')}});
+    ASSERT_TRUE(owner.Owns());
+    FForm->cmdPaste->trigger();
+    ASSERT_TRUE(FForm->PasteSession().Busy());
+
+    QTest::keyClick(FForm->CFormats, Qt::Key_Insert, Qt::ShiftModifier);
+    WaitForPaste(*FForm);
+    ExpectSameAsXclip(FForm->Core().Inspection().DropFormats(), "primary");
+}
+
 // Like an unreadable clipboard for Paste: the list stays as it was, even
 // for Enter in the list, which empties it for an unreadable one.
 TEST_F(QtMainFormPaste, ACancelledPasteLeavesTheListAsItWas)

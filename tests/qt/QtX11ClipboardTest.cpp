@@ -70,7 +70,7 @@ void ExpectRows(IDataObject* object, const std::vector<TOwnerTarget>& targets,
         TDropFormatInfo& entry = *entries[1 + i];
         EXPECT_EQ(entry.FormatName(), targets[i].Name);
         bool gives = targets[i].Answer <= TOwnerAnswer::Units32 || targets[i].Answer == TOwnerAnswer::Incr ||
-                     targets[i].Answer == TOwnerAnswer::IncrNoSize;
+                     targets[i].Answer == TOwnerAnswer::IncrNoSize || targets[i].Answer == TOwnerAnswer::IncrTrickle;
         QByteArray expected = gives ? targets[i].Bytes : QByteArray();
         EXPECT_EQ(QtEntryBytes(entry).toHex().left(200), expected.toHex().left(200));
         EXPECT_EQ(QtEntryBytes(entry).size(), expected.size());
@@ -134,6 +134,76 @@ TEST_F(QtX11Selection, AThousandTargets)
 
     TReadResult read = ReadSelection(20s);
     ExpectRows(read.Object.Get(), targets);
+}
+
+// Each target has its own deadline: a transfer that trickles on for longer
+// than a deadline completes, while the silent ones beside it end.
+TEST_F(QtX11Selection, ATricklingTransferCompletesBesideSilentTargets)
+{
+    constexpr auto kDeadline = 1s;
+    std::vector<TOwnerTarget> targets = {
+        {"silent-1", TOwnerAnswer::Silent, "never"},
+        {"application/x-qarvel-trickle", TOwnerAnswer::IncrTrickle, Pattern(1500, 't')},
+        {"silent-2", TOwnerAnswer::Silent, "never"},
+        {"text/plain", TOwnerAnswer::Bytes, "plain"},
+    };
+    TX11TestOwner owner(targets);
+    ASSERT_TRUE(owner.Owns());
+
+    TReadResult read = ReadSelection(kDeadline);
+    ExpectRows(read.Object.Get(), targets);
+    auto entries = Inspect(read.Object.Get());
+    for (std::size_t row : {1, 3}) {
+        EXPECT_EQ(entries[row]->FailureText(), "the owner sent nothing before its deadline");
+        EXPECT_EQ(entries[row]->TymedString(), "HGLOBAL"); // offered, though not given
+    }
+    EXPECT_GE(read.Took, 15 * 200ms); // the trickle's own pace, not the deadline
+}
+
+// An entry past the size cap fails as soon as its size says so, however it
+// comes; the rest are read, and the owner is left free to serve others.
+TEST_F(QtX11Selection, EntriesPastTheCapFailAndTheRestAreRead)
+{
+    std::vector<TOwnerTarget> targets = {
+        {"application/x-qarvel-plain", TOwnerAnswer::Bytes, Pattern(100000, 'p')},
+        {"application/x-qarvel-incr", TOwnerAnswer::Incr, Pattern(300000, 'i')},
+        {"application/x-qarvel-incr-nosize", TOwnerAnswer::IncrNoSize, Pattern(300000, 'n')},
+        {"application/x-qarvel-fits", TOwnerAnswer::Bytes, Pattern(65536, 'f')},
+    };
+    TX11TestOwner owner(targets);
+    ASSERT_TRUE(owner.Owns());
+
+    TTransferControl control;
+    control.EntryCap = 65536;
+    TReadResult read = ReadSelection(control);
+    ASSERT_TRUE(read.Object);
+    auto entries = Inspect(read.Object.Get());
+    ASSERT_EQ(entries.size(), 5u);
+    for (std::size_t row = 1; row <= 3; ++row) {
+        SCOPED_TRACE(entries[row]->FormatName());
+        EXPECT_EQ(entries[row]->Size(), 0);
+        EXPECT_EQ(entries[row]->FailureText(), "larger than the size cap");
+    }
+    EXPECT_TRUE(QtEntryBytes(*entries[4]) == targets[3].Bytes);
+    EXPECT_TRUE(XclipRead("application/x-qarvel-fits") == targets[3].Bytes);
+}
+
+// More distinct names over a session than there are format numbers: every
+// row keeps its own name and bytes.
+TEST_F(QtX11Selection, TwentyThousandNamesOverFivePastes)
+{
+    for (int paste = 0; paste < 5; ++paste) {
+        SCOPED_TRACE("paste " + std::to_string(paste));
+        std::vector<TOwnerTarget> targets;
+        for (int i = 0; i < 4000; ++i) {
+            std::string name = "application/x-qarvel-name-" + std::to_string(paste * 4000 + i);
+            targets.push_back({name, TOwnerAnswer::Bytes, QByteArray::fromStdString(name)});
+        }
+        TX11TestOwner owner(targets);
+        ASSERT_TRUE(owner.Owns());
+        TReadResult read = ReadSelection(20s);
+        ExpectRows(read.Object.Get(), targets);
+    }
 }
 
 // An owner whose window goes away ends the read at once: what it answered

@@ -4,6 +4,9 @@
 
 #include <poll.h>
 
+#include <chrono>
+#include <optional>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +15,8 @@ namespace {
 
 constexpr std::uint32_t kBadAtom = 0x1FFFFFFF; // far beyond any atom a test server makes
 constexpr std::size_t kChunk = 4000;
+constexpr std::size_t kTrickleChunk = 100;
+constexpr std::chrono::milliseconds kTrickleGap{200};
 
 } // namespace
 
@@ -22,6 +27,7 @@ struct TX11TestOwner::TImpl {
         xcb_atom_t property;
         std::size_t target;
         std::size_t sent = 0;
+        std::optional<std::chrono::steady_clock::time_point> due; // a trickle's next chunk
     };
 
     xcb_connection_t* connection = nullptr;
@@ -89,7 +95,7 @@ struct TX11TestOwner::TImpl {
             xcb_change_window_attributes(connection, request.requestor, XCB_CW_EVENT_MASK, &events);
             auto size = static_cast<std::uint32_t>(target.Bytes.size());
             Put(request.requestor, property, incr, 32, &size, target.Answer == TOwnerAnswer::IncrNoSize ? 0 : 4);
-            transfers.push_back({request.requestor, property, index});
+            transfers.push_back({request.requestor, property, index, 0, std::nullopt});
             return Notify(request, property);
         }
         }
@@ -106,18 +112,37 @@ struct TX11TestOwner::TImpl {
         const TOwnerTarget& target = targets[transfer->target];
         if (target.Answer == TOwnerAnswer::IncrThenStop)
             return true;
-        std::size_t size = static_cast<std::size_t>(target.Bytes.size());
-        std::size_t length = std::min(kChunk, size - transfer->sent);
-        Put(transfer->requestor, transfer->property, TypeOf(transfer->target), 8,
-            target.Bytes.data() + transfer->sent, length);
-        transfer->sent += length;
+        if (target.Answer == TOwnerAnswer::IncrTrickle) {
+            transfer->due = std::chrono::steady_clock::now() + kTrickleGap;
+            return true;
+        }
+        SendChunk(transfer, kChunk);
         if (target.Answer == TOwnerAnswer::DieMidway) {
             xcb_flush(connection);
             return false;
         }
+        return true;
+    }
+
+    void SendChunk(std::vector<TIncr>::iterator transfer, std::size_t chunk)
+    {
+        const TOwnerTarget& target = targets[transfer->target];
+        std::size_t size = static_cast<std::size_t>(target.Bytes.size());
+        std::size_t length = std::min(chunk, size - transfer->sent);
+        Put(transfer->requestor, transfer->property, TypeOf(transfer->target), 8,
+            target.Bytes.data() + transfer->sent, length);
+        transfer->sent += length;
+        transfer->due.reset();
         if (length == 0)
             transfers.erase(transfer);
-        return true;
+    }
+
+    void SendDueTrickles()
+    {
+        auto now = std::chrono::steady_clock::now();
+        auto due = std::find_if(transfers.begin(), transfers.end(), [&](const TIncr& t) { return t.due && *t.due <= now; });
+        if (due != transfers.end())
+            SendChunk(due, kTrickleChunk);
     }
 };
 
@@ -172,6 +197,7 @@ TX11TestOwner::TX11TestOwner(std::vector<TOwnerTarget> targets, const char* sele
                 }
                 std::free(event);
             }
+            x.SendDueTrickles();
             xcb_flush(x.connection);
             if (xcb_connection_has_error(x.connection))
                 FOwns = false;

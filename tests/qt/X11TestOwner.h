@@ -21,6 +21,7 @@ enum class TOwnerAnswer {
     IncrNoSize,   // INCR whose size is left empty, in 4,000-byte chunks
     IncrThenStop, // starts INCR, then sends nothing
     DieMidway,    // starts INCR, sends one chunk, then closes its connection
+    IncrTrickle,  // INCR with the size, in 100-byte chunks, each 200 ms after it was asked for
 };
 
 struct TOwnerTarget {
