@@ -32,7 +32,7 @@ void TFormatInspection::LoadDataObject(IDataObject* dataObj)
         info->GetData(dataObj);
         FDropFormats.push_back(info);
         FRows.AppendRow({info->FormatName(), info->TymedString(), info->AspectString(),
-                         std::to_string(info->Size()), info.get()});
+                         std::to_string(info->Size()), info.get(), info->FailureText()});
     }
 }
 

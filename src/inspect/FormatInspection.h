@@ -14,6 +14,7 @@ struct TFormatRow {
     std::string Aspect;
     std::string Size;
     TDropFormatInfo* Data; // the row's data reference
+    std::string Failure;   // why the entry has no bytes; empty when it has them
 };
 
 // What the inspection needs of a format list control.
