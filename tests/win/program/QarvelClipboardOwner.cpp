@@ -40,6 +40,7 @@ int Own(std::vector<TTestEntry> entries, int lifetime, bool printCalls)
     if (printCalls)
         for (const wchar_t* name : {L"Qarvel before", L"Qarvel stuck", L"Qarvel after"})
             std::printf("%ls calls: %d\n", name, source->Calls(TestFormat(name)));
+    std::fflush(stdout);
     OleSetClipboard(nullptr);
     source->Release();
     CloseHandle(never);
