@@ -74,6 +74,12 @@ void TGlobalDataObject::AddFailed(const std::string& formatName, HRESULT why)
     FEntries.back().failure = why;
 }
 
+void TGlobalDataObject::AddFailed(const FORMATETC& entry, HRESULT why)
+{
+    Add(entry, nullptr);
+    FEntries.back().failure = why;
+}
+
 void TGlobalDataObject::AddBytes(const std::string& formatName, const void* bytes, std::size_t size)
 {
     AddNamed(formatName, GlobalFromBytes(bytes, size));
@@ -82,7 +88,11 @@ void TGlobalDataObject::AddBytes(const std::string& formatName, const void* byte
 const TGlobalDataObject::TEntry* TGlobalDataObject::Find(const FORMATETC& request, HRESULT& why) const
 {
     why = DV_E_FORMATETC;
-    for (const auto& entry : FEntries) {
+    const std::size_t count = FEntries.size();
+    const std::size_t first = FNextGuess.load(std::memory_order_relaxed) % (count ? count : 1);
+    for (std::size_t step = 0; step < count; ++step) {
+        const std::size_t index = (first + step) % count;
+        const TEntry& entry = FEntries[index];
         if (entry.format.cfFormat != request.cfFormat || entry.format.dwAspect != request.dwAspect ||
             entry.format.lindex != request.lindex)
             continue;
@@ -90,6 +100,7 @@ const TGlobalDataObject::TEntry* TGlobalDataObject::Find(const FORMATETC& reques
             why = DV_E_TYMED;
             continue;
         }
+        FNextGuess.store(index + 1, std::memory_order_relaxed);
         return &entry;
     }
     return nullptr;

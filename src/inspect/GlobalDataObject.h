@@ -5,6 +5,7 @@
 
 #include "ole/InterfacedObject.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ public:
     // Lists an entry offered as global memory that could not be had: GetData
     // answers it with why (an EntryFailureResult).
     void AddFailed(const std::string& formatName, HRESULT why);
+    // The same for an entry kept as it was offered (format, aspect, index,
+    // media, target device).
+    void AddFailed(const FORMATETC& entry, HRESULT why);
     // Registers name as a clipboard format and adds its bytes as global memory.
     void AddBytes(const std::string& formatName, const void* bytes, std::size_t size);
 
@@ -56,6 +60,10 @@ private:
     const TEntry* Find(const FORMATETC& request, HRESULT& why) const;
 
     std::vector<TEntry> FEntries;
+    // Where the last search ended: an inspection asks for the entries in
+    // their order, so a list of many entries is not searched from the top
+    // for each.
+    mutable std::atomic<std::size_t> FNextGuess{0};
 };
 
 // Enumerates a fixed list of entries (each Next hands out the entry as is).

@@ -23,6 +23,7 @@ HRESULT TMDropTarget::Drop(IDataObject* dataObj, DWORD, POINTL, DWORD* pdwEffect
     // An error must not travel into OLE: it is shown here, and the source
     // is still told that its data was copied.
     try {
+        FLoader.CancelPaste();
         FLoader.LoadDataObject(dataObj);
     } catch (...) {
         Application.HandleException();

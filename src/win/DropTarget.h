@@ -8,6 +8,9 @@
 class IDataObjectLoader {
 public:
     virtual void LoadDataObject(IDataObject* dataObj) = 0;
+    // A drop wins over a paste still being read: called before the drop's
+    // data is loaded.
+    virtual void CancelPaste() {}
 
 protected:
     ~IDataObjectLoader() = default;

@@ -10,13 +10,18 @@
 #include "win/HelpViewer.h"
 #include "win/SaveDialogs.h"
 #include "win/VersionInfo.h"
+#include "win/WinClipboardSource.h"
 #include "win/WindowObject.h"
+#include "window/FollowClipboard.h"
 #include "window/MainActions.h"
 #include "window/MainWindowDesign.h"
+#include "window/TransferStatus.h"
 
 #include <windowsx.h>
 
 #include <algorithm>
+#include <deque>
+#include <mutex>
 #include <stdexcept>
 
 namespace {
@@ -25,20 +30,17 @@ constexpr wchar_t kFormClass[] = L"TMainForm";
 
 enum TChildId : int { idToolbar = 1, idFormats, idHexView };
 
+// A paste's worker thread has posted tasks.
+constexpr UINT WM_POSTED_TASKS = WM_APP + 1;
+// While a paste runs: whether to show its progress yet, and what.
+constexpr UINT_PTR kTransferTimer = 1;
+constexpr UINT kTransferTimerMs = 100;
+
 std::wstring WindowText(HWND window)
 {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return text;
-}
-
-// The clipboard's data object; null when it cannot be read.
-TComRef<IDataObject> ReadClipboard()
-{
-    TComRef<IDataObject> clipboard;
-    if (FAILED(OleGetClipboard(clipboard.Receive())))
-        clipboard.Reset();
-    return clipboard;
 }
 
 void MoveChild(HWND child, int left, int top, int width, int height)
@@ -47,6 +49,12 @@ void MoveChild(HWND child, int left, int top, int width, int height)
 }
 
 } // namespace
+
+struct TMainForm::TPostedTasks {
+    std::mutex Mutex;
+    std::deque<std::function<void()>> Tasks;
+    HWND Window = nullptr; // null once the window is going: tasks are dropped
+};
 
 TMainForm::TMainForm(TCustomIniFile& settings) : FListHeight(kListHeight), FSettings(settings)
 {
@@ -101,6 +109,10 @@ void TMainForm::CreateComponents(TCustomIniFile& settings)
     Layout();
 
     FCore = std::make_unique<TMainWindowCore>(*CFormats, static_cast<IFormatDisplay&>(*this));
+    FPosted = std::make_shared<TPostedTasks>();
+    FPosted->Window = FHandle;
+    FPaste = std::make_unique<TPasteSession>(std::make_shared<TWinClipboardSource>(), *FCore,
+                                             static_cast<IPasteHost&>(*this));
     FDecodedView = std::make_unique<TDecodedView>(FHandle);
     FAccelerators = CreateActionAccelerators();
 
@@ -132,14 +144,24 @@ void TMainForm::FormCreate()
         SetWindowTextW(FHandle, WideText(caption).c_str());
     }
     RegisterDropTarget(FHandle, *this);
+    // Always listening: a paste repeated while one runs reads again only if
+    // the clipboard changed meanwhile.
+    AddClipboardFormatListener(FHandle);
     if (ReadFollowSetting(FSettings))
         SetFollowing(true);
 }
 
 void TMainForm::FormDestroy()
 {
-    if (FFollowing)
-        RemoveClipboardFormatListener(FHandle);
+    RemoveClipboardFormatListener(FHandle);
+    KillTimer(FHandle, kTransferTimer);
+    {
+        std::lock_guard lock(FPosted->Mutex);
+        FPosted->Window = nullptr;
+        FPosted->Tasks.clear();
+    }
+    FPaste.reset();
+    FProgress.reset();
     FCore->clear();
     RevokeDragDrop(FHandle);
 }
@@ -161,6 +183,11 @@ bool TMainForm::PreTranslateMessage(MSG& msg)
 {
     if (msg.hwnd != FHandle && !IsChild(FHandle, msg.hwnd))
         return false;
+    // Esc cancels a paste under way, wherever the focus is in the window.
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && FPaste && FPaste->Busy()) {
+        FPaste->Cancel();
+        return true;
+    }
     // Ctrl+V pastes wherever the focus is in the window.
     if (TranslateAcceleratorW(FHandle, FAccelerators.Get(), &msg))
         return true;
@@ -206,8 +233,18 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         Application.Terminate();
         return 0;
     case WM_CLIPBOARDUPDATE:
-        ClipboardChanged();
+        if (FPaste)
+            FPaste->SelectionChanged(TSelection::Clipboard);
         return 0;
+    case WM_POSTED_TASKS:
+        RunPostedTasks();
+        return 0;
+    case WM_TIMER:
+        if (wParam == kTransferTimer) {
+            ShowTransferStatus();
+            return 0;
+        }
+        return DefWindowProcW(FHandle, message, wParam, lParam);
     case WM_CONTEXTMENU:
         if ((CFormats && reinterpret_cast<HWND>(wParam) == CFormats->Handle()) ||
             (hexView && reinterpret_cast<HWND>(wParam) == hexView->Handle())) {
@@ -305,16 +342,13 @@ void TMainForm::cmdDisplayExecute()
     FCore->DisplaySelected(selected, data, kDisplayActionAssertLine);
 }
 
-void TMainForm::cmdPasteExecute()
-{
-    InspectClipboard([this](IDataObject* clipboard) { FCore->Paste(clipboard, TPasteOrigin::Action); });
-}
+void TMainForm::cmdPasteExecute() { FPaste->Paste(TSelection::Clipboard, TPasteOrigin::Action); }
 
 void TMainForm::CInfoKeyPress(wchar_t key)
 {
     if (!IsPasteCharacter(static_cast<char16_t>(key)))
         return;
-    InspectClipboard([this](IDataObject* clipboard) { FCore->Paste(clipboard, TPasteOrigin::ListKey); });
+    FPaste->Paste(TSelection::Clipboard, TPasteOrigin::ListKey);
 }
 
 void TMainForm::cmdAboutExecute()
@@ -373,41 +407,70 @@ void TMainForm::SetFollowing(bool following)
         return;
     FFollowing = following;
     WriteFollowSetting(FSettings, following);
-    if (!following) {
-        RemoveClipboardFormatListener(FHandle);
-        return;
-    }
-    AddClipboardFormatListener(FHandle);
-    ClipboardChanged();
+    FPaste->SetFollowing(following);
 }
 
-void TMainForm::ClipboardChanged()
+void TMainForm::CancelPaste()
 {
-    if (!FFollowing || !FClipboardChanges.Changed())
+    if (FPaste)
+        FPaste->Cancel();
+}
+
+void TMainForm::Post(std::function<void()> task)
+{
+    std::lock_guard lock(FPosted->Mutex);
+    if (!FPosted->Window)
         return;
-    try {
-        do
-            InspectClipboard([this](IDataObject* clipboard) { FCore->FollowPaste(clipboard); });
-        while (FClipboardChanges.Finished());
-    } catch (...) {
-        FClipboardChanges = {};
-        throw;
+    FPosted->Tasks.push_back(std::move(task));
+    // One message runs every task queued so far.
+    if (FPosted->Tasks.size() == 1)
+        PostMessageW(FPosted->Window, WM_POSTED_TASKS, 0, 0);
+}
+
+void TMainForm::RunPostedTasks()
+{
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::lock_guard lock(FPosted->Mutex);
+            if (FPosted->Tasks.empty())
+                return;
+            task = std::move(FPosted->Tasks.front());
+            FPosted->Tasks.pop_front();
+        }
+        // Each on its own: one task's error box does not drop the next.
+        GuardedMessage([&] {
+            task();
+            return LRESULT{0};
+        });
     }
 }
 
-void TMainForm::InspectClipboard(const std::function<void(IDataObject* clipboard)>& inspect)
+void TMainForm::BusyChanged(bool busy)
 {
-    try {
-        inspect(ReadClipboard().Get());
-    } catch (const std::exception& error) {
-        // A program that keeps the clipboard open is the likely cause.
-        std::string holder = WindowProgram(GetOpenClipboardWindow());
-        if (holder.empty())
-            throw;
-        throw std::runtime_error(WithClipboardHolder(error.what(), holder));
+    if (busy) {
+        SetTimer(FHandle, kTransferTimer, kTransferTimerMs, nullptr);
+        return;
     }
-    CFormats->SetTooltip(ClipboardOwnerText(ClipboardOwnerProgram()));
+    KillTimer(FHandle, kTransferTimer);
+    if (FProgress)
+        FProgress->Hide();
 }
+
+void TMainForm::ShowTransferStatus()
+{
+    if (!FPaste->Busy()) {
+        KillTimer(FHandle, kTransferTimer);
+        return;
+    }
+    if (!ShowsTransferStatus(FPaste->Elapsed()))
+        return;
+    if (!FProgress)
+        FProgress = std::make_unique<TTransferProgressWindow>(FHandle, [this] { CancelPaste(); });
+    FProgress->Show(TransferStatusText(FPaste->Reading(), FPaste->Progress()));
+}
+
+void TMainForm::ShowOwner(const std::string& text) { CFormats->SetTooltip(text); }
 
 void TMainForm::SetInfoText(const std::string& text) { SetWindowTextW(lblInfo, WideText(text).c_str()); }
 

@@ -2,8 +2,8 @@
 // view, with the five actions, the drop target and the paste paths.
 #pragma once
 
-#include "window/FollowClipboard.h"
 #include "window/MainWindowCore.h"
+#include "window/PasteSession.h"
 #include "win/Application.h"
 #include "win/ChildWindows.h"
 #include "win/DecodedView.h"
@@ -11,6 +11,7 @@
 #include "win/FormatListView.h"
 #include "win/MainFormPlacement.h"
 #include "win/MainToolbar.h"
+#include "win/TransferProgressWindow.h"
 #include "win/WinHandles.h"
 
 #include <functional>
@@ -19,7 +20,10 @@
 class TBcHexViewerWindow;
 class TCustomIniFile;
 
-class TMainForm final : public IApplicationForm, public IDataObjectLoader, private IFormatDisplay {
+class TMainForm final : public IApplicationForm,
+                        public IDataObjectLoader,
+                        private IFormatDisplay,
+                        private IPasteHost {
 public:
     // Builds the window hidden, restores its placement from settings (when
     // there is no main form yet) and runs FormCreate.
@@ -36,6 +40,7 @@ public:
 
     void clear() { FCore->clear(); }
     void LoadDataObject(IDataObject* dataObj) override { FCore->LoadDataObject(dataObj); }
+    void CancelPaste() override;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -66,10 +71,14 @@ private:
     void ShowListMenu(LPARAM at);
     // Follow on or off: listens to clipboard changes, keeps the choice.
     void SetFollowing(bool following);
-    void ClipboardChanged();
-    // Reads the clipboard, hands it to inspect and names its owner in the
-    // list's tooltip; an error names the program holding the clipboard open.
-    void InspectClipboard(const std::function<void(IDataObject* clipboard)>& inspect);
+    // Runs the tasks the paste's worker threads have posted.
+    void RunPostedTasks();
+    void ShowTransferStatus();
+
+    // IPasteHost
+    void Post(std::function<void()> task) override;
+    void BusyChanged(bool busy) override;
+    void ShowOwner(const std::string& text) override;
 
     void SetInfoText(const std::string& text) override;
     void ShowBytes(const void* address, std::int64_t size) override;
@@ -91,5 +100,10 @@ private:
     std::unique_ptr<TMainFormPlacement> CPosition;
     TCustomIniFile& FSettings;
     bool FFollowing = false;
-    TChangeCoalescer FClipboardChanges;
+    // Tasks for the window's thread; shared with the worker threads, which
+    // may outlive the window.
+    struct TPostedTasks;
+    std::shared_ptr<TPostedTasks> FPosted;
+    std::unique_ptr<TPasteSession> FPaste;
+    std::unique_ptr<TTransferProgressWindow> FProgress;
 };

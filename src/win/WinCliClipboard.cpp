@@ -1,10 +1,12 @@
 #include "WinCliClipboard.h"
 
+#include "WinClipboardSource.h"
 #include "WindowObject.h"
 #include "core/OsError.h"
 
 #include <cstdio>
 #include <exception>
+#include <thread>
 
 namespace {
 
@@ -28,15 +30,34 @@ TWinCliClipboard::~TWinCliClipboard()
     }
 }
 
-TComRef<IDataObject> TWinCliClipboard::Read(TSelection, std::string& error)
+// Read as the window reads it, on a thread of its own: an owner that never
+// answers costs one deadline per entry, then the entry fails.
+TComRef<IDataObject> TWinCliClipboard::Read(TSelection which, std::string& error)
 {
-    TComRef<IDataObject> clipboard;
-    HRESULT result = OleGetClipboard(clipboard.Receive());
-    if (FAILED(result)) {
-        error = SystemMessage(static_cast<DWORD>(result));
+    TWinClipboardSource source;
+    TTransferControl control;
+    TSelectionRead read;
+    try {
+        std::exception_ptr failure;
+        std::thread reader([&]() noexcept {
+            try {
+                read = source.Read(which, control);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        reader.join();
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const std::exception& failure) {
+        error = failure.what();
         return {};
     }
-    return clipboard;
+    if (!read.Data) {
+        HRESULT result = source.LastOpenResult();
+        error = SystemMessage(static_cast<DWORD>(FAILED(result) ? result : E_FAIL));
+    }
+    return std::move(read.Data);
 }
 
 // Updates that arrive while the last one is being read are taken together:

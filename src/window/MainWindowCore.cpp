@@ -111,11 +111,6 @@ std::string ClipboardHolderText(const std::string& holder)
     return "Clipboard held open by " + holder;
 }
 
-std::string WithClipboardHolder(const std::string& message, const std::string& holder)
-{
-    return message + "\r\nThe clipboard is held open by " + holder + ".";
-}
-
 std::string RegisterDragDropFailedText(std::uint32_t result)
 {
     char digits[9];

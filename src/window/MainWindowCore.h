@@ -90,8 +90,5 @@ inline constexpr char kOwnerNotTold[] = "not told by the desktop";
 // The list's tooltip after a paste that another program kept from reading
 // the clipboard, by holding it open.
 std::string ClipboardHolderText(const std::string& holder);
-// An error's message with a line naming the program that holds the
-// clipboard open.
-std::string WithClipboardHolder(const std::string& message, const std::string& holder);
 // "RegisterDragDrop() Failed: Reason " and eight upper-case hex digits.
 std::string RegisterDragDropFailedText(std::uint32_t result);

@@ -257,8 +257,6 @@ TEST(MainWindowCore, Texts)
     EXPECT_EQ(HelpFileFor("/opt/qarvel/bin/qarvel"), "/opt/qarvel/bin/qarvel.chm");
     EXPECT_EQ(ClipboardOwnerText("notepad.exe"), "Clipboard owner: notepad.exe");
     EXPECT_EQ(ClipboardOwnerText(""), "Clipboard owner: unknown");
-    EXPECT_EQ(WithClipboardHolder("Assertion failure (Main, line 249)", "slow.exe"),
-              "Assertion failure (Main, line 249)\r\nThe clipboard is held open by slow.exe.");
     EXPECT_EQ(RegisterDragDropFailedText(0x80040101), "RegisterDragDrop() Failed: Reason 80040101");
     EXPECT_EQ(RegisterDragDropFailedText(0x8000FFFF), "RegisterDragDrop() Failed: Reason 8000FFFF");
     for (char16_t c : {u'\x16', u'\n', u'\r'})

@@ -117,6 +117,54 @@ int Rows()
     return 0;
 }
 
+// One row, as rows prints it.
+int Row(int row)
+{
+    HWND list = FormatList();
+    if (row < 0 || row >= RowCount())
+        return 1;
+    for (int column = 0; column < 4; ++column) {
+        if (column)
+            std::fputs("\t", stdout);
+        PrintUtf8(CellText(list, row, column));
+    }
+    std::fputs("\n", stdout);
+    return 0;
+}
+
+// How long the window's thread takes to handle a message posted to the
+// list (a sent one proves nothing: it is answered even from inside a
+// blocking OLE call). Prints milliseconds, or "none" after 10 s.
+int PostPing()
+{
+    HWND list = FormatList();
+    const int width = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0));
+    const DWORD start = GetTickCount();
+    PostMessageW(list, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(width + 7, 0));
+    while (SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0) != width + 7) {
+        if (GetTickCount() - start > 10000) {
+            std::puts("none");
+            return 1;
+        }
+        Sleep(5);
+    }
+    std::printf("%lu\n", static_cast<unsigned long>(GetTickCount() - start));
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(width, 0));
+    return 0;
+}
+
+// The text of the paste's progress window, or "none" while it is hidden.
+int Progress()
+{
+    HWND window = FindWindowW(L"TTransferProgress", nullptr);
+    if (!window || !IsWindowVisible(window)) {
+        std::puts("none");
+        return 0;
+    }
+    PrintUtf8(WindowText(FindWindowExW(window, nullptr, L"STATIC", nullptr)) + L"\n");
+    return 0;
+}
+
 int Select(int row)
 {
     HWND list = FormatList();
@@ -383,7 +431,7 @@ int Usage()
     std::puts("usage: QarvelProbe wait|rows|count|info|caption|focus|shown|placement|helpenabled|maximize|minimize|close|decoded|viewedges\n"
               "       QarvelProbe select|rowpoint N | buttonpoint COMMAND | controlpoint list|hex | bounds list|hex|label|toolbar\n"
               "       QarvelProbe command paste|display|about|help|exit | dialog|closedialog TITLE | holdclipboard SECONDS\n"
-              "       QarvelProbe tooltip | following | ownclipboard TEXT SECONDS\n"
+              "       QarvelProbe tooltip | following | postping | progress | row N | ownclipboard TEXT SECONDS\n"
               "       QarvelProbe choosefile|choosefolder TITLE PATH");
     return 2;
 }
@@ -425,6 +473,10 @@ int Run(int argc, wchar_t** argv)
         return Placement();
     if (command == L"tooltip")
         return ListTooltip();
+    if (command == L"postping")
+        return PostPing();
+    if (command == L"progress")
+        return Progress();
     if (command == L"following") {
         std::puts(SendMessageW(Toolbar(), TB_ISBUTTONCHECKED, cmdFollow, 0) ? "yes" : "no");
         return 0;
@@ -444,6 +496,8 @@ int Run(int argc, wchar_t** argv)
     std::wstring argument = argv[2];
     if (command == L"select")
         return Select(std::wcstol(argv[2], nullptr, 10));
+    if (command == L"row")
+        return Row(std::wcstol(argv[2], nullptr, 10));
     if (command == L"rowpoint")
         return RowPoint(std::wcstol(argv[2], nullptr, 10));
     if (command == L"buttonpoint")

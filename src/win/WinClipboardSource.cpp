@@ -1,0 +1,282 @@
+#include "win/WinClipboardSource.h"
+
+#include "inspect/DropFormatInfo.h"
+#include "inspect/EntryFailure.h"
+#include "inspect/GlobalDataObject.h"
+#include "ole/InterfacedObject.h"
+#include "win/ClipboardOwner.h"
+#include "win/WinHandles.h"
+
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+constexpr std::chrono::milliseconds kPollInterval{50};
+
+// What the clipboard gives when it cannot be listed: no enumerator, so the
+// inspection raises the same assertion failure as when it asked OLE itself.
+class TUnlistableDataObject final : public TInterfacedObject<IDataObject> {
+public:
+    explicit TUnlistableDataObject(HRESULT why) : TInterfacedObject(IID_IDataObject, 1), FWhy(FAILED(why) ? why : E_FAIL) {}
+
+    HRESULT STDMETHODCALLTYPE GetData(FORMATETC*, STGMEDIUM*) override { return FWhy; }
+    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return FWhy; }
+    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC*) override { return FWhy; }
+    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override
+    {
+        if (out)
+            out->ptd = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC** result) override
+    {
+        if (result)
+            *result = nullptr;
+        return FWhy;
+    }
+    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override
+    {
+        return OLE_E_ADVISENOTSUPPORTED;
+    }
+    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
+
+private:
+    HRESULT FWhy;
+};
+
+// One listed entry and what fetching it gave.
+struct TFetched {
+    HGLOBAL Block = nullptr; // a fixed block of our own
+    HRESULT Result = S_OK;   // why there is no block, for an entry offered as global memory
+};
+
+// Shared by the reading thread and the helper that makes the OLE calls.
+// Whoever holds Mutex may touch the rest; once Abandoned is set the helper
+// only releases what it holds itself.
+struct TCallState {
+    explicit TCallState(std::uint64_t cap) : Cap(cap) {}
+    ~TCallState()
+    {
+        for (FORMATETC& entry : Formats)
+            CoTaskMemFree(entry.ptd);
+        for (TFetched& fetched : Fetched)
+            if (fetched.Block)
+                GlobalFree(fetched.Block);
+    }
+    TCallState(const TCallState&) = delete;
+    TCallState& operator=(const TCallState&) = delete;
+
+    const std::uint64_t Cap;
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    bool Abandoned = false;
+    bool Done = false;
+    bool Listed = false;         // the enumeration has ended
+    HRESULT OpenResult = S_OK;   // OleGetClipboard's
+    HRESULT ListResult = S_OK;   // EnumFormatEtc's, when it gave no enumerator
+    bool HasEnumerator = false;
+    TClock::time_point CallStarted = TClock::now();
+    std::vector<FORMATETC> Formats; // owns each ptd
+    std::vector<TFetched> Fetched;  // one for each of the first Formats
+    std::uint64_t Bytes = 0;
+    std::exception_ptr Failure;
+};
+
+// Our own copy of the medium's bytes in a fixed block; why not, otherwise.
+TFetched CopyMedium(const STGMEDIUM& medium, std::uint64_t cap)
+{
+    if (medium.tymed != TYMED_HGLOBAL || !medium.hGlobal)
+        return {nullptr, EntryFailureResult(TEntryFailure::Refused)};
+    const SIZE_T size = GlobalSize(medium.hGlobal);
+    if (size > cap)
+        return {nullptr, EntryFailureResult(TEntryFailure::TooLarge)};
+    const void* source = GlobalLock(medium.hGlobal);
+    if (!source && size != 0)
+        return {nullptr, EntryFailureResult(TEntryFailure::Refused)};
+    HGLOBAL copy = GlobalAlloc(GMEM_FIXED, size);
+    if (copy && size != 0)
+        std::memcpy(reinterpret_cast<void*>(copy), source, size);
+    if (source)
+        GlobalUnlock(medium.hGlobal);
+    return {copy, copy ? S_OK : E_OUTOFMEMORY};
+}
+
+// The helper thread: lists the clipboard, then fetches each entry, telling
+// state before each call so the reader can time it.
+void MakeCalls(const std::shared_ptr<TCallState>& state) noexcept
+{
+    try {
+        TOleInitialization ole;
+        auto startCall = [&]() -> bool {
+            std::lock_guard lock(state->Mutex);
+            state->CallStarted = TClock::now();
+            return !state->Abandoned;
+        };
+        auto finish = [&] {
+            std::lock_guard lock(state->Mutex);
+            state->Done = true;
+            state->Changed.notify_all();
+        };
+
+        TComRef<IDataObject> clipboard;
+        if (!startCall())
+            return;
+        HRESULT opened = OleGetClipboard(clipboard.Receive());
+        TComRef<IEnumFORMATETC> enumerator;
+        HRESULT listed = S_OK;
+        if (SUCCEEDED(opened) && clipboard && startCall())
+            listed = clipboard->EnumFormatEtc(DATADIR_GET, enumerator.Receive());
+        {
+            std::lock_guard lock(state->Mutex);
+            state->OpenResult = FAILED(opened) || !clipboard ? (FAILED(opened) ? opened : E_FAIL) : S_OK;
+            state->ListResult = listed;
+            state->HasEnumerator = enumerator.Get() != nullptr;
+        }
+        if (!enumerator)
+            return finish();
+
+        for (;;) {
+            if (!startCall())
+                return;
+            FORMATETC entry{};
+            if (enumerator->Next(1, &entry, nullptr) != S_OK)
+                break;
+            std::lock_guard lock(state->Mutex);
+            if (state->Abandoned || state->Formats.size() >= kMaxClipboardEntries) {
+                CoTaskMemFree(entry.ptd);
+                if (state->Abandoned)
+                    return;
+                break;
+            }
+            state->Formats.push_back(entry);
+        }
+        std::size_t count = 0;
+        {
+            std::lock_guard lock(state->Mutex);
+            state->Listed = true;
+            count = state->Formats.size();
+            state->Fetched.reserve(count);
+        }
+
+        for (std::size_t index = 0; index < count; ++index) {
+            FORMATETC request{};
+            {
+                std::lock_guard lock(state->Mutex);
+                if (state->Abandoned)
+                    return;
+                request = state->Formats[index];
+                state->CallStarted = TClock::now();
+            }
+            TFetched fetched;
+            if (request.tymed & TYMED_HGLOBAL) {
+                // Global memory alone: other media would need other readers.
+                request.tymed = TYMED_HGLOBAL;
+                STGMEDIUM medium{};
+                fetched.Result = clipboard->GetData(&request, &medium);
+                if (SUCCEEDED(fetched.Result))
+                    fetched = CopyMedium(medium, state->Cap);
+                // A failing source may still have written into the medium.
+                ReleaseStgMedium(&medium);
+            }
+            std::lock_guard lock(state->Mutex);
+            if (state->Abandoned) {
+                if (fetched.Block)
+                    GlobalFree(fetched.Block);
+                return;
+            }
+            state->Fetched.push_back(fetched);
+            if (fetched.Block)
+                state->Bytes += GlobalSize(fetched.Block);
+        }
+        finish();
+    } catch (...) {
+        std::lock_guard lock(state->Mutex);
+        state->Failure = std::current_exception();
+        state->Done = true;
+        state->Changed.notify_all();
+    }
+}
+
+std::string EntryName(const FORMATETC& entry)
+{
+    FORMATETC named = entry;
+    named.ptd = nullptr; // the descriptor would free it
+    return TDropFormatInfo(named).FormatName();
+}
+
+} // namespace
+
+TSelectionRead TWinClipboardSource::Read(TSelection, TTransferControl& control)
+{
+    TSelectionRead read;
+    read.Owner = ClipboardOwnerProgram();
+    auto state = std::make_shared<TCallState>(control.EntryCap);
+    std::thread(MakeCalls, state).detach();
+
+    std::unique_lock lock(state->Mutex);
+    std::size_t reported = SIZE_MAX;
+    for (;;) {
+        state->Changed.wait_for(lock, kPollInterval, [&] { return state->Done; });
+        const std::size_t done = state->Fetched.size();
+        if (done != reported && control.Progress && state->Listed) {
+            TTransferProgress progress;
+            progress.Done = done;
+            progress.Total = state->Formats.size();
+            progress.Bytes = state->Bytes;
+            if (done < state->Formats.size())
+                progress.Target = EntryName(state->Formats[done]);
+            reported = done;
+            lock.unlock();
+            control.Progress(progress);
+            lock.lock();
+        }
+        if (state->Done)
+            break;
+        if (control.Cancelled) {
+            state->Abandoned = true;
+            return read;
+        }
+        if (TClock::now() - state->CallStarted > control.StallDeadline) {
+            state->Abandoned = true;
+            break;
+        }
+    }
+    if (state->Failure)
+        std::rethrow_exception(state->Failure);
+    FLastOpenResult = state->OpenResult;
+
+    if (FAILED(state->OpenResult) || !state->HasEnumerator) {
+        read.Holder = WindowProgram(GetOpenClipboardWindow());
+        if (SUCCEEDED(state->OpenResult))
+            read.Data.Reset(new TUnlistableDataObject(state->ListResult));
+        return read;
+    }
+
+    TGlobalDataObject& object = *TGlobalDataObject::Create();
+    read.Data.Reset(&object);
+    for (std::size_t index = 0; index < state->Formats.size(); ++index) {
+        const FORMATETC& entry = state->Formats[index];
+        if (!(entry.tymed & TYMED_HGLOBAL)) {
+            object.Add(entry, nullptr);
+        } else if (index < state->Fetched.size()) {
+            TFetched& fetched = state->Fetched[index];
+            if (fetched.Block)
+                object.Add(entry, std::exchange(fetched.Block, nullptr));
+            else
+                object.AddFailed(entry, fetched.Result);
+        } else {
+            // Not fetched: the call before it, or this one, outlived its
+            // deadline (or the listing did).
+            object.AddFailed(entry, EntryFailureResult(TEntryFailure::TimedOut));
+        }
+    }
+    return read;
+}

@@ -1,0 +1,39 @@
+// The Windows clipboard read off the window's thread: every entry's bytes
+// copied into a data object of our own, each OLE call bounded by the
+// entry's deadline.
+#pragma once
+
+#include "transfer/SelectionSource.h"
+
+#include <atomic>
+#include <cstddef>
+
+// No clipboard lists more than this many entries to us: an enumerator that
+// never ends must not take all memory.
+inline constexpr std::size_t kMaxClipboardEntries = std::size_t{1} << 20;
+
+class TWinClipboardSource final : public ISelectionSource {
+public:
+    // Windows has one clipboard: which is not looked at.
+    //
+    // The OLE calls run on a helper thread of their own (its own
+    // apartment), because none of them can be interrupted; the calling
+    // thread only waits on it. An entry whose GetData does not return within
+    // control.StallDeadline fails as timed out, and so do the entries after
+    // it: the stuck call keeps the clipboard open, so each of them could
+    // only fail or wait in turn. The helper is then left to end whenever the
+    // owner answers, and touches nothing of ours again.
+    //
+    // Each entry's bytes go into a fixed block (fixed blocks take no slot of
+    // the process's 65,536 handles, so a list of any length keeps them all).
+    // When the clipboard cannot be listed, Data is a data object that gives
+    // no enumerator (so the inspection fails as it always has), and Holder
+    // names the program holding the clipboard open, if any.
+    TSelectionRead Read(TSelection which, TTransferControl& control) override;
+
+    // OleGetClipboard's answer in the last Read (S_OK before any).
+    HRESULT LastOpenResult() const { return FLastOpenResult; }
+
+private:
+    std::atomic<HRESULT> FLastOpenResult{S_OK};
+};

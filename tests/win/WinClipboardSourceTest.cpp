@@ -1,0 +1,408 @@
+// TWinClipboardSource against real clipboard owners on threads of the test:
+// an OLE data object whose entries may stall, an owner that delays
+// rendering and never renders, and a clipboard held open.
+#include "TestDataSource.h"
+#include "inspect/EntryFailure.h"
+#include "inspect/FormatInspection.h"
+#include "win/ClipboardOwner.h"
+#include "win/WinClipboardSource.h"
+#include "win/WinHandles.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <future>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using TClock = std::chrono::steady_clock;
+
+long long MillisecondsSince(TClock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - start).count();
+}
+
+void PumpUntilQuit()
+{
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+        DispatchMessageW(&msg);
+}
+
+HWND CreateOwnerWindow()
+{
+    return CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+}
+
+// A clipboard owner on a thread of its own, in an OLE apartment; body sets
+// the clipboard up and then serves it (a message loop) or stalls. The
+// release event ends every stall; the destructor sets it and ends the loop.
+class TOwnerThread {
+public:
+    explicit TOwnerThread(std::function<void(HANDLE release)> body)
+        : FRelease(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {
+        std::promise<DWORD> started;
+        auto id = started.get_future();
+        FThread = std::thread([this, body = std::move(body), &started] {
+            TOleInitialization ole;
+            MSG msg;
+            PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE); // the queue exists before anyone posts
+            started.set_value(GetCurrentThreadId());
+            body(FRelease);
+        });
+        FThreadId = id.get();
+    }
+    ~TOwnerThread()
+    {
+        SetEvent(FRelease);
+        PostThreadMessageW(FThreadId, WM_QUIT, 0, 0);
+        FThread.join();
+        CloseHandle(FRelease);
+    }
+    TOwnerThread(const TOwnerThread&) = delete;
+    TOwnerThread& operator=(const TOwnerThread&) = delete;
+
+private:
+    HANDLE FRelease;
+    DWORD FThreadId = 0;
+    std::thread FThread;
+};
+
+// source goes on the clipboard with OleSetClipboard and is served until the end.
+std::unique_ptr<TOwnerThread> OleOwner(std::vector<TTestEntry> entries, TTestDataSource*& source)
+{
+    std::promise<TTestDataSource*> made;
+    auto result = made.get_future();
+    auto owner = std::make_unique<TOwnerThread>([entries = std::move(entries), &made](HANDLE release) mutable {
+        auto* data = new TTestDataSource(std::move(entries), release);
+        HRESULT put = OleSetClipboard(data);
+        made.set_value(SUCCEEDED(put) ? data : nullptr);
+        if (SUCCEEDED(put))
+            PumpUntilQuit();
+        OleSetClipboard(nullptr);
+        data->Release();
+    });
+    source = result.get();
+    return owner;
+}
+
+struct TRow {
+    std::string Name, Tymed, Aspect, Size, Failure;
+    LONG Index;
+    bool operator==(const TRow&) const = default;
+};
+
+void PrintTo(const TRow& row, std::ostream* out)
+{
+    *out << row.Name << " | " << row.Tymed << " | " << row.Aspect << " | " << row.Size << " | " << row.Index
+         << " | " << row.Failure;
+}
+
+class TRowList : public IFormatRows {
+public:
+    void ClearRows() override {}
+    void AppendRow(const TFormatRow&) override {}
+};
+
+// What the window would list, as it would list it.
+std::vector<TRow> Rows(IDataObject* data)
+{
+    TRowList list;
+    TFormatInspection inspection(list);
+    inspection.LoadDataObject(data);
+    std::vector<TRow> rows;
+    for (const auto& info : inspection.DropFormats())
+        rows.push_back({info->FormatName(), info->TymedString(), info->AspectString(), std::to_string(info->Size()),
+                        info->FailureText(), info->FmtEtc().lindex});
+    return rows;
+}
+
+std::string TimedOut() { return EntryFailureText(EntryFailureResult(TEntryFailure::TimedOut)); }
+
+TSelectionRead ReadClipboard(TTransferControl& control, long long& took)
+{
+    TWinClipboardSource source;
+    auto start = TClock::now();
+    TSelectionRead read = source.Read(TSelection::Clipboard, control);
+    took = MillisecondsSince(start);
+    return read;
+}
+
+bool IsFixedBlock(HGLOBAL block)
+{
+    void* bytes = GlobalLock(block);
+    GlobalUnlock(block);
+    return bytes == reinterpret_cast<void*>(block);
+}
+
+std::string ThisProgram()
+{
+    wchar_t path[MAX_PATH];
+    std::wstring full(path, GetModuleFileNameW(nullptr, path, MAX_PATH));
+    std::string name(full.begin() + static_cast<std::ptrdiff_t>(full.find_last_of(L"\\/") + 1), full.end());
+    return name;
+}
+
+} // namespace
+
+TEST(WinClipboardSource, CopiesEveryEntryAsOfferedIntoFixedBlocks)
+{
+    auto* device = static_cast<DVTARGETDEVICE*>(CoTaskMemAlloc(sizeof(DVTARGETDEVICE)));
+    std::memset(device, 0, sizeof *device);
+    device->tdSize = sizeof *device;
+    FORMATETC page = TestFormatEtc(L"Qarvel page", TYMED_HGLOBAL, DVASPECT_CONTENT, 2);
+    page.ptd = device;
+    TTestDataSource* source = nullptr;
+    auto owner = OleOwner({{TestFormatEtc(L"Qarvel plain"), 10},
+                           {TestFormatEtc(L"Qarvel thumbnail", TYMED_HGLOBAL | TYMED_ISTREAM, DVASPECT_THUMBNAIL), 3000},
+                           {TestFormatEtc(L"Qarvel stream", TYMED_ISTREAM), 5},
+                           {page, 7}},
+                          source);
+    ASSERT_TRUE(source);
+
+    TTransferControl control;
+    long long took = 0;
+    TSelectionRead read = ReadClipboard(control, took);
+    ASSERT_TRUE(read.Data);
+    EXPECT_EQ(read.Owner, ThisProgram());
+    EXPECT_EQ(Rows(read.Data.Get()), (std::vector<TRow>{
+                                         {"Qarvel plain", "HGLOBAL", "CONTENT", "10", "", -1},
+                                         {"Qarvel thumbnail", "HGLOBAL/IStream", "THUMBNAIL", "3000", "", -1},
+                                         {"Qarvel stream", "IStream", "CONTENT", "0", "", -1},
+                                         {"Qarvel page", "HGLOBAL", "CONTENT", "7", "", 2},
+                                     }));
+
+    TComRef<IEnumFORMATETC> entries;
+    ASSERT_EQ(read.Data->EnumFormatEtc(DATADIR_GET, entries.Receive()), S_OK);
+    FORMATETC entry{};
+    while (entries->Next(1, &entry, nullptr) == S_OK) {
+        if (entry.cfFormat == page.cfFormat) {
+            EXPECT_TRUE(entry.ptd && entry.ptd->tdSize == sizeof(DVTARGETDEVICE)) << "the target device is kept";
+        }
+        CoTaskMemFree(entry.ptd);
+        if (!(entry.tymed & TYMED_HGLOBAL))
+            continue;
+        entry.tymed = TYMED_HGLOBAL;
+        STGMEDIUM medium{};
+        ASSERT_EQ(read.Data->GetData(&entry, &medium), S_OK);
+        EXPECT_TRUE(IsFixedBlock(medium.hGlobal));
+        const auto* bytes = static_cast<const std::uint8_t*>(GlobalLock(medium.hGlobal));
+        for (SIZE_T offset = 0; offset < GlobalSize(medium.hGlobal); ++offset)
+            ASSERT_EQ(bytes[offset], TestByte(entry, offset)) << "at " << offset;
+        GlobalUnlock(medium.hGlobal);
+        ReleaseStgMedium(&medium);
+    }
+}
+
+// Whatever keeps an entry from coming, it fails as timed out within its
+// deadline, and so does each entry after it: the stuck call holds the
+// clipboard, so they could only wait in turn.
+TEST(WinClipboardSource, AnEntryThatNeverComesAndThoseAfterItFailWithinTheirDeadlines)
+{
+    struct TCase {
+        const char* Owner;
+        std::function<std::unique_ptr<TOwnerThread>()> Start;
+        std::vector<TRow> Expected;
+    };
+    TTestDataSource* source = nullptr;
+    const TCase cases[] = {
+        {"OLE data object whose GetData stalls",
+         [&] {
+             return OleOwner({{TestFormatEtc(L"Qarvel before"), 5},
+                              {TestFormatEtc(L"Qarvel stuck", TYMED_HGLOBAL | TYMED_ISTREAM), 5, INFINITE},
+                              {TestFormatEtc(L"Qarvel after"), 5}},
+                             source);
+         },
+         {{"Qarvel before", "HGLOBAL", "CONTENT", "5", "", -1},
+          {"Qarvel stuck", "HGLOBAL/IStream", "CONTENT", "0", TimedOut(), -1},
+          {"Qarvel after", "HGLOBAL", "CONTENT", "0", TimedOut(), -1}}},
+        {"delayed rendering that is never done",
+         [&] {
+             std::promise<void> ready;
+             auto done = ready.get_future();
+             auto owner = std::make_unique<TOwnerThread>([&ready](HANDLE release) {
+                 HWND window = CreateOwnerWindow();
+                 OpenClipboard(window);
+                 EmptyClipboard();
+                 HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 4);
+                 SetClipboardData(TestFormat(L"Qarvel rendered"), block);
+                 SetClipboardData(TestFormat(L"Qarvel never rendered"), nullptr);
+                 CloseClipboard();
+                 ready.set_value();
+                 // Deaf to WM_RENDERFORMAT until the test ends.
+                 WaitForSingleObject(release, INFINITE);
+                 PumpUntilQuit();
+                 DestroyWindow(window);
+             });
+             done.get();
+             return owner;
+         },
+         {{"Qarvel rendered", "HGLOBAL/IStream", "CONTENT", "4", "", -1},
+          {"Qarvel never rendered", "HGLOBAL/IStream", "CONTENT", "0", TimedOut(), -1}}},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Owner);
+        auto owner = test.Start();
+        TTransferControl control;
+        control.StallDeadline = 1000ms;
+        long long took = 0;
+        TSelectionRead read = ReadClipboard(control, took);
+        std::printf("%s: %zu entries read in %lld ms (deadline %lld ms)\n", test.Owner, test.Expected.size(), took,
+                    static_cast<long long>(control.StallDeadline.count()));
+        ASSERT_TRUE(read.Data);
+        std::vector<TRow> rows = Rows(read.Data.Get());
+        // Wine adds what it synthesizes from delayed formats; only ours count.
+        std::erase_if(rows, [](const TRow& row) { return row.Name.rfind("Qarvel ", 0) != 0; });
+        EXPECT_EQ(rows, test.Expected);
+        EXPECT_LT(took, static_cast<long long>(test.Expected.size()) * control.StallDeadline.count() + 2000);
+    }
+}
+
+// Why the entries after a stuck one are not tried: measured, a second reader
+// gets nothing while the first one's GetData is stuck.
+TEST(WinClipboardSource, WhileOneGetDataIsStuckAnotherGetsNothing)
+{
+    TTestDataSource* source = nullptr;
+    auto owner = OleOwner({{TestFormatEtc(L"Qarvel stuck"), 5, INFINITE}, {TestFormatEtc(L"Qarvel free"), 5}}, source);
+    ASSERT_TRUE(source);
+    // Each reader's state outlives the test: a reader still stuck when the
+    // test ends is left to the process's exit.
+    struct TReader {
+        HANDLE Done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        HRESULT Result = S_OK;
+    };
+    auto start = [](const wchar_t* name) {
+        auto reader = std::make_shared<TReader>();
+        std::thread([reader, name] {
+            TOleInitialization ole;
+            TComRef<IDataObject> clipboard;
+            HRESULT result = OleGetClipboard(clipboard.Receive());
+            if (SUCCEEDED(result)) {
+                FORMATETC request = TestFormatEtc(name);
+                STGMEDIUM medium{};
+                result = clipboard->GetData(&request, &medium);
+                if (SUCCEEDED(result))
+                    ReleaseStgMedium(&medium);
+            }
+            reader->Result = result;
+            SetEvent(reader->Done);
+        }).detach();
+        return reader;
+    };
+    auto stuck = start(L"Qarvel stuck");
+    ASSERT_EQ(WaitForSingleObject(source->Entered(), 10000), WAIT_OBJECT_0);
+    auto begun = TClock::now();
+    auto other = start(L"Qarvel free");
+    bool answered = WaitForSingleObject(other->Done, 3000) == WAIT_OBJECT_0;
+    long long took = MillisecondsSince(begun);
+    if (answered)
+        std::printf("a second GetData while one is stuck: 0x%08lX after %lld ms\n",
+                    static_cast<unsigned long>(other->Result), took);
+    else
+        std::printf("a second GetData while one is stuck: no answer after %lld ms\n", took);
+    EXPECT_FALSE(answered && SUCCEEDED(other->Result));
+    owner.reset(); // ends the stall
+    WaitForSingleObject(stuck->Done, 5000);
+}
+
+TEST(WinClipboardSource, CancelEndsTheReadWithoutWaitingForTheOwner)
+{
+    TTestDataSource* source = nullptr;
+    auto owner = OleOwner({{TestFormatEtc(L"Qarvel stuck"), 5, INFINITE}}, source);
+    ASSERT_TRUE(source);
+    TTransferControl control;
+    control.StallDeadline = 60s;
+    std::thread canceller([&] {
+        WaitForSingleObject(source->Entered(), 10000);
+        control.Cancelled = true;
+    });
+    long long took = 0;
+    TSelectionRead read = ReadClipboard(control, took);
+    canceller.join();
+    std::printf("cancelled read returned after %lld ms\n", took);
+    EXPECT_FALSE(read.Data);
+    EXPECT_LT(took, 20000) << "the 60 s deadline, not Cancel, ended the read";
+}
+
+TEST(WinClipboardSource, EntriesLargerThanTheCapFailAsTooLarge)
+{
+    TTestDataSource* source = nullptr;
+    auto owner = OleOwner({{TestFormatEtc(L"Qarvel small"), 50},
+                           {TestFormatEtc(L"Qarvel large", TYMED_HGLOBAL | TYMED_ISTREAM), 200}},
+                          source);
+    ASSERT_TRUE(source);
+    TTransferControl control;
+    control.EntryCap = 100;
+    long long took = 0;
+    TSelectionRead read = ReadClipboard(control, took);
+    ASSERT_TRUE(read.Data);
+    EXPECT_EQ(Rows(read.Data.Get()),
+              (std::vector<TRow>{{"Qarvel small", "HGLOBAL", "CONTENT", "50", "", -1},
+                                 {"Qarvel large", "HGLOBAL/IStream", "CONTENT", "0",
+                                  EntryFailureText(EntryFailureResult(TEntryFailure::TooLarge)), -1}}));
+}
+
+// The holder goes to the tooltip; the data object fails the inspection as
+// OLE's own did (Wine lets OleGetClipboard succeed there; Windows fails it).
+TEST(WinClipboardSource, AClipboardHeldOpenNamesItsHolder)
+{
+    std::promise<void> holding;
+    auto held = holding.get_future();
+    TOwnerThread holder([&holding](HANDLE release) {
+        HWND window = CreateOwnerWindow();
+        BOOL opened = OpenClipboard(window);
+        holding.set_value();
+        WaitForSingleObject(release, INFINITE);
+        if (opened)
+            CloseClipboard();
+        DestroyWindow(window);
+    });
+    held.get();
+    TTransferControl control;
+    long long took = 0;
+    TSelectionRead read = ReadClipboard(control, took);
+    EXPECT_EQ(read.Holder, ThisProgram());
+    if (read.Data) {
+        try {
+            Rows(read.Data.Get());
+            ADD_FAILURE() << "the held clipboard was listed";
+        } catch (const std::exception& error) {
+            EXPECT_STREQ(error.what(), "Assertion failure (Main, line 249)");
+        }
+    }
+}
+
+// Fixed blocks take no slot of the process's 65,536 handles: past that many
+// entries each still has its own bytes.
+TEST(WinClipboardSource, AHundredThousandEntriesEachKeepTheirBytes)
+{
+    constexpr std::size_t kEntries = 100000;
+    TTestDataSource* source = nullptr;
+    auto start = TClock::now();
+    auto owner = OleOwner(ManyTestEntries(L"Qarvel many", kEntries), source);
+    ASSERT_TRUE(source);
+    std::printf("%zu entries put on the clipboard in %lld ms\n", kEntries, MillisecondsSince(start));
+    TTransferControl control;
+    TTransferProgress last;
+    control.Progress = [&](const TTransferProgress& progress) { last = progress; };
+    long long took = 0;
+    TSelectionRead read = ReadClipboard(control, took);
+    ASSERT_TRUE(read.Data);
+    start = TClock::now();
+    std::vector<TRow> rows = Rows(read.Data.Get());
+    std::printf("%zu of %zu entries read in %lld ms, inspected in %lld ms\n", rows.size(), kEntries, took,
+                MillisecondsSince(start));
+    ASSERT_EQ(rows.size(), kEntries);
+    EXPECT_EQ(last.Done, kEntries);
+    EXPECT_EQ(last.Total, kEntries);
+    for (std::size_t index = 0; index < kEntries; ++index) {
+        ASSERT_EQ(rows[index].Index, static_cast<LONG>(index));
+        ASSERT_EQ(rows[index].Size, std::to_string(index % 251 + 1)) << "entry " << index;
+    }
+}

@@ -1,0 +1,64 @@
+#!/bin/sh
+# A clipboard owner that stalls: the window keeps taking input while the
+# paste waits, shows its progress, takes a repeated Ctrl+V, and lists the rows within one deadline (5 s) per entry, the
+# stuck entry and those after it failed with their offered media;
+# qarvel-cli.exe --list ends within the same bound. (100,000 entries, past
+# the 65,536 handles a process has, are the unit test's: reading them takes
+# Wine's OLE about 70 s, too long for a program test.)
+. "$(dirname "$0")/program-lib.sh"
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+deadline_ms=5000
+
+printf 'Hello, Qarvel!' >"$work/text"
+start_qarvel
+put_clipboard UTF8_STRING "$work/text"
+xdotool key ctrl+v
+wait_for_row CF_UNICODETEXT >/dev/null
+
+# The stuck entry answers after 8 s, past its deadline.
+start_helper owning "$QARVEL_BIN/QarvelClipboardOwner.exe" stall 8 12
+owner_pid=$helper_pid
+cp "$work/started.out" "$work/owner.out"
+started=$(now_ms)
+xdotool key ctrl+v
+i=0
+until [ "$(probe progress)" != none ]; do
+    i=$((i + 1))
+    [ $i -gt 100 ] && fail "no progress shown while the paste waits"
+    sleep 0.05
+done
+echo "progress while waiting: $(probe progress)"
+ping=$(probe postping) || fail "the window did not handle a posted message while the paste waits"
+echo "posted message handled in $ping ms while the paste waits"
+[ "$ping" -lt 2000 ] || fail "the window took $ping ms to handle a posted message"
+xdotool key ctrl+v
+rows=$(wait_for_row "Qarvel stuck")
+took=$(($(now_ms) - started))
+echo "rows after $took ms with a stuck entry (deadline $deadline_ms ms per entry)"
+[ "$took" -lt $((3 * deadline_ms + 2000)) ] || fail "the rows took $took ms"
+expect_eq "$(printf '%s\n' "$rows" | grep '^Qarvel')" "$(printf 'Qarvel before\tHGLOBAL\tCONTENT\t5
+Qarvel stuck\tHGLOBAL/IStream\tCONTENT\t0
+Qarvel after\tHGLOBAL\tCONTENT\t0')" "rows of the stalling owner"
+expect_eq "$(probe progress)" none "progress after the paste"
+wait $owner_pid
+
+# The command line: the same rows within the same bound.
+start_helper owning "$QARVEL_BIN/QarvelClipboardOwner.exe" stall 8 10
+owner_pid=$helper_pid
+started=$(now_ms)
+"$WINELOADER" "$QARVEL_BIN/qarvel-cli.exe" --list </dev/null >"$work/out" 2>"$work/err" &
+cli_pid=$!
+wait $cli_pid
+cli_rc=$?
+took=$(($(now_ms) - started))
+echo "qarvel-cli.exe --list ended after $took ms with a stuck entry"
+expect_eq "$cli_rc" 0 "exit code of --list ($(cat "$work/err"))"
+[ "$took" -lt $((3 * deadline_ms + 2000)) ] || fail "--list took $took ms"
+expect_eq "$(tr -d '\r' <"$work/out" | grep '^Qarvel')" "$(printf 'Qarvel before\tHGLOBAL\tCONTENT\t5
+Qarvel stuck\tHGLOBAL/IStream\tCONTENT\t0
+Qarvel after\tHGLOBAL\tCONTENT\t0')" "--list of the stalling owner"
+wait $owner_pid
+
+stop_qarvel
+echo "slow-clipboard: ok"
