@@ -32,7 +32,7 @@ TWinCliClipboard::~TWinCliClipboard()
 
 // Read as the window reads it, on a thread of its own: an owner that never
 // answers costs one deadline per entry, then the entry fails.
-TComRef<IDataObject> TWinCliClipboard::Read(TSelection which, std::string& error)
+TSelectionRead TWinCliClipboard::Read(TSelection which, std::string& error)
 {
     TWinClipboardSource source;
     TTransferControl control;
@@ -57,7 +57,7 @@ TComRef<IDataObject> TWinCliClipboard::Read(TSelection which, std::string& error
         HRESULT result = source.LastOpenResult();
         error = SystemMessage(static_cast<DWORD>(FAILED(result) ? result : E_FAIL));
     }
-    return std::move(read.Data);
+    return read;
 }
 
 // Updates that arrive while the last one is being read are taken together:

@@ -13,7 +13,7 @@ public:
     TWinCliClipboard(const TWinCliClipboard&) = delete;
     TWinCliClipboard& operator=(const TWinCliClipboard&) = delete;
 
-    TComRef<IDataObject> Read(TSelection which, std::string& error) override;
+    TSelectionRead Read(TSelection which, std::string& error) override;
     bool WaitForChange(TSelection which, std::string& error) override;
 
 private:

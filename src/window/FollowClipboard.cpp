@@ -9,26 +9,6 @@ constexpr char kEnabledKey[] = "Enabled";
 
 } // namespace
 
-bool TChangeCoalescer::Changed()
-{
-    if (FBusy) {
-        FPending = true;
-        return false;
-    }
-    FBusy = true;
-    return true;
-}
-
-bool TChangeCoalescer::Finished()
-{
-    if (FPending) {
-        FPending = false;
-        return true;
-    }
-    FBusy = false;
-    return false;
-}
-
 bool ReadFollowSetting(TCustomIniFile& settings) { return settings.ReadInteger(kFollowSection, kEnabledKey, 0) == 1; }
 
 void WriteFollowSetting(TCustomIniFile& settings, bool following)

@@ -6,21 +6,6 @@
 
 namespace {
 
-TEST(FollowClipboard, ABurstOfChangesDuringAPasteCostsOneMorePaste)
-{
-    TChangeCoalescer changes;
-    int pastes = 0;
-    EXPECT_TRUE(changes.Changed());
-    ++pastes;
-    for (int i = 0; i < 50; ++i)
-        EXPECT_FALSE(changes.Changed()) << "never a paste inside a paste";
-    while (changes.Finished())
-        ++pastes;
-    EXPECT_EQ(pastes, 2);
-    EXPECT_FALSE(changes.Busy());
-    EXPECT_TRUE(changes.Changed()) << "idle again: the next change pastes at once";
-}
-
 TEST(FollowClipboard, TheSettingIsOffUnlessTheFileSaysOne)
 {
     TMemIniFile settings("");
