@@ -181,6 +181,16 @@ void TPasteSession::Finished(const std::shared_ptr<TJob>& job)
         FHost.BusyChanged(false);
 
     std::lock_guard lock(job->Mutex);
+    if (job->Failure && applyAs.Follow) {
+        // Nobody asked for this read: a box at every change (or at every
+        // start with Follow on) would be in the way; the list says why.
+        try {
+            std::rethrow_exception(job->Failure);
+        } catch (const std::exception& error) {
+            FHost.ShowOwner(error.what());
+            return;
+        }
+    }
     if (job->Failure)
         std::rethrow_exception(job->Failure);
     Apply(applyAs, job->Read);

@@ -7,7 +7,9 @@
 //   changed since that read began; otherwise the running read answers it;
 // - Follow's changes fold into at most one more read after the running one;
 // - Cancel (Esc, the progress window's button, a drop) drops the running
-//   read's result and every waiting request.
+//   read's result and every waiting request;
+// - a read that fails is the window's error, but for Follow's, which only
+//   says why in the list's tooltip.
 #pragma once
 
 #include "transfer/SelectionSource.h"

@@ -252,6 +252,18 @@ TEST_F(PasteSession, AFailingReadIsAnErrorOnTheWindowsThread)
     EXPECT_EQ(FRows.names, std::vector<std::string>{"after"});
 }
 
+// Follow's reads are nobody's request: a failure is told in the tooltip.
+TEST_F(PasteSession, AFailingFollowReadIsToldInTheTooltip)
+{
+    FSession.SetFollowing(true);
+    FSource->Asked(1);
+    FSource->Answer({}, "", TGatedSource::TOutcome::Throws);
+    ASSERT_TRUE(FHost.RunNext());
+    EXPECT_TRUE(FHost.Errors.empty());
+    EXPECT_EQ(FHost.Owner, "the desktop gave out");
+    EXPECT_FALSE(FSession.Busy());
+}
+
 // A window closed while an owner never answers: the session goes at once
 // for a reader that heeds the cancel, and nothing reaches the window.
 TEST_F(PasteSession, GoingAwayCancelsTheRead)

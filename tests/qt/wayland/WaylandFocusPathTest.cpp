@@ -5,6 +5,7 @@
 #include "bc/BcIniFile.h"
 #include "qt/QtClipboardSource.h"
 #include "qt/MainForm.h"
+#include "window/PasteSession.h"
 #include "qt/wayland/WaylandSelectionReader.h"
 
 #include <QBuffer>
@@ -75,6 +76,29 @@ TEST_F(WaylandFocusPath, TheFocusedWindowListsTheImageWithoutQtsOwnRow)
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0]->FormatName(), "image/png");
     EXPECT_TRUE(QtEntryBytes(*entries[0]) == png);
+}
+
+// Follow on at start-up, the window not yet focused: the program goes on,
+// its list empty and its tooltip saying why.
+TEST_F(WaylandFocusPath, StartingWithFollowOnWithoutTheFocusIsNoError)
+{
+    FSettings.WriteInteger("Follow", "Enabled", 1);
+    TMainForm form(FSettings);
+    ASSERT_TRUE(WaitUntil([&] { return !form.PasteSession().Busy(); }));
+    EXPECT_TRUE(form.Core().Inspection().DropFormats().empty());
+    EXPECT_TRUE(form.CFormats->toolTip().startsWith("Qarvel cannot know what the clipboard holds now"))
+        << form.CFormats->toolTip().toStdString();
+}
+
+// The command line has no window to focus: it says so and fails.
+TEST_F(WaylandFocusPath, TheCommandLineSaysItCannotKnow)
+{
+    QProcess cli;
+    cli.start(QARVEL_PROGRAM, {"--list", "--json"});
+    ASSERT_TRUE(cli.waitForFinished(30000));
+    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(cli.exitCode(), 1);
+    EXPECT_TRUE(cli.readAllStandardError().contains("cannot know what the clipboard holds now"));
 }
 
 TEST_F(WaylandFocusPath, WithoutTheFocusTheClipboardIsNotGuessed)
