@@ -15,11 +15,12 @@ TDecodeWorker::~TDecodeWorker()
     FThread.join();
 }
 
-void TDecodeWorker::Decode(std::shared_ptr<const void> owner, std::string formatName, TByteSpan bytes)
+void TDecodeWorker::Decode(std::shared_ptr<const void> owner, std::string formatName, TByteSpan bytes,
+                           std::string failure)
 {
     {
         std::lock_guard<std::mutex> lock(FLock);
-        FPending = TRequest{++FNewest, std::move(owner), std::move(formatName), bytes};
+        FPending = TRequest{++FNewest, std::move(owner), std::move(formatName), bytes, std::move(failure)};
     }
     FWake.notify_one();
 }
@@ -50,6 +51,8 @@ void TDecodeWorker::Run()
         TDecodeResult first;
         first.Request = request.Number;
         first.Entry = DecodeEntry(request.FormatName, request.Bytes);
+        if (!request.Failure.empty())
+            first.Entry->Fields.insert(first.Entry->Fields.begin(), {"Not fetched", request.Failure});
         std::optional<TImageInfo> image = first.Entry->Image;
         Deliver(std::move(first));
         if (!image || !image->PixelsRefused.empty() || Superseded())

@@ -53,7 +53,9 @@ public:
     TDecodeWorker& operator=(const TDecodeWorker&) = delete;
 
     // `owner` keeps the bytes valid until the decoding is done with them.
-    void Decode(std::shared_ptr<const void> owner, std::string formatName, TByteSpan bytes);
+    // failure: why the entry has no bytes, shown first; empty when it has them.
+    void Decode(std::shared_ptr<const void> owner, std::string formatName, TByteSpan bytes,
+                std::string failure = {});
     // The waiting results of the newest request, oldest first.
     std::vector<TDecodeResult> Take();
 
@@ -63,6 +65,7 @@ private:
         std::shared_ptr<const void> Owner;
         std::string FormatName;
         TByteSpan Bytes;
+        std::string Failure;
     };
 
     void Run();

@@ -54,10 +54,12 @@ TDecodedView::TDecodedView(QWidget* owner)
 
 TDecodedView::~TDecodedView() = default;
 
-void TDecodedView::Follow(std::shared_ptr<const void> owner, const std::string& formatName, TByteSpan bytes)
+void TDecodedView::Follow(std::shared_ptr<const void> owner, const std::string& formatName, TByteSpan bytes,
+                          const std::string& failure)
 {
     FOwner = std::move(owner);
     FFormatName = formatName;
+    FFailure = failure;
     FBytes = bytes;
     FDecoded = false;
     if (isVisible())
@@ -101,7 +103,7 @@ void TDecodedView::DecodeIfNeeded()
     }
     setWindowTitle(FromUtf8(DecodedViewCaption(FFormatName)));
     ShowText(DecodingText(FFormatName));
-    FWorker.Decode(FOwner, FFormatName, FBytes);
+    FWorker.Decode(FOwner, FFormatName, FBytes, FFailure);
 }
 
 void TDecodedView::TakeResults()

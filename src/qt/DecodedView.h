@@ -24,7 +24,9 @@ public:
 
     // The entry displayed now; `owner` keeps its bytes valid. A null owner:
     // nothing is displayed.
-    void Follow(std::shared_ptr<const void> owner, const std::string& formatName, TByteSpan bytes);
+    // failure: why the entry has no bytes; empty when it has them.
+    void Follow(std::shared_ptr<const void> owner, const std::string& formatName, TByteSpan bytes,
+                const std::string& failure = {});
     // Opens the window beside `mainWindow`, or raises it when it is open.
     void ShowBeside(const QWidget& mainWindow);
 
@@ -46,6 +48,7 @@ private:
 
     std::shared_ptr<const void> FOwner;
     std::string FFormatName;
+    std::string FFailure;
     TByteSpan FBytes;
     bool FDecoded = true; // the shown text is the current entry's
     QScrollArea* FPictureArea = nullptr;

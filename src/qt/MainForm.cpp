@@ -349,5 +349,6 @@ void TMainForm::ShowBytes(const void* address, std::int64_t size)
 void TMainForm::EntryShown(std::shared_ptr<TDropFormatInfo> entry, const std::string& formatName,
                            std::span<const std::uint8_t> bytes)
 {
-    FDecodedView->Follow(std::move(entry), formatName, bytes);
+    std::string failure = entry ? entry->FailureText() : std::string();
+    FDecodedView->Follow(std::move(entry), formatName, bytes, failure);
 }

@@ -76,10 +76,12 @@ TDecodedView::~TDecodedView()
     DestroyWindow(FHandle);
 }
 
-void TDecodedView::Follow(std::shared_ptr<const void> owner, const std::string& formatName, TByteSpan bytes)
+void TDecodedView::Follow(std::shared_ptr<const void> owner, const std::string& formatName, TByteSpan bytes,
+                          const std::string& failure)
 {
     FOwner = std::move(owner);
     FFormatName = formatName;
+    FFailure = failure;
     FBytes = bytes;
     FDecoded = false;
     if (IsWindowVisible(FHandle))
@@ -149,7 +151,7 @@ void TDecodedView::DecodeIfNeeded()
     }
     SetWindowTextW(FHandle, WideText(DecodedViewCaption(FFormatName)).c_str());
     SetText(DecodingText(FFormatName));
-    FWorker->Decode(FOwner, FFormatName, FBytes);
+    FWorker->Decode(FOwner, FFormatName, FBytes, FFailure);
 }
 
 void TDecodedView::TakeResults()

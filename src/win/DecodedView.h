@@ -22,7 +22,9 @@ public:
 
     // The entry displayed now; `owner` keeps its bytes valid. A null owner:
     // nothing is displayed.
-    void Follow(std::shared_ptr<const void> owner, const std::string& formatName, TByteSpan bytes);
+    // failure: why the entry has no bytes; empty when it has them.
+    void Follow(std::shared_ptr<const void> owner, const std::string& formatName, TByteSpan bytes,
+                const std::string& failure = {});
     // Opens the window beside `mainWindow`, or brings it forward when open.
     void ShowBeside(HWND mainWindow);
 
@@ -42,6 +44,7 @@ private:
     TFontHandle FFont;
     std::shared_ptr<const void> FOwner;
     std::string FFormatName;
+    std::string FFailure;
     TByteSpan FBytes;
     bool FDecoded = true; // the shown text is the current entry's
     std::unique_ptr<TWinPixels> FPixels;

@@ -103,6 +103,23 @@ TEST(TDecodeWorker, AnImageYieldsItsFieldsFirstThenItsPixels)
     EXPECT_EQ(static_cast<TFakePixels&>(*results[1].Pixels).Bytes, kPng.size());
 }
 
+// An entry whose bytes could not be had says why before anything else.
+TEST(TDecodeWorker, AnEntryWithoutItsBytesSaysWhyFirst)
+{
+    THeldPixelReader reader;
+    TCollector collector;
+    TDecodeWorker worker(reader, [&] { collector.Ready(); });
+    auto owner = std::make_shared<std::string>();
+    worker.Decode(owner, "text/html", Span(*owner), "the owner sent nothing before its deadline");
+
+    std::vector<TDecodeResult> results = collector.WaitFor(worker, 1);
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_TRUE(results[0].Entry);
+    ASSERT_FALSE(results[0].Entry->Fields.empty());
+    EXPECT_EQ(results[0].Entry->Fields.front().Name, "Not fetched");
+    EXPECT_EQ(results[0].Entry->Fields.front().Value, "the owner sent nothing before its deadline");
+}
+
 TEST(TDecodeWorker, ANewerRequestReplacesOneStillBeingDecoded)
 {
     THeldPixelReader reader;

@@ -103,32 +103,31 @@ int Wait()
     return 1;
 }
 
-int Rows()
+// One row, its cells separated by tabs.
+void PrintRow(HWND list, int row)
 {
-    HWND list = FormatList();
-    for (int row = 0; row < RowCount(); ++row) {
-        for (int column = 0; column < 4; ++column) {
-            if (column)
-                std::fputs("\t", stdout);
-            PrintUtf8(CellText(list, row, column));
-        }
-        std::fputs("\n", stdout);
-    }
-    return 0;
-}
-
-// One row, as rows prints it.
-int Row(int row)
-{
-    HWND list = FormatList();
-    if (row < 0 || row >= RowCount())
-        return 1;
     for (int column = 0; column < 4; ++column) {
         if (column)
             std::fputs("\t", stdout);
         PrintUtf8(CellText(list, row, column));
     }
     std::fputs("\n", stdout);
+}
+
+int Rows()
+{
+    HWND list = FormatList();
+    for (int row = 0; row < RowCount(); ++row)
+        PrintRow(list, row);
+    return 0;
+}
+
+// One row, as rows prints it.
+int Row(int row)
+{
+    if (row < 0 || row >= RowCount())
+        return 1;
+    PrintRow(FormatList(), row);
     return 0;
 }
 
