@@ -3,7 +3,9 @@
 #include "qt/MainForm.h"
 #include "QtTestProcess.h"
 #include "QtTestSupport.h"
+#include "X11TestOwner.h"
 #include "bc/BcIniFile.h"
+#include "window/PasteSession.h"
 
 #include <QTemporaryDir>
 
@@ -65,6 +67,33 @@ TEST_P(QtDrop, ListsEveryTypeOfTheSourceWithItsBytesAndAnswersCopy)
     }
     EXPECT_EQ(form.CFormats->topLevelItemCount(), GetParam().size());
     mouse.waitForFinished();
+}
+
+// A drop while a paste waits on a silent owner: the drop's rows stay, and
+// the paste that was under way never replaces them.
+TEST_F(QtDrop, ADropWinsOverAPasteUnderWay)
+{
+    TMainForm form(FSettings);
+    ShowAt(form, 400, 300);
+    TX11TestOwner owner({{"application/x-qarvel-stuck", TOwnerAnswer::IncrThenStop, QByteArray(10000, 's')}});
+    ASSERT_TRUE(owner.Owns());
+    form.cmdPaste->trigger();
+    ASSERT_TRUE(form.PasteSession().Busy());
+
+    QProcess source;
+    ASSERT_TRUE(StartTestSource(source, QStringList{"drag", "20", "20"} +
+                                            WriteTypes(FFolder.path(), {{"application/x-qarvel-dropped", "dropped"}})));
+    QProcess mouse;
+    mouse.start("xdotool", DragGesture({50, 50}, form.geometry().center()));
+    ASSERT_TRUE(WaitUntil([&] { return form.CFormats->topLevelItemCount() > 0; }, std::chrono::seconds(20)));
+    source.kill();
+    source.waitForFinished();
+    mouse.waitForFinished();
+
+    // Cancelled, so its result can never reach the list (the session's tests).
+    EXPECT_FALSE(form.PasteSession().Busy());
+    ASSERT_EQ(form.CFormats->topLevelItemCount(), 1);
+    EXPECT_EQ(form.CFormats->topLevelItem(0)->text(0), "application/x-qarvel-dropped");
 }
 
 // Up to three types travel in XdndEnter itself; more go in XdndTypeList.
