@@ -156,7 +156,8 @@ TEST_F(WaylandPaste, TheWindowAnswersWhileAnOwnerStaysSilent)
     const auto& entries = form.Core().Inspection().DropFormats();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(QtEntryBytes(*entries[0]), QByteArray("before"));
-    EXPECT_EQ(entries[1]->FmtEtc().tymed, static_cast<DWORD>(TYMED_NULL));
+    EXPECT_EQ(entries[1]->Size(), 0);
+    EXPECT_FALSE(entries[1]->FailureText().empty());
 }
 
 } // namespace

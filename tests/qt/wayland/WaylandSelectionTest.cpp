@@ -99,10 +99,10 @@ TEST(WaylandSelectionReader, ShowsTheCurrentSelectionNeverAnEarlierOne)
     EXPECT_TRUE(Inspect(empty.Get()).empty());
 }
 
-// An owner that takes the request and never writes: the read waits one
-// stall deadline, keeps what came before, and asks that owner for nothing
-// more, so two silent types still cost one deadline.
-TEST(WaylandSelectionReader, AnOwnerThatNeverWritesCostsOneDeadline)
+// A type that is never written fails at its own deadline; the types after
+// it are still read (kwin passes an X owner's TARGETS through as a type
+// that stalls), and each failed one keeps its offered media and says why.
+TEST(WaylandSelectionReader, ASilentTypeCostsNoOtherTypeItsBytes)
 {
     EnsureApplication();
     QProcess source;
@@ -117,11 +117,14 @@ TEST(WaylandSelectionReader, AnOwnerThatNeverWritesCostsOneDeadline)
     auto entries = Inspect(data.Get());
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(QtEntryBytes(*entries[0]), QByteArray("before"));
-    for (std::size_t i = 1; i < entries.size(); ++i) {
+    for (std::size_t i : {1, 2}) {
         SCOPED_TRACE(entries[i]->FormatName());
-        EXPECT_EQ(entries[i]->FmtEtc().tymed, static_cast<DWORD>(TYMED_NULL));
+        EXPECT_EQ(entries[i]->TymedString(), "HGLOBAL");
+        EXPECT_EQ(entries[i]->Size(), 0);
+        EXPECT_EQ(entries[i]->FailureText(), "the owner sent nothing before its deadline");
     }
     EXPECT_EQ(entries[3]->FormatName(), "text/html");
+    EXPECT_EQ(QtEntryBytes(*entries[3]), QByteArray("after"));
 }
 
 TEST(WaylandSelectionReader, ACancelledReadGivesNothing)
