@@ -63,8 +63,29 @@ TDesktopData::TDesktopData()
 
 TDesktopData::~TDesktopData()
 {
+    FChangeControl.Cancelled = true;
+    if (FChangeThread.joinable())
+        FChangeThread.join();
     if (FWatcher && QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(FWatcher.get());
+}
+
+bool TDesktopData::WatchChanges(QObject* context, std::function<void(TSelection)> changed)
+{
+    if (!std::dynamic_pointer_cast<TWaylandSelectionReader>(FSource))
+        return false;
+    FChangeReader = TWaylandSelectionReader::Open();
+    if (!FChangeReader)
+        return false;
+    FChangeThread = std::thread([this, context, changed = std::move(changed)]() noexcept {
+        try {
+            while (std::optional<TSelection> which = FChangeReader->WaitForChange(FChangeControl))
+                QMetaObject::invokeMethod(context, [changed, which] { changed(*which); }, Qt::QueuedConnection);
+        } catch (...) {
+            // Without the watch, changes are still seen while a window of ours has the focus.
+        }
+    });
+    return true;
 }
 
 TComRef<IDataObject> TDesktopData::Drop(const QDropEvent& event)

@@ -7,10 +7,14 @@
 #include "ole/Ole.h"
 #include "transfer/SelectionSource.h"
 
+#include <functional>
 #include <memory>
+#include <thread>
 
 class QDropEvent;
+class QObject;
 class TXcbSelectionReader;
+class TWaylandSelectionReader;
 class TXdndWatcher;
 
 class TDesktopData {
@@ -23,6 +27,10 @@ public:
     // Where the clipboard and the primary selection are read, off the
     // window's thread where the desktop lets us; never null.
     std::shared_ptr<ISelectionSource> SelectionSource() const { return FSource; }
+    // Tells changed, queued to context's thread, whenever a selection gets a
+    // new owner, where the desktop lets us watch without focus (Wayland's
+    // data-control); false where only Qt's change signal can tell.
+    bool WatchChanges(QObject* context, std::function<void(TSelection)> changed);
     // The data of the drop being delivered, fetched whole now.
     TComRef<IDataObject> Drop(const QDropEvent& event);
 
@@ -30,4 +38,8 @@ private:
     std::shared_ptr<ISelectionSource> FSource;
     std::unique_ptr<TXcbSelectionReader> FReader;
     std::unique_ptr<TXdndWatcher> FWatcher;
+    // The change watch: a connection and a thread of its own.
+    std::shared_ptr<TWaylandSelectionReader> FChangeReader;
+    TTransferControl FChangeControl;
+    std::thread FChangeThread;
 };

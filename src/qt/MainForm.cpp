@@ -229,13 +229,14 @@ void TMainForm::FormCreate()
     FPasteHost = new TQtPasteHost(this, [this](const QString& owner) { CFormats->setToolTip(owner); });
     FPaste = std::make_unique<TPasteSession>(FDesktop.SelectionSource(), FCore, *FPasteHost);
     FPasteHost->Attach(*FPaste);
-    // Qt learns of a new selection owner from the desktop (XFixes on X11).
-    connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
-        if (mode == QClipboard::Clipboard || mode == QClipboard::Selection)
-            RunGuarded(this, [this, mode] {
-                FPaste->SelectionChanged(mode == QClipboard::Clipboard ? TSelection::Clipboard : TSelection::Primary);
-            });
-    });
+    // Wayland's data-control tells changes without focus; elsewhere Qt
+    // learns of a new selection owner from the desktop (XFixes on X11).
+    auto changed = [this](TSelection which) { RunGuarded(this, [this, which] { FPaste->SelectionChanged(which); }); };
+    if (!FDesktop.WatchChanges(this, changed))
+        connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [changed](QClipboard::Mode mode) {
+            if (mode == QClipboard::Clipboard || mode == QClipboard::Selection)
+                changed(mode == QClipboard::Clipboard ? TSelection::Clipboard : TSelection::Primary);
+        });
     if (ReadFollowSetting(FSettings))
         SetFollowing(true);
     FHelpFolder = HelpFolder();

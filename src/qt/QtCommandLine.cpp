@@ -3,6 +3,7 @@
 #include "DesktopData.h"
 #include "bc/BcIniFileIo.h"
 #include "cli/CommandLineRun.h"
+#include "wayland/WaylandSelectionReader.h"
 
 #include <QClipboard>
 #include <QEventLoop>
@@ -36,11 +37,24 @@ public:
         return read;
     }
 
-    // Qt's xcb platform learns of a new owner through XFixes.
+    // Wayland's data-control tells changes without focus; Qt's xcb platform
+    // learns of a new owner through XFixes.
     bool WaitForChange(TSelection which, std::string& error) override
     {
         if (!Connect(error))
             return false;
+        if (auto wayland = std::dynamic_pointer_cast<TWaylandSelectionReader>(FDesktop->SelectionSource())) {
+            TTransferControl control;
+            for (;;) {
+                std::optional<TSelection> changed = wayland->WaitForChange(control);
+                if (!changed) {
+                    error = "the compositor's connection broke";
+                    return false;
+                }
+                if (*changed == which)
+                    return true;
+            }
+        }
         QEventLoop loop;
         QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, &loop, [&loop, which](QClipboard::Mode mode) {
             if (mode == ModeOf(which))

@@ -55,6 +55,20 @@ struct TDeviceState {
     wl_proxy* Clipboard = nullptr;
     wl_proxy* Primary = nullptr;
     bool Finished = false;
+    unsigned Changes[2] = {0, 0}; // selection events: the clipboard's, the primary selection's
+    bool KeepsOnlyCurrent = false; // a watch: an offer no longer selected goes at once
+
+    void Prune()
+    {
+        if (!KeepsOnlyCurrent)
+            return;
+        std::erase_if(Offers, [this](const TOffer& offer) {
+            if (offer.Proxy == Clipboard || offer.Proxy == Primary)
+                return false;
+            DestroyOffer(offer.Proxy);
+            return true;
+        });
+    }
 
     const std::vector<std::string>* TypesOf(wl_proxy* offer) const
     {
@@ -80,20 +94,35 @@ void DataOffer(void* data, wl_proxy*, wl_proxy* offer)
     ListenToOffer(offer, kOfferListener, data);
 }
 
-void Selection(void* data, wl_proxy*, wl_proxy* offer) { static_cast<TDeviceState*>(data)->Clipboard = offer; }
+void Selection(void* data, wl_proxy*, wl_proxy* offer)
+{
+    auto& state = *static_cast<TDeviceState*>(data);
+    state.Clipboard = offer;
+    ++state.Changes[0];
+    state.Prune();
+}
 
-void PrimarySelection(void* data, wl_proxy*, wl_proxy* offer) { static_cast<TDeviceState*>(data)->Primary = offer; }
+void PrimarySelection(void* data, wl_proxy*, wl_proxy* offer)
+{
+    auto& state = *static_cast<TDeviceState*>(data);
+    state.Primary = offer;
+    ++state.Changes[1];
+    state.Prune();
+}
 
 void Finished(void* data, wl_proxy*) { static_cast<TDeviceState*>(data)->Finished = true; }
 
 const TDataControlDeviceListener kDeviceListener = {DataOffer, Selection, Finished, PrimarySelection};
 
-// A device for one read, and every offer it announced, destroyed with it.
+// A device for one read, and every offer it announced, destroyed with it;
+// or, for a watch, one that keeps only the current selections' offers.
 class TReadDevice {
 public:
-    TReadDevice(wl_display* display, const TDataControlProtocol& protocol, wl_proxy* manager, wl_proxy* seat)
+    TReadDevice(wl_display* display, const TDataControlProtocol& protocol, wl_proxy* manager, wl_proxy* seat,
+                bool watch = false)
         : FDisplay(display), FDevice(GetDataDevice(protocol, manager, seat))
     {
+        FState.KeepsOnlyCurrent = watch;
         if (FDevice)
             ListenToDevice(FDevice, kDeviceListener, &FState);
     }
@@ -117,6 +146,9 @@ private:
     wl_proxy* FDevice;
     TDeviceState FState;
 };
+
+// How soon a watch notices that it is no longer wanted.
+constexpr std::chrono::milliseconds kWatchSlice{50};
 
 HRESULT PipeFailure(TPipeEnd end)
 {
@@ -171,9 +203,12 @@ struct TWaylandSelectionReader::TImpl {
     wl_proxy* Manager = nullptr;
     const TDataControlProtocol* ProtocolInUse = nullptr;
     std::mutex Reading;
+    std::unique_ptr<TReadDevice> Watch; // once changes are waited for
+    unsigned Seen[2] = {0, 0};          // the watch's changes already told
 
     ~TImpl()
     {
+        Watch.reset();
         if (Manager)
             DestroyDataControlManager(Manager);
         if (Seat)
@@ -228,6 +263,30 @@ TSelectionRead TWaylandSelectionReader::Read(TSelection which, TTransferControl&
     read.Owner = kOwnerNotTold;
     read.Data = ReadData(which, control);
     return read;
+}
+
+std::optional<TSelection> TWaylandSelectionReader::WaitForChange(TTransferControl& control)
+{
+    std::lock_guard<std::mutex> reading(FImpl->Reading);
+    wl_display* display = FImpl->Display;
+    if (!FImpl->Watch) {
+        FImpl->Watch = std::make_unique<TReadDevice>(display, *FImpl->ProtocolInUse, FImpl->Manager, FImpl->Seat, true);
+        // The first events tell the selections as they are: not changes.
+        if (!RoundTrip(display, control.StallDeadline) || !FImpl->Watch->Valid()) {
+            FImpl->Watch.reset();
+            return std::nullopt;
+        }
+        std::copy(std::begin(FImpl->Watch->State().Changes), std::end(FImpl->Watch->State().Changes), FImpl->Seen);
+    }
+    for (;;) {
+        for (std::size_t i = 0; i < 2; ++i)
+            if (FImpl->Watch->State().Changes[i] != FImpl->Seen[i]) {
+                FImpl->Seen[i] = FImpl->Watch->State().Changes[i];
+                return i == 0 ? TSelection::Clipboard : TSelection::Primary;
+            }
+        if (control.Cancelled || !FImpl->Watch->Valid() || WaitOnDisplay(display, -1, kWatchSlice).Failed)
+            return std::nullopt;
+    }
 }
 
 TComRef<IDataObject> TWaylandSelectionReader::ReadData(TSelection which, TTransferControl& control)

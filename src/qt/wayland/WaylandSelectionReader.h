@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 class TWaylandSelectionReader final : public ISelectionSource {
@@ -29,6 +30,12 @@ public:
     // not write in time, or wrote past the cap, is listed with why. Empty
     // when there is no selection.
     TSelectionRead Read(TSelection which, TTransferControl& control) override;
+
+    // Returns when a selection has a new owner (or none): the one that
+    // changed, each change told once; nothing when control.Cancelled is set
+    // or the connection broke. The first call starts watching. Needs no
+    // focus, unlike Qt's change signal.
+    std::optional<TSelection> WaitForChange(TTransferControl& control);
 
     // The manager interface in use and its version, e.g.
     // "zwlr_data_control_manager_v1 2".

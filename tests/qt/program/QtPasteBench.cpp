@@ -96,6 +96,12 @@ int main(int argc, char** argv)
         return 1;
     QApplication::processEvents();
 
+    // The peak so far (start-up, the test data) is not the paste's: "5" in
+    // clear_refs sets the peak back to what is resident now.
+    QFile clearRefs("/proc/self/clear_refs");
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
+    clearRefs.close();
     long baseKiB = StatusKiB("VmRSS");
     auto [elapsed, longest] = Paste(form, expectedRows);
 

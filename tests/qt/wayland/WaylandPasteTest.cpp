@@ -106,6 +106,60 @@ TEST_F(WaylandPaste, ACopyMadeWhileAnotherWindowHasFocusIsListed)
                   entries[static_cast<std::size_t>(row)]->FormatName());
 }
 
+// Follow on, another window focused: each copy made meanwhile is listed,
+// told by data-control's selection events rather than by Qt (which hears
+// of changes only while focused).
+TEST_F(WaylandPaste, FollowSeesEveryChangeWithoutTheFocus)
+{
+    FSettings.WriteInteger("Follow", "Enabled", 1);
+    TMainForm form(FSettings);
+    ShowFocused(form);
+    StartOtherWindow();
+    ASSERT_TRUE(WaitUntil([&] { return !form.isActiveWindow(); }));
+
+    QProcess sources[3]; // alive to the end: a source that goes clears the clipboard
+    for (int change = 1; change <= 3; ++change) {
+        SCOPED_TRACE(change);
+        QProcess& source = sources[change - 1];
+        QString type = QString("application/x-qarvel-follow-%1").arg(change);
+        StartWaylandSource(source, {type + "=text:change"});
+        ASSERT_TRUE(WaitUntil([&] {
+            const auto& entries = form.Core().Inspection().DropFormats();
+            return !entries.empty() && entries.front()->FormatName() == type.toStdString();
+        })) << "the change was not followed";
+        WaitForPaste(form);
+        ExpectSameAsWlPaste(form.Core().Inspection().DropFormats(), TSelection::Clipboard, 1);
+    }
+    EXPECT_FALSE(form.isActiveWindow());
+}
+
+// --watch --json prints the clipboard at start and once per change; the
+// command line has no window at all.
+TEST_F(WaylandPaste, WatchPrintsEachChangeOnce)
+{
+    QProcess sources[3]; // alive to the end: a source that goes clears the clipboard
+    StartWaylandSource(sources[0], {"application/x-qarvel-watch-0=text:start"});
+    QProcess watch;
+    watch.start(QARVEL_PROGRAM, {"--watch", "--json"});
+    ASSERT_TRUE(watch.waitForStarted(10000));
+    auto lines = [&] { return watch.readAllStandardOutput(); };
+    QByteArray out;
+    ASSERT_TRUE(WaitUntil([&] { return (out += lines()).count('\n') >= 1; }, std::chrono::seconds(30)));
+    for (int change = 1; change <= 2; ++change) {
+        StartWaylandSource(sources[change], {QString("application/x-qarvel-watch-%1=text:change").arg(change)});
+        ASSERT_TRUE(WaitUntil([&] { return (out += lines()).count('\n') >= change + 1; }, std::chrono::seconds(30)))
+            << out.toStdString();
+    }
+    QTest::qWait(300); // a change told twice would show by now
+    out += lines();
+    watch.kill();
+    watch.waitForFinished();
+    QList<QByteArray> printed = out.trimmed().split('\n');
+    ASSERT_EQ(printed.size(), 3) << out.toStdString();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(printed[i].contains(QString("application/x-qarvel-watch-%1").arg(i).toUtf8())) << printed[i].toStdString();
+}
+
 // Ctrl+V typed through the compositor (wtype's virtual keyboard) right
 // after the focus came back: the copy made meanwhile, not the one before.
 TEST_F(WaylandPaste, CtrlVRightAfterTheFocusReturnsListsTheNewCopy)
