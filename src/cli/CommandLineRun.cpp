@@ -6,10 +6,35 @@
 #include "inspect/FormatInspection.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <ostream>
 
 namespace {
+
+// A name as one column of one line: any program may put tabs or line
+// breaks in a format's name.
+std::string PrintableName(const std::string& name)
+{
+    std::string text;
+    text.reserve(name.size());
+    for (char c : name) {
+        auto byte = static_cast<unsigned char>(c);
+        if (c == '\t')
+            text += "\\t";
+        else if (c == '\n')
+            text += "\\n";
+        else if (c == '\r')
+            text += "\\r";
+        else if (byte < 0x20 || byte == 0x7F) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            text += escaped;
+        } else
+            text += c;
+    }
+    return text;
+}
 
 // The inspection keeps the descriptors; the rows it would add to a list
 // are made from them directly.
@@ -86,7 +111,7 @@ private:
             FContext.Out << line << "]}\n";
         } else {
             for (const auto& entry : entries)
-                FContext.Out << entry->FormatName() << '\t' << entry->TymedString() << '\t' << entry->AspectString()
+                FContext.Out << PrintableName(entry->FormatName()) << '\t' << entry->TymedString() << '\t' << entry->AspectString()
                              << '\t' << entry->Size() << '\n';
         }
         FContext.Out.flush();

@@ -153,7 +153,8 @@ TEST(CommandLineRun, ListPrintsTheRowsSeparatedByTabs)
     TScriptedClipboard clipboard({kOffer});
     TRun run = RunCli("--list", clipboard);
     EXPECT_EQ(run.code, kCliDone);
-    EXPECT_EQ(run.out, "text/html\tHGLOBAL\tCONTENT\t11\nodd \"name\"\t\tHGLOBAL\tCONTENT\t3\nempty\tHGLOBAL\tCONTENT\t0\n");
+    // The tab in a name is written as \t: every row stays four columns.
+    EXPECT_EQ(run.out, "text/html\tHGLOBAL\tCONTENT\t11\nodd \"name\"\\t\tHGLOBAL\tCONTENT\t3\nempty\tHGLOBAL\tCONTENT\t0\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(clipboard.asked, std::vector<TSelection>{TSelection::Clipboard});
 }
