@@ -116,7 +116,7 @@ void TPasteSession::Start(const TRequest& request)
         ++FShared->Live;
     }
     try {
-        std::thread([shared = FShared, job, source = FSource, which = request.Which]() noexcept {
+        std::thread([shared = FShared, job, source = FSource, which = request.Which]() mutable noexcept {
             try {
                 TSelectionRead read = source->Read(which, job->Control);
                 std::lock_guard lock(job->Mutex);
@@ -125,17 +125,25 @@ void TPasteSession::Start(const TRequest& request)
                 std::lock_guard lock(job->Mutex);
                 job->Failure = std::current_exception();
             }
-            std::lock_guard lock(shared->Mutex);
-            if (shared->Session) {
-                try {
-                    shared->Session->FHost.Post([shared, job] {
-                        if (shared->Session)
-                            shared->Session->Finished(job);
-                    });
-                } catch (...) {
-                    // Without memory to post the result the read is lost, not the program.
+            {
+                std::lock_guard lock(shared->Mutex);
+                if (shared->Session) {
+                    try {
+                        shared->Session->FHost.Post([shared, job] {
+                            if (shared->Session)
+                                shared->Session->Finished(job);
+                        });
+                    } catch (...) {
+                        // Without memory to post the result the read is lost, not the program.
+                    }
                 }
             }
+            // What the read holds (its data, the source) goes while the
+            // session still counts this thread, never after the program's
+            // end has begun.
+            job.reset();
+            source.reset();
+            std::lock_guard lock(shared->Mutex);
             --shared->Live;
             shared->Ended.notify_all();
         }).detach();
