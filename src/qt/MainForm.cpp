@@ -348,8 +348,7 @@ void TMainForm::ShowBytes(const void* address, std::int64_t size)
 }
 
 void TMainForm::EntryShown(std::shared_ptr<TDropFormatInfo> entry, const std::string& formatName,
-                           std::span<const std::uint8_t> bytes)
+                           std::span<const std::uint8_t> bytes, const std::string& failure)
 {
-    std::string failure = entry ? entry->FailureText() : std::string();
     FDecodedView->Follow(std::move(entry), formatName, bytes, failure);
 }

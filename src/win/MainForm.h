@@ -83,7 +83,7 @@ private:
     void SetInfoText(const std::string& text) override;
     void ShowBytes(const void* address, std::int64_t size) override;
     void EntryShown(std::shared_ptr<TDropFormatInfo> entry, const std::string& formatName,
-                    std::span<const std::uint8_t> bytes) override;
+                    std::span<const std::uint8_t> bytes, const std::string& failure) override;
 
     HWND FHandle = nullptr;
     TFontHandle FFont;

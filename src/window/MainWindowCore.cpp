@@ -57,11 +57,12 @@ void TMainWindowCore::DisplayFormat(TDropFormatInfo* info)
     if (shown)
         FDisplayed = std::move(shown);
     if (FDisplayed.get() != info) {
-        FDisplay.EntryShown(nullptr, {}, {});
+        FDisplay.EntryShown(nullptr, {}, {}, {});
         return;
     }
     FDisplay.EntryShown(FDisplayed, info->FormatName(),
-                        {static_cast<const std::uint8_t*>(address), static_cast<std::size_t>(size)});
+                        {static_cast<const std::uint8_t*>(address), static_cast<std::size_t>(size)},
+                        info->FailureText());
 }
 
 std::string CaptionWithVersion(const std::string& caption, const std::string& version)

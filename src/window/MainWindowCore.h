@@ -19,9 +19,10 @@ public:
     virtual void ShowBytes(const void* address, std::int64_t size) = 0;
     // The entry now on show, for a view that reads its bytes beyond the hex
     // view (the decoded view): they stay valid while `entry` is held. Null
-    // entry, empty name and bytes when nothing can be held.
+    // entry, empty name and bytes when nothing can be held. failure: why
+    // the entry has no bytes; empty when it has them.
     virtual void EntryShown(std::shared_ptr<TDropFormatInfo> entry, const std::string& formatName,
-                            std::span<const std::uint8_t> bytes) = 0;
+                            std::span<const std::uint8_t> bytes, const std::string& failure) = 0;
 
 protected:
     ~IFormatDisplay() = default;

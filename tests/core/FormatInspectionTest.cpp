@@ -34,7 +34,8 @@ struct TRecordingDisplay : IFormatDisplay {
     std::shared_ptr<TDropFormatInfo> entry;
     const void* entryAddress = nullptr;
     std::int64_t entrySize = -1;
-    void EntryShown(std::shared_ptr<TDropFormatInfo> e, const std::string&, std::span<const std::uint8_t> b) override
+    void EntryShown(std::shared_ptr<TDropFormatInfo> e, const std::string&, std::span<const std::uint8_t> b,
+                    const std::string&) override
     {
         entry = std::move(e);
         entryAddress = b.data();
