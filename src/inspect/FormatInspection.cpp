@@ -31,8 +31,9 @@ void TFormatInspection::LoadDataObject(IDataObject* dataObj)
         auto info = std::make_shared<TDropFormatInfo>(entry);
         info->GetData(dataObj);
         FDropFormats.push_back(info);
-        FRows.AppendRow({info->FormatName(), info->TymedString(), info->AspectString(),
-                         std::to_string(info->Size()), info.get(), info->FailureText()});
+        TFormatRow row = FormatRowOf(*info);
+        row.Data = info.get();
+        FRows.AppendRow(row);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include "AccessibleRoles.h"
 #include "ActionImages.h"
 #include "ActionShortcuts.h"
 #include "BcFormPositionQt.h"
@@ -64,6 +65,7 @@ QWidget* ToolSeparator(QWidget* parent)
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Sunken);
     line->setFixedSize(kToolSeparatorWidth, kToolbarHeight);
+    SetAccessibleRole(*line, QAccessible::Separator);
     return line;
 }
 
@@ -76,6 +78,7 @@ TMainForm::TMainForm(TCustomIniFile& settings, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(kMainCaption);
+    SetAccessibleRole(*this, QAccessible::Window);
     QFont font(kFontName);
     font.setPixelSize(kFontPixels);
     setFont(font);
@@ -155,6 +158,7 @@ void TMainForm::CreateToolbar()
 {
     tbMain = new QWidget(this);
     tbMain->setFixedHeight(kToolbarHeight);
+    SetAccessibleRole(*tbMain, QAccessible::ToolBar);
     auto* buttons = new QHBoxLayout(tbMain);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);
