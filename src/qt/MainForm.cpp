@@ -16,6 +16,7 @@
 #include "window/MainActions.h"
 #include "window/PasteSession.h"
 #include "window/MainWindowDesign.h"
+#include "window/WindowTexts.h"
 
 #include <QAction>
 #include <QClipboard>

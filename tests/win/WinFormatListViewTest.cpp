@@ -88,12 +88,12 @@ TEST_F(FormatListViewTest, TextColumnsFitTheirWidestTextAndSizeStaysAt60)
     const int nameHeaderWidth = Width(0);
     EXPECT_EQ(Width(3), 60);
     List.AppendRow({"a registered format with a rather long name", "HGLOBAL", "CONTENT",
-                    "123456789012345678901234567890"});
+                    "123456789012345678901234567890", {}});
     const int longNameWidth = Width(0);
     EXPECT_GT(longNameWidth, nameHeaderWidth);
     EXPECT_EQ(Width(3), 60);
 
-    List.AppendRow({"short", "HGLOBAL", "CONTENT", "1"});
+    List.AppendRow({"short", "HGLOBAL", "CONTENT", "1", {}});
     EXPECT_EQ(Width(0), longNameWidth) << "a shorter text must not narrow the column";
 
     List.ClearRows();
