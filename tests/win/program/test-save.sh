@@ -17,7 +17,7 @@ xdotool key ctrl+v
 rows=$(wait_for_row '../../x')
 probe select "$(row_index "$rows" '../../x')" >/dev/null
 probe command display >/dev/null
-sleep 0.3
+wait_for_eq "../../x, CONTENT, Size $(wc -c <"$work/binary")" "summary of the displayed entry" probe info
 
 xdotool key ctrl+s
 mkdir "$work/chosen"
