@@ -186,6 +186,25 @@ TEST_F(WaylandPaste, CtrlVRightAfterTheFocusReturnsListsTheNewCopy)
     ExpectSameAsWlPaste(form.Core().Inspection().DropFormats(), TSelection::Clipboard, kOffer.size());
 }
 
+// Shift+Insert typed through the compositor lists the primary selection,
+// read through data-control like the clipboard.
+TEST_F(WaylandPaste, ShiftInsertListsThePrimarySelection)
+{
+    TMainForm form(FSettings);
+    ShowFocused(form);
+    QProcess clipboard, primary;
+    StartWaylandSource(clipboard, {"text/x-clipboard=text:the clipboard"});
+    StartWaylandSource(primary, {"--primary", "text/x-selected=text:selected", "text/plain=text:selected too"});
+
+    QProcess keys;
+    keys.start("wtype", {"-s", "300", "-M", "shift", "-k", "Insert", "-m", "shift"});
+    ASSERT_TRUE(WaitUntil([&] { return form.CFormats->topLevelItemCount() > 0; })) << "no paste arrived";
+    keys.waitForFinished();
+
+    WaitForPaste(form);
+    ExpectSameAsWlPaste(form.Core().Inspection().DropFormats(), TSelection::Primary, 2);
+}
+
 } // namespace
 
 namespace {
