@@ -4,6 +4,9 @@
 //                           after SECONDS; on exit prints how often each
 //                           entry was asked for
 //   many COUNT LIFETIME     COUNT entries of one format, each its own size
+//   table SIZE 0            entries of sizes 0, 1, 16 (CF_RIFF, a standard
+//                           format) and SIZE, left on the clipboard by
+//                           OleFlushClipboard when it exits
 #include "TestDataSource.h"
 
 #include <ole2.h>
@@ -25,13 +28,17 @@ void Serve(DWORD milliseconds)
     }
 }
 
-int Own(std::vector<TTestEntry> entries, int lifetime, bool printCalls)
+int Own(std::vector<TTestEntry> entries, int lifetime, bool printCalls, bool flush = false)
 {
     HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     auto* source = new TTestDataSource(std::move(entries), never);
     HRESULT put = OleSetClipboard(source);
     if (FAILED(put)) {
         std::printf("OleSetClipboard failed: 0x%08lX\n", static_cast<unsigned long>(put));
+        return 1;
+    }
+    if (flush && FAILED(OleFlushClipboard())) {
+        std::puts("OleFlushClipboard failed");
         return 1;
     }
     std::puts("owning");
@@ -41,7 +48,8 @@ int Own(std::vector<TTestEntry> entries, int lifetime, bool printCalls)
         for (const wchar_t* name : {L"Qarvel before", L"Qarvel stuck", L"Qarvel after"})
             std::printf("%ls calls: %d\n", name, source->Calls(TestFormat(name)));
     std::fflush(stdout);
-    OleSetClipboard(nullptr);
+    if (!flush)
+        OleSetClipboard(nullptr);
     source->Release();
     CloseHandle(never);
     return 0;
@@ -52,7 +60,7 @@ int Own(std::vector<TTestEntry> entries, int lifetime, bool printCalls)
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 4) {
-        std::puts("usage: QarvelClipboardOwner stall SECONDS LIFETIME | many COUNT LIFETIME");
+        std::puts("usage: QarvelClipboardOwner stall SECONDS LIFETIME | many COUNT LIFETIME | table SIZE 0");
         return 2;
     }
     const std::wstring mode = argv[1];
@@ -66,6 +74,12 @@ int wmain(int argc, wchar_t** argv)
                        static_cast<DWORD>(value) * 1000},
                       {TestFormatEtc(L"Qarvel after"), 5}},
                      lifetime, true);
+    else if (mode == L"table")
+        result = Own({{TestFormatEtc(L"Qarvel empty"), 0},
+                      {TestFormatEtc(L"Qarvel one"), 1},
+                      {{CF_RIFF, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}, 16},
+                      {TestFormatEtc(L"Qarvel large"), static_cast<std::uint32_t>(value)}},
+                     lifetime, false, true);
     else if (mode == L"many")
         result = Own(ManyTestEntries(L"Qarvel many", static_cast<std::size_t>(value)), lifetime, false);
     std::fflush(stdout);
