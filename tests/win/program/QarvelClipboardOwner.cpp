@@ -4,9 +4,9 @@
 //                           after SECONDS; on exit prints how often each
 //                           entry was asked for
 //   many COUNT LIFETIME     COUNT entries of one format, each its own size
-//   table SIZE 0            entries of sizes 0, 1, 16 (CF_RIFF, a standard
-//                           format) and SIZE, left on the clipboard by
-//                           OleFlushClipboard when it exits
+//   table SIZE LIFETIME     registered entries of sizes 1, 16 and SIZE put
+//                           on the clipboard with SetClipboardData, as a
+//                           plain Win32 program does
 #include "TestDataSource.h"
 
 #include <ole2.h>
@@ -28,17 +28,13 @@ void Serve(DWORD milliseconds)
     }
 }
 
-int Own(std::vector<TTestEntry> entries, int lifetime, bool printCalls, bool flush = false)
+int Own(std::vector<TTestEntry> entries, int lifetime, bool printCalls)
 {
     HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     auto* source = new TTestDataSource(std::move(entries), never);
     HRESULT put = OleSetClipboard(source);
     if (FAILED(put)) {
         std::printf("OleSetClipboard failed: 0x%08lX\n", static_cast<unsigned long>(put));
-        return 1;
-    }
-    if (flush && FAILED(OleFlushClipboard())) {
-        std::puts("OleFlushClipboard failed");
         return 1;
     }
     std::puts("owning");
@@ -48,10 +44,34 @@ int Own(std::vector<TTestEntry> entries, int lifetime, bool printCalls, bool flu
         for (const wchar_t* name : {L"Qarvel before", L"Qarvel stuck", L"Qarvel after"})
             std::printf("%ls calls: %d\n", name, source->Calls(TestFormat(name)));
     std::fflush(stdout);
-    if (!flush)
-        OleSetClipboard(nullptr);
+    OleSetClipboard(nullptr);
     source->Release();
     CloseHandle(never);
+    return 0;
+}
+
+// As a plain Win32 program does it: the system keeps the blocks.
+int Put(const std::vector<TTestEntry>& entries, int lifetime)
+{
+    HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    if (!window || !OpenClipboard(window) || !EmptyClipboard()) {
+        std::puts("the clipboard could not be opened");
+        return 1;
+    }
+    for (const TTestEntry& entry : entries) {
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, entry.Size);
+        auto* bytes = static_cast<std::uint8_t*>(GlobalLock(block));
+        for (std::size_t i = 0; bytes && i < entry.Size; ++i)
+            bytes[i] = TestByte(entry.Format, i);
+        GlobalUnlock(block);
+        if (!SetClipboardData(entry.Format.cfFormat, block))
+            std::printf("SetClipboardData failed: %lu\n", GetLastError());
+    }
+    CloseClipboard();
+    std::puts("owning");
+    std::fflush(stdout);
+    Serve(static_cast<DWORD>(lifetime) * 1000);
+    DestroyWindow(window);
     return 0;
 }
 
@@ -60,7 +80,7 @@ int Own(std::vector<TTestEntry> entries, int lifetime, bool printCalls, bool flu
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 4) {
-        std::puts("usage: QarvelClipboardOwner stall SECONDS LIFETIME | many COUNT LIFETIME | table SIZE 0");
+        std::puts("usage: QarvelClipboardOwner stall SECONDS LIFETIME | many COUNT LIFETIME | table SIZE LIFETIME");
         return 2;
     }
     const std::wstring mode = argv[1];
@@ -75,11 +95,10 @@ int wmain(int argc, wchar_t** argv)
                       {TestFormatEtc(L"Qarvel after"), 5}},
                      lifetime, true);
     else if (mode == L"table")
-        result = Own({{TestFormatEtc(L"Qarvel empty"), 0},
-                      {TestFormatEtc(L"Qarvel one"), 1},
-                      {{CF_RIFF, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}, 16},
+        result = Put({{TestFormatEtc(L"Qarvel one"), 1},
+                      {TestFormatEtc(L"Qarvel sixteen"), 16},
                       {TestFormatEtc(L"Qarvel large"), static_cast<std::uint32_t>(value)}},
-                     lifetime, false, true);
+                     lifetime);
     else if (mode == L"many")
         result = Own(ManyTestEntries(L"Qarvel many", static_cast<std::size_t>(value)), lifetime, false);
     std::fflush(stdout);
