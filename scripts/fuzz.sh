@@ -3,14 +3,14 @@
 # bounded time (seconds, default 60), or for FUZZ_RUNS executions when that
 # is set. The seeds in fuzz/corpus* stay as they are; what the fuzzer finds
 # goes to the build folder, crashes included. Not part of the test run.
-#   scripts/fuzz.sh [seconds] [target...]     targets: ini_reader decode_text ...
+#   scripts/fuzz.sh [seconds] [target...]     targets: ini_reader saved_index decode_text ...
 set -eu
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
 build="${FUZZ_BUILD_DIR:-build/fuzz}"
 decoders="marker dropeffect locale html hdrop filegroup urilist image text"
-targets="${*:-ini_reader $(for d in $decoders; do printf 'decode_%s ' "$d"; done)}"
+targets="${*:-ini_reader saved_index $(for d in $decoders; do printf 'decode_%s ' "$d"; done)}"
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQARVEL_FUZZ=ON -DQARVEL_SANITIZE=ON >/dev/null
@@ -21,6 +21,7 @@ mkdir -p "$build/artifacts"
 for target in $targets; do
     case $target in
     ini_reader) seeds=fuzz/corpus max_len=4096 ;;
+    saved_index) seeds=fuzz/corpus-index max_len=8192 ;;
     decode_*) seeds="fuzz/corpus-decode/${target#decode_}" max_len=65536 ;;
     esac
     mkdir -p "$build/corpus/$target"

@@ -115,12 +115,19 @@ void CheckPathChars(std::string_view path)
             throw std::invalid_argument("Invalid characters in path");
 }
 
+} // namespace
+
 std::filesystem::path PathFromUtf8(const std::string& text)
 {
     return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
-} // namespace
+bool FolderHasEntries(const std::string& folder)
+{
+    std::error_code error;
+    std::filesystem::directory_iterator entries(PathFromUtf8(folder), error);
+    return !error && entries != std::filesystem::directory_iterator();
+}
 
 std::string ExecutablePath()
 {

@@ -2,6 +2,8 @@
 // with the platform's own separator ('\' on Windows, '/' elsewhere).
 #pragma once
 
+#include <filesystem>
+
 #include <cstdint>
 #include <string>
 
@@ -29,3 +31,9 @@ std::string IncludeTrailingPathDelimiter(const std::string& path);
 // Creates each missing folder of the path, outermost first; false when one
 // cannot be created.
 bool ForceDirectories(const std::string& path);
+
+// True when the folder exists and holds anything (a file, a folder, a link).
+bool FolderHasEntries(const std::string& folder);
+
+// UTF-8 text as a path, whatever the system's narrow code page.
+std::filesystem::path PathFromUtf8(const std::string& text);

@@ -11,16 +11,17 @@ struct TActionOption {
     TCliAction Action;
 };
 
-constexpr std::array<TActionOption, 6> kActions = {{
+constexpr std::array<TActionOption, 7> kActions = {{
     {"--list", TCliAction::List},
     {"--dump", TCliAction::Dump},
     {"--save-all", TCliAction::SaveAll},
     {"--watch", TCliAction::Watch},
+    {"--offer", TCliAction::Offer},
     {"--help", TCliAction::Help},
     {"--version", TCliAction::Version},
 }};
 
-constexpr std::array<std::string_view, 3> kModifiers = {"--json", "--primary", "-o"};
+constexpr std::array<std::string_view, 4> kModifiers = {"--json", "--primary", "-o", "--force"};
 
 std::optional<TCliAction> ActionOf(std::string_view arg)
 {
@@ -71,7 +72,7 @@ TCliOptions ParseCommandLine(const std::vector<std::string>& args, bool hasPrima
             action = named;
             if (*named == TCliAction::Dump)
                 options.Name = ValueAfter(args, i, arg, "the name of a format");
-            else if (*named == TCliAction::SaveAll)
+            else if (*named == TCliAction::SaveAll || *named == TCliAction::Offer)
                 options.Folder = ValueAfter(args, i, arg, "a folder");
         } else if (arg == "--json") {
             options.Json = true;
@@ -79,6 +80,8 @@ TCliOptions ParseCommandLine(const std::vector<std::string>& args, bool hasPrima
             if (!hasPrimary)
                 throw ECliUsage("--primary: there is no primary selection on Windows");
             options.Primary = true;
+        } else if (arg == "--force") {
+            options.Force = true;
         } else if (arg == "-o") {
             options.OutputFile = ValueAfter(args, i, arg, "a file name");
             hasOutput = true;
@@ -87,19 +90,23 @@ TCliOptions ParseCommandLine(const std::vector<std::string>& args, bool hasPrima
         }
     }
     if (!action)
-        throw ECliUsage("nothing to do: give --list, --dump, --save-all, --watch, --help or --version");
+        throw ECliUsage("nothing to do: give --list, --dump, --save-all, --watch, --offer, --help or --version");
     options.Action = *action;
     bool reads = options.Action != TCliAction::Help && options.Action != TCliAction::Version;
     if (options.Json)
         Require(options.Action == TCliAction::List || options.Action == TCliAction::Watch, "--json", "--list or --watch");
     if (options.Primary)
-        Require(reads, "--primary", "--list, --dump, --save-all or --watch");
+        Require(reads, "--primary", "--list, --dump, --save-all, --watch or --offer");
     if (hasOutput)
         Require(options.Action == TCliAction::Dump, "-o", "--dump");
+    if (options.Force)
+        Require(options.Action == TCliAction::SaveAll, "--force", "--save-all");
     if (hasOutput && options.OutputFile.empty())
         throw ECliUsage("-o needs a file name");
     if (options.Action == TCliAction::SaveAll && options.Folder.empty())
         throw ECliUsage("--save-all needs a folder");
+    if (options.Action == TCliAction::Offer && options.Folder.empty())
+        throw ECliUsage("--offer needs a folder");
     return options;
 }
 
@@ -109,8 +116,9 @@ std::string CommandLineUsage(const std::string& program, bool hasPrimary)
     std::string usage = "Usage:\n"
                         "  " + program + " --list [--json]" + primary + "\n"
                         "  " + program + " --dump NAME [-o FILE]" + primary + "\n"
-                        "  " + program + " --save-all FOLDER" + primary + "\n"
+                        "  " + program + " --save-all FOLDER [--force]" + primary + "\n"
                         "  " + program + " --watch [--json]" + primary + "\n"
+                        "  " + program + " --offer FOLDER" + primary + "\n"
                         "  " + program + " --help | --version\n"
                         "\n"
                         "  --list       list the clipboard's formats: name, media, aspect and size,\n"
@@ -120,11 +128,16 @@ std::string CommandLineUsage(const std::string& program, bool hasPrimary)
                         "  -o FILE      write them to FILE instead\n"
                         "  --save-all FOLDER\n"
                         "               save every format into FOLDER, one file each, with index.json\n"
-                        "  --watch      list the formats now and again whenever the clipboard changes\n";
+                        "  --force      save into FOLDER even when it already holds files\n"
+                        "  --watch      list the formats now and again whenever the clipboard changes\n"
+                        "  --offer FOLDER\n"
+                        "               put every format saved in FOLDER by --save-all on the clipboard,\n"
+                        "               under its own name with its saved bytes\n";
     if (hasPrimary)
         usage += "  --primary    read the primary selection instead of the clipboard\n";
     usage += "\n"
-             "Exit codes: 0 done; 1 the clipboard could not be read, NAME is not offered\n"
-             "or a file could not be written; 2 bad usage.\n";
+             "Exit codes: 0 done; 1 the clipboard could not be read, NAME is not offered,\n"
+             "a file could not be written, or FOLDER could not be offered; 2 bad usage,\n"
+             "or --save-all's FOLDER already holds files and --force was not given.\n";
     return usage;
 }

@@ -7,15 +7,16 @@
 #include <string_view>
 #include <vector>
 
-enum class TCliAction { List, Dump, SaveAll, Watch, Help, Version };
+enum class TCliAction { List, Dump, SaveAll, Watch, Offer, Help, Version };
 
 struct TCliOptions {
     TCliAction Action = TCliAction::Help;
     bool Json = false;
     bool Primary = false;
+    bool Force = false;     // --save-all into a folder that holds files
     std::string Name;       // --dump
     std::string OutputFile; // --dump -o; standard output when empty
-    std::string Folder;     // --save-all
+    std::string Folder;     // --save-all, --offer
 };
 
 // Arguments that do not make a command; the message says which and why.

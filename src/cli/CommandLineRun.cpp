@@ -1,7 +1,10 @@
 #include "cli/CommandLineRun.h"
 
 #include "bc/BcIniFileIo.h"
+#include "bc/BcSysUtils.h"
 #include "export/EntryExport.h"
+#include "export/SaveCommands.h"
+#include "export/SavedFolder.h"
 #include "export/Json.h"
 #include "inspect/FormatInspection.h"
 
@@ -9,6 +12,7 @@
 #include <cstdio>
 #include <exception>
 #include <ostream>
+#include <utility>
 
 namespace {
 
@@ -59,8 +63,14 @@ public:
         case TCliAction::Version: FContext.Out << "Qarvel " QARVEL_VERSION "\n"; return kCliDone;
         case TCliAction::List: return Inspect() ? (PrintRows(), kCliDone) : kCliFailed;
         case TCliAction::Dump: return Inspect() ? Dump() : kCliFailed;
-        case TCliAction::SaveAll: return Inspect() ? SaveAll() : kCliFailed;
+        case TCliAction::SaveAll:
+            if (!FOptions.Force && FolderHasEntries(FOptions.Folder)) {
+                FContext.Err << "\"" << FOptions.Folder << "\" already holds files; give --force to save into it anyway\n";
+                return kCliBadUsage;
+            }
+            return Inspect() ? SaveAll() : kCliFailed;
         case TCliAction::Watch: return Watch();
+        case TCliAction::Offer: return Offer();
         }
         return kCliBadUsage;
     }
@@ -147,6 +157,21 @@ private:
         } catch (const EBcFileError& error) {
             return Fail(error.what());
         }
+        return kCliDone;
+    }
+
+    // A folder is offered whole or not at all.
+    int Offer()
+    {
+        std::vector<TSavedEntry> entries;
+        try {
+            entries = ReadSavedFolder(FContext.Files, FOptions.Folder);
+        } catch (const ESavedFolder& error) {
+            return Fail(kNothingOffered + std::string(error.what()));
+        }
+        std::string error;
+        if (!FContext.Clipboard.Offer(Selection(), std::move(entries), error))
+            return Fail("The saved entries could not be offered on the " + SelectionName() + ": " + error);
         return kCliDone;
     }
 

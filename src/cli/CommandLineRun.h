@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cli/CommandLine.h"
+#include "export/SavedIndex.h"
 #include "ole/ComRef.h"
 #include "ole/Ole.h"
 #include "transfer/SelectionSource.h"
@@ -23,6 +24,12 @@ public:
     // Returns once the selection has changed since the last Read; false,
     // with the reason in error, when changes cannot be waited for.
     virtual bool WaitForChange(TSelection which, std::string& error) = 0;
+    // Makes entries (with their bytes) the selection's content, each under
+    // its own name. Returns true once they are in place for good (Windows
+    // keeps them after we exit) or, where we must serve them ourselves
+    // (X11), once another program has taken the selection; false, with the
+    // reason in error, when they cannot be offered.
+    virtual bool Offer(TSelection which, std::vector<TSavedEntry> entries, std::string& error) = 0;
 };
 
 enum TCliExitCode { kCliDone = 0, kCliFailed = 1, kCliBadUsage = 2 };

@@ -98,3 +98,17 @@ std::wstring WideText(std::string_view text)
 
 std::string Utf8Text(std::wstring_view text) { return Utf16ToUtf8(text.data(), text.size()); }
 #endif
+
+bool IsUtf8(std::string_view text)
+{
+    std::string again;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t start = at;
+        char32_t c = NextUtf8(text, at);
+        again.clear();
+        AppendUtf8(again, c);
+        if (again != text.substr(start, at - start))
+            return false;
+    }
+    return true;
+}

@@ -13,6 +13,9 @@ std::u16string Utf8ToUtf16(std::string_view text);
 char32_t NextUtf8(std::string_view text, std::size_t& at);
 // One code point (below 0x110000) appended as UTF-8.
 void AppendUtf8(std::string& out, char32_t c);
+// True when text is well-formed UTF-8: no stray, overlong or surrogate
+// sequences.
+bool IsUtf8(std::string_view text);
 
 // Windows' WCHAR is a 16-bit wchar_t there and char16_t in our own layer.
 template <typename Char16>

@@ -3,8 +3,7 @@
 #include "bc/BcIniFileIo.h"
 #include "bc/BcSysUtils.h"
 #include "export/ExportFileName.h"
-#include "export/Json.h"
-#include "export/Sha256.h"
+#include "export/SavedIndex.h"
 #include "inspect/DropFormatInfo.h"
 
 std::string_view EntryBytes(TDropFormatInfo& entry)
@@ -38,8 +37,7 @@ void SaveAllEntries(IBcFileIo& io, const std::vector<std::shared_ptr<TDropFormat
         std::string fileName = names.Next(entry->FormatName());
         std::string_view bytes = EntryBytes(*entry);
         SaveBytes(io, JoinPath(folder, fileName), bytes);
-        index += std::string(&entry == entries.data() ? "\n" : ",\n") + "  {" + JsonEntryMembers(*entry) +
-                 ",\"sha256\":\"" + Sha256Hex(bytes.data(), bytes.size()) + "\",\"file\":" + JsonString(fileName) + "}";
+        index += std::string(&entry == entries.data() ? "\n" : ",\n") + "  {" + IndexEntryJson(*entry, bytes, fileName) + "}";
     }
     index += entries.empty() ? "]}\n" : "\n]}\n";
     SaveBytes(io, JoinPath(folder, kIndexFileName), index);

@@ -1,5 +1,6 @@
 #include "export/ExportFileName.h"
 
+#include "core/CaseFold.h"
 #include "core/Utf.h"
 
 #include <algorithm>
@@ -74,7 +75,8 @@ std::string Capped(std::string name, std::size_t maxBytes)
 }
 
 // CON, NUL, COM1 and the rest name devices on Windows whatever follows
-// their first dot, and in any letter case.
+// their first dot, and in any letter case; Windows reads the superscript
+// digits ¹ ² ³ after COM and LPT as digits too.
 bool IsReservedOnWindows(const std::string& name)
 {
     static constexpr std::array<std::string_view, 6> kDevices = {"con", "prn", "aux", "nul", "conin$", "conout$"};
@@ -82,27 +84,12 @@ bool IsReservedOnWindows(const std::string& name)
     base.erase(base.find_last_not_of(' ') + 1);
     if (std::find(kDevices.begin(), kDevices.end(), base) != kDevices.end())
         return true;
-    return base.size() == 4 && (StartsWith(base, "com") || StartsWith(base, "lpt")) && base[3] >= '0' && base[3] <= '9';
-}
-
-// Windows compares names without regard to case; ASCII and the Latin-1,
-// Greek and Cyrillic capitals are folded, which covers the names programs
-// give their formats.
-std::string CaseFolded(std::string_view name)
-{
-    std::string folded;
-    for (std::size_t at = 0; at < name.size();) {
-        char32_t c = NextUtf8(name, at);
-        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB) ||
-            (c >= 0x410 && c <= 0x42F))
-            c += 0x20;
-        else if (c >= 0x400 && c <= 0x40F)
-            c += 0x50;
-        else if (c >= 0x100 && c <= 0x17F && c % 2 == 0)
-            c += 1;
-        AppendUtf8(folded, c);
-    }
-    return folded;
+    if (!StartsWith(base, "com") && !StartsWith(base, "lpt"))
+        return false;
+    std::string_view number = std::string_view(base).substr(3);
+    static constexpr std::array<std::string_view, 3> kSuperscripts = {"\u00B9", "\u00B2", "\u00B3"};
+    return (number.size() == 1 && number[0] >= '0' && number[0] <= '9') ||
+           std::find(kSuperscripts.begin(), kSuperscripts.end(), number) != kSuperscripts.end();
 }
 
 } // namespace
@@ -143,15 +130,15 @@ std::string DefaultFileName(std::string_view formatName)
     return SafeFileStem(formatName) + DefaultExtension(formatName);
 }
 
-void TExportFileNames::Reserve(const std::string& name) { FTaken.insert(CaseFolded(name)); }
+void TExportFileNames::Reserve(const std::string& name) { FTaken.insert(CaseInsensitiveKey(name)); }
 
 std::string TExportFileNames::Next(std::string_view formatName)
 {
     std::string stem = SafeFileStem(formatName);
     std::string extension = DefaultExtension(formatName);
     std::string name = stem + extension;
-    for (unsigned number = 2; FTaken.count(CaseFolded(name)); ++number)
+    for (unsigned number = 2; FTaken.count(CaseInsensitiveKey(name)); ++number)
         name = stem + " (" + std::to_string(number) + ")" + extension;
-    FTaken.insert(CaseFolded(name));
+    FTaken.insert(CaseInsensitiveKey(name));
     return name;
 }

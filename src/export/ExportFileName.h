@@ -24,8 +24,8 @@ std::string DefaultFileName(std::string_view formatName);
 
 // Hands out distinct file names for the entries saved into one folder:
 // a name already given gets " (2)", " (3)", ... before its extension.
-// Names differing only in letter case count as the same, as they are on
-// Windows.
+// Names differing only in letter case, in any script, count as the same,
+// as they are on Windows.
 class TExportFileNames {
 public:
     // Keeps name from being handed out (a file the export writes itself).
@@ -33,5 +33,5 @@ public:
     std::string Next(std::string_view formatName);
 
 private:
-    std::set<std::string> FTaken; // case-folded
+    std::set<std::string> FTaken; // CaseInsensitiveKey of each
 };

@@ -1,7 +1,9 @@
 #include "export/SaveCommands.h"
 
+#include "bc/BcSysUtils.h"
 #include "export/EntryExport.h"
 #include "export/ExportFileName.h"
+#include "export/SavedFolder.h"
 #include "inspect/DropFormatInfo.h"
 
 void SaveEntryAs(TDropFormatInfo& entry, ISaveDialogs& dialogs, IBcFileIo& io)
@@ -10,9 +12,30 @@ void SaveEntryAs(TDropFormatInfo& entry, ISaveDialogs& dialogs, IBcFileIo& io)
         SaveBytes(io, *fileName, EntryBytes(entry));
 }
 
+std::string ReplaceFolderQuestion(const std::string& folder)
+{
+    return "The folder \"" + folder + "\" already holds files. Files of the same names as the entries are "
+           "replaced.\n\nSave all entries into it anyway?";
+}
+
 void SaveAllEntriesTo(const std::vector<std::shared_ptr<TDropFormatInfo>>& entries, ISaveDialogs& dialogs,
                       IBcFileIo& io)
 {
-    if (std::optional<std::string> folder = dialogs.ChooseFolder())
+    std::optional<std::string> folder = dialogs.ChooseFolder();
+    if (folder && (!FolderHasEntries(*folder) || dialogs.ConfirmReplace(*folder)))
         SaveAllEntries(io, entries, *folder);
+}
+
+void OfferSavedFolder(ISaveDialogs& dialogs, IBcFileIo& io, ISavedOffer& offer)
+{
+    std::optional<std::string> folder = dialogs.ChooseSavedFolder();
+    if (!folder)
+        return;
+    std::vector<TSavedEntry> entries;
+    try {
+        entries = ReadSavedFolder(io, *folder);
+    } catch (const ESavedFolder& error) {
+        throw ESavedFolder(kNothingOffered + std::string(error.what()));
+    }
+    offer.Offer(std::move(entries));
 }

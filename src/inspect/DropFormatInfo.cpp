@@ -3,7 +3,10 @@
 #include "core/Utf.h"
 #include "inspect/EntryFailure.h"
 
+#include <charconv>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 namespace {
 
@@ -36,6 +39,37 @@ std::string TymedToString(DWORD flags)
     return text;
 }
 
+namespace {
+
+// n of "prefix(n)", for the names FormatName makes of numbers.
+std::optional<UINT> NumberIn(const std::string& name, std::string_view prefix)
+{
+    if (name.size() < prefix.size() + 2 || name.compare(0, prefix.size(), prefix) != 0 || name.back() != ')')
+        return std::nullopt;
+    std::string_view digits(name.data() + prefix.size(), name.size() - prefix.size() - 1);
+    UINT number = 0;
+    auto [end, failure] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (failure != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return number;
+}
+
+} // namespace
+
+UINT ClipboardFormatOf(const std::string& name)
+{
+    for (UINT format = 1; format <= 16; ++format)
+        if (name == kFixedFormatNames[format - 1])
+            return format;
+    if (auto index = NumberIn(name, "CF_PRIVATE("); index && *index <= CF_PRIVATELAST - CF_PRIVATEFIRST)
+        return CF_PRIVATEFIRST + *index;
+    // Numbers below the registered ones have no name to register.
+    if (auto number = NumberIn(name, "UNKNOWN("); number && *number > 0 && *number < 0xC000)
+        return *number;
+    std::u16string wide = Utf8ToUtf16(name);
+    return RegisterClipboardFormatW(reinterpret_cast<LPCWSTR>(wide.c_str()));
+}
+
 // The entry's name must outlive the data object that registered it.
 TDropFormatInfo::TDropFormatInfo(const FORMATETC& AFmtEtc) : FFmtEtc(AFmtEtc)
 {
@@ -64,6 +98,14 @@ void TDropFormatInfo::GetData(IDataObject* dataObj)
         // A failing source may still have written into the medium.
         ReleaseStgMedium(&FStg);
         ClearMedium(FStg);
+        return;
+    }
+    IEntryWireTypes* wireTypes = nullptr;
+    if (SUCCEEDED(dataObj->QueryInterface(IID_IEntryWireTypes, reinterpret_cast<void**>(&wireTypes))) && wireTypes) {
+        TWireType wire;
+        if (wireTypes->WireTypeOf(FFmtEtc.cfFormat, wire))
+            FWireType = wire;
+        wireTypes->Release();
     }
 }
 

@@ -2,13 +2,20 @@
 // fetched for it.
 #pragma once
 
+#include "inspect/EntryWireType.h"
 #include "ole/Ole.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Storage-medium flags as text, "HGLOBAL/IStream" style; unknown bits ignored.
 std::string TymedToString(DWORD flags);
+
+// The format a name as FormatName gives it stands for: the fixed formats by
+// their CF_ names and CF_PRIVATE(n) by number, any other name registered
+// (RegisterClipboardFormatW, for good); 0 when it cannot be registered.
+UINT ClipboardFormatOf(const std::string& name);
 
 class TDropFormatInfo {
 public:
@@ -36,9 +43,13 @@ public:
     virtual std::string ToString() const;
 
     const FORMATETC& FmtEtc() const { return FFmtEtc; }
+    // The X type and unit size the bytes came with; none when the data
+    // object does not know them.
+    const std::optional<TWireType>& WireType() const { return FWireType; }
 
 private:
     FORMATETC FFmtEtc;
     STGMEDIUM FStg;
     HRESULT FFetchResult = S_OK;
+    std::optional<TWireType> FWireType;
 };

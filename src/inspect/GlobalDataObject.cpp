@@ -48,7 +48,7 @@ void TGlobalDataObject::Add(const FORMATETC& entry, HGLOBAL block)
 {
     FORMATETC format = entry;
     format.ptd = CopyTargetDevice(entry.ptd);
-    FEntries.push_back({format, block, block ? new TBlockOwner(block) : nullptr, E_OUTOFMEMORY, false});
+    FEntries.push_back({format, block, block ? new TBlockOwner(block) : nullptr, E_OUTOFMEMORY, false, std::nullopt});
 }
 
 namespace {
@@ -65,6 +65,39 @@ void TGlobalDataObject::AddNamed(const std::string& formatName, HGLOBAL block)
 {
     Add({RegisterNamed(formatName), nullptr, DVASPECT_CONTENT, -1, block ? TYMED_HGLOBAL : TYMED_NULL}, block);
     FEntries.back().named = true;
+}
+
+void TGlobalDataObject::AddNamed(const std::string& formatName, HGLOBAL block, const TWireType& wire)
+{
+    AddNamed(formatName, block);
+    FEntries.back().wire = wire;
+}
+
+HRESULT STDMETHODCALLTYPE TGlobalDataObject::QueryInterface(REFIID riid, void** ppvObject)
+{
+    if (ppvObject && IsEqualIID(riid, IID_IEntryWireTypes)) {
+        *ppvObject = static_cast<IEntryWireTypes*>(this);
+        AddRef();
+        return S_OK;
+    }
+    return TInterfacedObject::QueryInterface(riid, ppvObject);
+}
+
+bool STDMETHODCALLTYPE TGlobalDataObject::WireTypeOf(CLIPFORMAT format, TWireType& type)
+{
+    // Asked right after GetData: the entry it last handed out comes first.
+    const std::size_t last = FNextGuess.load(std::memory_order_relaxed) - 1;
+    const TEntry* found = nullptr;
+    if (last < FEntries.size() && FEntries[last].format.cfFormat == format)
+        found = &FEntries[last];
+    else if (auto at = std::find_if(FEntries.begin(), FEntries.end(),
+                                    [format](const TEntry& entry) { return entry.format.cfFormat == format; });
+             at != FEntries.end())
+        found = &*at;
+    if (!found || !found->wire)
+        return false;
+    type = *found->wire;
+    return true;
 }
 
 void TGlobalDataObject::AddFailed(const std::string& formatName, HRESULT why)

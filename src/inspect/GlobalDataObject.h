@@ -3,13 +3,15 @@
 // tests and benchmarks hand to the inspection.
 #pragma once
 
+#include "inspect/EntryWireType.h"
 #include "ole/InterfacedObject.h"
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <vector>
 
-class TGlobalDataObject final : public TInterfacedObject<IDataObject> {
+class TGlobalDataObject final : public TInterfacedObject<IDataObject>, public IEntryWireTypes {
 public:
     // Starts with one reference, owned by the creator.
     static TGlobalDataObject* Create();
@@ -21,6 +23,8 @@ public:
     // takes the block over; a null block lists the entry as offered without
     // global memory.
     void AddNamed(const std::string& formatName, HGLOBAL block);
+    // The same for an entry whose owner sent it as wire (X11).
+    void AddNamed(const std::string& formatName, HGLOBAL block, const TWireType& wire);
     // Lists an entry offered as global memory that could not be had: GetData
     // answers it with why (an EntryFailureResult).
     void AddFailed(const std::string& formatName, HRESULT why);
@@ -33,6 +37,11 @@ public:
     // Hands out the entry's own block, never a copy, with a release owner
     // that frees it once the object and every receiver have let go: a
     // receiver keeps the bytes it was given, and no one else's.
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override;
+    ULONG STDMETHODCALLTYPE AddRef() override { return TInterfacedObject::AddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return TInterfacedObject::Release(); }
+    bool STDMETHODCALLTYPE WireTypeOf(CLIPFORMAT format, TWireType& type) override;
+
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* pformatetcIn, STGMEDIUM* pmedium) override;
     HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* pformatetc) override;
@@ -53,6 +62,7 @@ private:
         IUnknown* owner; // frees the block on its last release; null without one
         HRESULT failure = S_OK; // what GetData answers when there is no block
         bool named = false;     // holds the registration of its name
+        std::optional<TWireType> wire;
     };
 
     TGlobalDataObject() : TInterfacedObject(IID_IDataObject, 1) {}

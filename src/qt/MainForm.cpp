@@ -151,6 +151,7 @@ void TMainForm::Execute(TMainAction id)
     case ::cmdDecodedView: cmdDecodedViewExecute(); break;
     case ::cmdSave: cmdSaveExecute(); break;
     case ::cmdSaveAll: cmdSaveAllExecute(); break;
+    case ::cmdOfferSaved: cmdOfferSavedExecute(); break;
     default: break;
     }
 }
@@ -305,6 +306,12 @@ void TMainForm::cmdSaveAllExecute()
 {
     TQtSaveDialogs dialogs(this);
     FCore.SaveAll(dialogs, SystemFileIo());
+}
+
+void TMainForm::cmdOfferSavedExecute()
+{
+    TQtSaveDialogs dialogs(this);
+    OfferSavedFolder(dialogs, SystemFileIo(), FSavedOffer);
 }
 
 void TMainForm::cmdExitExecute()

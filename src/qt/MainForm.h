@@ -5,6 +5,7 @@
 
 #include "DesktopData.h"
 #include "FormatList.h"
+#include "SavedOffer.h"
 #include "window/MainActions.h"
 #include "window/MainWindowCore.h"
 
@@ -80,6 +81,7 @@ private:
     void cmdDecodedViewExecute();
     void cmdSaveExecute();
     void cmdSaveAllExecute();
+    void cmdOfferSavedExecute();
     void CInfoKeyPress();
     // Follow on or off: re-inspects on every clipboard change, keeps the choice.
     void SetFollowing(bool following);
@@ -101,4 +103,5 @@ private:
     TDecodedView* FDecodedView = nullptr;
     std::string FHelpFolder; // the help action waits for it
     std::map<TMainAction, QAction*> FActions;
+    TQtSavedOffer FSavedOffer;
 };

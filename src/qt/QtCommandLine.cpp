@@ -1,6 +1,7 @@
 #include "QtCommandLine.h"
 
 #include "DesktopData.h"
+#include "XcbSelectionOwner.h"
 #include "bc/BcIniFileIo.h"
 #include "cli/CommandLineRun.h"
 #include "wayland/WaylandSelectionReader.h"
@@ -9,6 +10,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 
+#include <atomic>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -62,6 +64,25 @@ public:
         });
         loop.exec();
         return true;
+    }
+
+    // On X11 we own the selection ourselves, on an X connection of our own.
+    bool Offer(TSelection which, std::vector<TSavedEntry> entries, std::string& error) override
+    {
+        if (!Connect(error))
+            return false;
+        if (QGuiApplication::platformName() != "xcb") {
+            error = "offering saved entries needs X11 (this desktop is " + QGuiApplication::platformName().toStdString() + ")";
+            return false;
+        }
+        try {
+            TXcbSelectionOwner owner(nullptr, which, std::move(entries));
+            std::atomic<bool> never{false};
+            return owner.Serve(never, error);
+        } catch (const std::exception& failure) {
+            error = failure.what();
+            return false;
+        }
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "SaveDialogs.h"
 
 #include <QFileDialog>
+#include <QMessageBox>
 
 std::optional<std::string> TQtSaveDialogs::ChooseFile(const std::string& defaultName)
 {
@@ -10,10 +11,24 @@ std::optional<std::string> TQtSaveDialogs::ChooseFile(const std::string& default
     return name.toStdString();
 }
 
-std::optional<std::string> TQtSaveDialogs::ChooseFolder()
+namespace {
+
+std::optional<std::string> ExistingFolder(QWidget* parent, const QString& caption)
 {
-    QString folder = QFileDialog::getExistingDirectory(FParent, "Save All");
+    QString folder = QFileDialog::getExistingDirectory(parent, caption);
     if (folder.isEmpty())
         return std::nullopt;
     return folder.toStdString();
+}
+
+} // namespace
+
+std::optional<std::string> TQtSaveDialogs::ChooseFolder() { return ExistingFolder(FParent, "Save All"); }
+
+std::optional<std::string> TQtSaveDialogs::ChooseSavedFolder() { return ExistingFolder(FParent, "Offer Saved"); }
+
+bool TQtSaveDialogs::ConfirmReplace(const std::string& folder)
+{
+    return QMessageBox::question(FParent, "Save All", QString::fromStdString(ReplaceFolderQuestion(folder)),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }

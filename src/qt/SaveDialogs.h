@@ -11,6 +11,8 @@ public:
 
     std::optional<std::string> ChooseFile(const std::string& defaultName) override;
     std::optional<std::string> ChooseFolder() override;
+    bool ConfirmReplace(const std::string& folder) override;
+    std::optional<std::string> ChooseSavedFolder() override;
 
 private:
     QWidget* FParent;

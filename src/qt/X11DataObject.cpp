@@ -1,6 +1,7 @@
 #include "X11DataObject.h"
 
 #include "inspect/GlobalDataObject.h"
+#include "ole/GlobalMemory.h"
 
 #include <xcb/xproto.h>
 
@@ -50,16 +51,22 @@ std::string NumbersAsLines(const std::vector<std::uint32_t>& items)
     return text;
 }
 
-void AddReply(TGlobalDataObject& object, TXcbSelectionReader& reader, const std::string& name, TSelectionReply& reply)
+// typeName: the name of the type the owner gave the reply.
+// Lines of names or numbers, remembered as the 32-bit list they came as.
+void AddLines(TGlobalDataObject& object, const std::string& name, const std::string& text, const char* type)
+{
+    object.AddNamed(name, GlobalFromBytes(text.data(), text.size()), TWireType{name, type, 32});
+}
+
+void AddReply(TGlobalDataObject& object, TXcbSelectionReader& reader, const std::string& name,
+              const std::string& typeName, TSelectionReply& reply)
 {
     if (reply.format == 32 && reply.type == XCB_ATOM_ATOM) {
-        std::string text = NamesAsLines(DisplayNames(reader, Items32(reply)));
-        object.AddBytes(name, text.data(), text.size());
+        AddLines(object, name, NamesAsLines(DisplayNames(reader, Items32(reply))), "ATOM");
     } else if (reply.format == 32 && reply.type == XCB_ATOM_INTEGER) {
-        std::string text = NumbersAsLines(Items32(reply));
-        object.AddBytes(name, text.data(), text.size());
+        AddLines(object, name, NumbersAsLines(Items32(reply)), "INTEGER");
     } else if (reply.block) {
-        object.AddNamed(name, reply.TakeBlock());
+        object.AddNamed(name, reply.TakeBlock(), TWireType{name, typeName, reply.format});
     } else {
         object.AddFailed(name, reply.failure);
     }
@@ -83,15 +90,19 @@ bool AddTargets(TGlobalDataObject& object, TXcbSelectionReader& reader, TXAtom s
     std::vector<TSelectionReply> replies = reader.ConvertAll(selection, owner, asked, askedNames, time, control);
     if (control.Cancelled)
         return false;
+    std::vector<TXAtom> replyTypes;
+    for (const auto& answered : replies)
+        replyTypes.push_back(answered.type);
+    std::vector<std::string> typeNames = DisplayNames(reader, replyTypes);
     auto reply = replies.begin();
+    auto typeName = typeNames.begin();
     for (std::size_t i = 0; i < targets.size(); ++i) {
         if (targets[i] == answeredTargets) {
-            std::string text = NamesAsLines(names);
-            object.AddBytes(names[i], text.data(), text.size());
+            AddLines(object, names[i], NamesAsLines(names), "ATOM");
         } else if (HasSideEffects(names[i])) {
             object.AddNamed(names[i], nullptr);
         } else {
-            AddReply(object, reader, names[i], *reply++);
+            AddReply(object, reader, names[i], *typeName++, *reply++);
         }
     }
     return true;

@@ -6,6 +6,7 @@
 #include "ole/ComRef.h"
 #include "win/ActionShortcuts.h"
 #include "win/BcHexViewerWin.h"
+#include "win/ClipboardOffer.h"
 #include "win/ClipboardOwner.h"
 #include "win/HelpViewer.h"
 #include "win/SaveDialogs.h"
@@ -292,6 +293,7 @@ void TMainForm::Execute(int command)
     case cmdDecodedView: cmdDecodedViewExecute(); break;
     case cmdSave: cmdSaveExecute(); break;
     case cmdSaveAll: cmdSaveAllExecute(); break;
+    case cmdOfferSaved: cmdOfferSavedExecute(); break;
     case cmdHelp:
         if (tbMain->Enabled(cmdHelp))
             cmdHelpExecute();
@@ -383,6 +385,13 @@ void TMainForm::cmdSaveAllExecute()
 {
     TWinSaveDialogs dialogs(FHandle);
     FCore->SaveAll(dialogs, SystemFileIo());
+}
+
+void TMainForm::cmdOfferSavedExecute()
+{
+    TWinSaveDialogs dialogs(FHandle);
+    TWinSavedOffer offer(FHandle);
+    OfferSavedFolder(dialogs, SystemFileIo(), offer);
 }
 
 // The list's context menu; from the keyboard (Shift+F10) it opens at the list.

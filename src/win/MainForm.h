@@ -68,6 +68,7 @@ private:
     void cmdDecodedViewExecute();
     void cmdSaveExecute();
     void cmdSaveAllExecute();
+    void cmdOfferSavedExecute();
     void ShowListMenu(LPARAM at);
     // Follow on or off: listens to clipboard changes, keeps the choice.
     void SetFollowing(bool following);

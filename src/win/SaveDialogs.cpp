@@ -28,13 +28,15 @@ std::optional<std::string> TWinSaveDialogs::ChooseFile(const std::string& defaul
     return std::nullopt;
 }
 
-std::optional<std::string> TWinSaveDialogs::ChooseFolder()
+namespace {
+
+std::optional<std::string> BrowseForFolder(HWND owner, const wchar_t* title)
 {
     wchar_t display[MAX_PATH] = {};
     BROWSEINFOW dialog{};
-    dialog.hwndOwner = FOwner;
+    dialog.hwndOwner = owner;
     dialog.pszDisplayName = display;
-    dialog.lpszTitle = L"Save all entries into this folder:";
+    dialog.lpszTitle = title;
     dialog.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
     PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&dialog);
     if (!chosen)
@@ -45,4 +47,22 @@ std::optional<std::string> TWinSaveDialogs::ChooseFolder()
     if (!isFolder)
         throw std::runtime_error("The chosen place is not a folder");
     return Utf8Text(path);
+}
+
+} // namespace
+
+std::optional<std::string> TWinSaveDialogs::ChooseFolder()
+{
+    return BrowseForFolder(FOwner, L"Save all entries into this folder:");
+}
+
+std::optional<std::string> TWinSaveDialogs::ChooseSavedFolder()
+{
+    return BrowseForFolder(FOwner, L"Offer the entries saved in this folder:");
+}
+
+bool TWinSaveDialogs::ConfirmReplace(const std::string& folder)
+{
+    return MessageBoxW(FOwner, WideText(ReplaceFolderQuestion(folder)).c_str(), L"Save All",
+                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }

@@ -1,5 +1,6 @@
 #include "WinCliClipboard.h"
 
+#include "ClipboardOffer.h"
 #include "WinClipboardSource.h"
 #include "WindowObject.h"
 #include "core/OsError.h"
@@ -105,4 +106,11 @@ LRESULT CALLBACK TWinCliClipboard::ListenerProc(HWND window, UINT message, WPARA
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+bool TWinCliClipboard::Offer(TSelection, std::vector<TSavedEntry> entries, std::string& error)
+{
+    if (!FListener && !Listen(error))
+        return false;
+    return PutOnClipboard(FListener, entries, error);
 }

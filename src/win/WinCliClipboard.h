@@ -1,5 +1,5 @@
-// The Windows clipboard for qarvel-cli.exe: OLE's data object, and changes
-// announced to a message-only window.
+// The Windows clipboard for qarvel-cli.exe: OLE's data object, changes
+// announced to a message-only window, and saved entries put on it.
 #pragma once
 
 #include "cli/CommandLineRun.h"
@@ -15,6 +15,7 @@ public:
 
     TSelectionRead Read(TSelection which, std::string& error) override;
     bool WaitForChange(TSelection which, std::string& error) override;
+    bool Offer(TSelection which, std::vector<TSavedEntry> entries, std::string& error) override;
 
 private:
     static LRESULT CALLBACK ListenerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

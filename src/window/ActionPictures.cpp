@@ -53,6 +53,11 @@ constexpr TPicture kPictures[kActionPictureCount] = {
      ".BgBwwwwwBgBwB..", ".BgBwwwwwBgBwB..", ".BggBBBBBggBBB..", ".BgggggggggB....",
      ".BggBBBBBggB....", ".BggBggBBggB....", ".BggBggBBggB....", "..BBBBBBBBBB....",
      "................", "................", "................", "................"},
+    // offer saved: a disk and an arrow onto a clipboard
+    {"BBBBBBB.........", "BgwwwgB.........", "BgwwwgB.........", "BgBBBgB.........",
+     "BgBgBgB..kkkk...", "BBBBBBBoookggkoo", ".......ookkkkkko", "...r...oowwwwwoo",
+     "...rr..oowkkkwoo", "rrrrrr.oowwwwwoo", "rrrrrrroowkkkwoo", "rrrrrr.oowwwwwoo",
+     "...rr..oowkkwwoo", "...r...oowwwwwoo", ".......oooooooo.", "................"},
 };
 
 // Opaque ARGB for a picture character; 0 (transparent) for anything else.

@@ -21,6 +21,7 @@ enum TMainAction : int {
     cmdDecodedView,
     cmdSave,
     cmdSaveAll,
+    cmdOfferSaved,
 };
 
 // A shortcut as the class library stores it: a virtual-key code with
@@ -62,10 +63,13 @@ inline constexpr TActionInfo kMainActions[] = {
     {cmdSave, "File", "&Save...", "Save|Save the displayed entry's bytes to a file", apSave, kShortcutCtrl | 'S', true},
     {cmdSaveAll, "File", "Save &All...", "Save All|Save every listed entry into a folder, with an index",
      apSaveAll, kShortcutCtrl | kShortcutShift | 'S', true},
+    {cmdOfferSaved, "File", "&Offer Saved...",
+     "Offer Saved|Put the entries of a folder that Save All wrote on the clipboard, exactly as saved", apOfferSaved, 0,
+     true},
 };
 
 // The context menu of the format list and of the hex view.
-inline constexpr TMainAction kContextMenuActions[] = {cmdDecodedView, cmdSave, cmdSaveAll};
+inline constexpr TMainAction kContextMenuActions[] = {cmdDecodedView, cmdSave, cmdSaveAll, cmdOfferSaved};
 
 // Linux alone has a primary selection: an action of the Qt window only,
 // with a shortcut (and the list's middle button) but no toolbar button.
@@ -77,6 +81,7 @@ inline constexpr TActionInfo kPasteSelectionAction{
 // after the existing ones, which keep their places.
 inline constexpr TMainAction kToolbarButtons[] = {
     cmdPaste, cmdDisplay, cmdNone, cmdHelp, cmdAbout, cmdNone, cmdExit, cmdNone, cmdFollow, cmdDecodedView,
+    cmdOfferSaved,
 };
 
 // The action with that identifier; null for an unknown one.

@@ -1,17 +1,14 @@
 // Real files in a private folder for the settings tests, removed afterwards.
 #pragma once
 
+#include "bc/BcSysUtils.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
 #include <vector>
-
-inline std::filesystem::path PathFromUtf8(const std::string& text)
-{
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
 
 inline std::string Utf8FromPath(const std::filesystem::path& path)
 {

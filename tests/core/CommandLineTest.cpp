@@ -1,6 +1,7 @@
 // The command line: which arguments make a command, and what each command
 // prints and returns over a clipboard the test supplies.
 #include "cli/CommandLineRun.h"
+#include "export/SavedIndex.h"
 
 #include "BcIniTestFiles.h"
 #include "ExportTestSource.h"
@@ -51,7 +52,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TUsageCase{"--list", ""}, TUsageCase{"--list --json --primary", ""},
                     TUsageCase{"--primary --json --list", ""}, TUsageCase{"--dump PNG", ""},
                     TUsageCase{"--dump PNG -o out.png", ""}, TUsageCase{"-o out.png --dump --list", ""},
-                    TUsageCase{"--save-all dir", ""}, TUsageCase{"--watch --json", ""}, TUsageCase{"--help", ""},
+                    TUsageCase{"--save-all dir", ""}, TUsageCase{"--force --save-all dir", ""},
+                    TUsageCase{"--list --force", "--force goes only with --save-all"},
+                    TUsageCase{"--offer dir --primary", ""}, TUsageCase{"--offer", "--offer needs a folder"},
+                    TUsageCase{"--offer dir --json", "--json goes only with"},
+                    TUsageCase{"--offer dir --save-all x", "--offer and --save-all cannot be used together"},
+                    TUsageCase{"--watch --json", ""}, TUsageCase{"--help", ""},
                     TUsageCase{"--version", ""}, TUsageCase{"", "nothing to do"},
                     TUsageCase{"--list --watch", "--list and --watch cannot be used together"},
                     TUsageCase{"--help --version", "cannot be used together"},
@@ -80,7 +86,8 @@ TEST(CommandLineArguments, PrimaryIsBadUsageWithoutAPrimarySelection)
 
 TEST(CommandLineArguments, OnlyOurOptionsMakeACommandLine)
 {
-    for (const char* arg : {"--list", "--dump", "--save-all", "--watch", "--help", "--version", "--json", "--primary", "-o"})
+    for (const char* arg : {"--list", "--dump", "--save-all", "--watch", "--help", "--version", "--json", "--primary", "-o",
+                            "--force", "--offer"})
         EXPECT_TRUE(IsCommandLineOption(arg)) << arg;
     for (const char* arg : {"-platform", "--style", "list", "-", "--lis"})
         EXPECT_FALSE(IsCommandLineOption(arg)) << arg;
@@ -120,6 +127,17 @@ public:
         error = "the connection closed";
         return false;
     }
+    bool Offer(TSelection which, std::vector<TSavedEntry> entries, std::string& error) override
+    {
+        asked.push_back(which);
+        for (const auto& entry : entries)
+            offered.push_back({entry.Name, entry.Bytes});
+        error = offerError;
+        return offerError.empty();
+    }
+
+    std::vector<TNamedBytes> offered;
+    std::string offerError;
 
 private:
     std::size_t FNext = 0;
@@ -208,6 +226,52 @@ TEST(CommandLineRun, SaveAllWritesTheFolder)
     EXPECT_EQ(run.code, kCliDone);
     EXPECT_EQ(ReadBytes(folder.Name("saved/text_html.html")), "<b>bold</b>");
     EXPECT_THAT(ReadBytes(folder.Name("saved/index.json")), HasSubstr("\"file\":\"odd _name__.bin\""));
+}
+
+TEST(CommandLineRun, SaveAllIntoAFolderThatHoldsFilesNeedsForce)
+{
+    TTempFolder folder;
+    folder.Write("text_html.html", "old");
+    TScriptedClipboard clipboard({kOffer, kOffer});
+    TRun refused = RunCli("--save-all", clipboard, SystemFileIo(), {folder.Name()});
+    EXPECT_EQ(refused.code, kCliBadUsage);
+    EXPECT_THAT(refused.err, HasSubstr("already holds files; give --force"));
+    EXPECT_EQ(ReadBytes(folder.Name("text_html.html")), "old");
+    EXPECT_TRUE(clipboard.asked.empty()) << "the clipboard was read for nothing";
+
+    TRun forced = RunCli("--force --save-all", clipboard, SystemFileIo(), {folder.Name()});
+    EXPECT_EQ(forced.code, kCliDone) << forced.err;
+    EXPECT_EQ(ReadBytes(folder.Name("text_html.html")), "<b>bold</b>");
+}
+
+TEST(CommandLineRun, OfferHandsOverEverySavedEntryExactly)
+{
+    TTempFolder folder;
+    TScriptedClipboard clipboard({kOffer});
+    ASSERT_EQ(RunCli("--save-all", clipboard, SystemFileIo(), {folder.Name("saved")}).code, kCliDone);
+    TRun run = RunCli("--primary --offer", clipboard, SystemFileIo(), {folder.Name("saved")});
+    EXPECT_EQ(run.code, kCliDone) << run.err;
+    EXPECT_EQ(clipboard.offered, kOffer);
+    EXPECT_EQ(clipboard.asked.back(), TSelection::Primary);
+
+    clipboard.offered.clear();
+    clipboard.offerError = "another program holds it open";
+    run = RunCli("--offer", clipboard, SystemFileIo(), {folder.Name("saved")});
+    EXPECT_EQ(run.code, kCliFailed);
+    EXPECT_EQ(run.err, "The saved entries could not be offered on the clipboard: another program holds it open\n");
+}
+
+TEST(CommandLineRun, OfferOfAHostileFolderOffersNothing)
+{
+    TTempFolder folder;
+    TScriptedClipboard clipboard({kOffer});
+    ASSERT_EQ(RunCli("--save-all", clipboard, SystemFileIo(), {folder.Name()}).code, kCliDone);
+    folder.Write("text_html.html", "<b>bald</b>");
+    TRun run = RunCli("--offer", clipboard, SystemFileIo(), {folder.Name()});
+    EXPECT_EQ(run.code, kCliFailed);
+    EXPECT_THAT(run.err, HasSubstr("Nothing was offered: entry 1 \"text/html\" (file \"text_html.html\") does not match"));
+    EXPECT_TRUE(clipboard.offered.empty());
+    EXPECT_EQ(clipboard.asked.size(), 1u) << "only the save read the clipboard";
 }
 
 struct TFailureCase {

@@ -212,3 +212,23 @@ TEST(TDropFormatInfo, DestroyingAnEmptyDescriptorFreesNothing)
 }
 
 } // namespace
+
+namespace {
+
+// Offering a saved entry again needs the number its saved name stands for.
+TEST(ClipboardFormatOf, GivesBackTheFormatWhoseNameWasSaved)
+{
+    std::u16string registered = u"application/x-qarvel-offer";
+    UINT named = RegisterClipboardFormatW(reinterpret_cast<LPCWSTR>(registered.c_str()));
+    for (UINT format : {UINT{CF_TEXT}, UINT{CF_DIB}, UINT{CF_UNICODETEXT}, UINT{CF_LOCALE}, UINT{17}, UINT{0x82},
+                        UINT{CF_PRIVATEFIRST}, UINT{CF_PRIVATEFIRST + 0x42}, UINT{CF_PRIVATELAST}, named}) {
+        std::string name = TDropFormatInfo(Entry(static_cast<CLIPFORMAT>(format), TYMED_HGLOBAL)).FormatName();
+        EXPECT_EQ(ClipboardFormatOf(name), format) << name;
+    }
+    for (const char* made : {"CF_PRIVATE(256)", "UNKNOWN(0)", "UNKNOWN(49153)", "UNKNOWN(1x)", "CF_text"}) {
+        UINT format = ClipboardFormatOf(made);
+        EXPECT_GE(format, 0xC000u) << made << " must be a name of its own";
+    }
+}
+
+} // namespace

@@ -37,6 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
                     TNameCase{"LPT9", "_LPT9.bin"}, TNameCase{"con.txt", "_con.txt.bin"},
                     TNameCase{"AUX .x", "_AUX .x.bin"}, TNameCase{"CONOUT$", "_CONOUT$.bin"},
                     TNameCase{"CONSOLE", "CONSOLE.bin"}, TNameCase{"COM10", "COM10.bin"},
+                    TNameCase{"COM\u00B9", "_COM\u00B9.bin"}, TNameCase{"lpt\u00B3.txt", "_lpt\u00B3.txt.bin"},
+                    TNameCase{"Com\u00B2 ", "_Com\u00B2.bin"}, TNameCase{"COM\u2074", "COM\u2074.bin"},
+                    TNameCase{"LPT\u00B9\u00B9", "LPT\u00B9\u00B9.bin"},
                     // Control and direction characters, bytes that are not UTF-8.
                     TNameCase{std::string("a\0b", 3), "a_b.bin"}, TNameCase{"tab\there\nnl\x7f", "tab_here_nl_.bin"},
                     TNameCase{"\xff\xfe x", "__ x.bin"}, TNameCase{"evil\u202Egnp.exe", "evil_gnp.exe.bin"},
@@ -67,6 +70,38 @@ TEST(ExportFileNames, CollisionsAreNumberedWhateverTheCase)
                                                "a_b (3).bin", "index.bin", "INDEX.json.bin", "\u00C4.bin",
                                                "\u00E4 (2).bin", "\u0416.bin", "\u0436 (2).bin"}));
 }
+
+// Pairs of names in scripts and letters a hand-made table would miss or get
+// wrong: each pair either collides on Windows or does not.
+struct TCasePair {
+    std::string first;
+    std::string second;
+    bool collide;
+};
+
+class ExportFileNamesCase : public testing::TestWithParam<TCasePair> {};
+
+TEST_P(ExportFileNamesCase, CollideExactlyWhenOnlyTheCaseDiffers)
+{
+    TExportFileNames names;
+    EXPECT_EQ(names.Next(GetParam().first), GetParam().first + ".bin");
+    std::string second = names.Next(GetParam().second);
+    EXPECT_EQ(second, GetParam().second + (GetParam().collide ? " (2).bin" : ".bin"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, ExportFileNamesCase,
+    testing::Values(TCasePair{"\u0141", "\u0142", true},            // Polish Ł ł
+                    TCasePair{"\u0142", "\u0143", false},           // ł and Ń are different letters
+                    TCasePair{"\u0143", "\u0144", true},            // Ń ń
+                    TCasePair{"\u0531rm", "\u0561RM", true},        // Armenian
+                    TCasePair{"\u10A0", "\u2D00", true},            // Georgian Asomtavruli and Nuskhuri
+                    TCasePair{"\u13A0", "\uAB70", true},            // Cherokee
+                    TCasePair{"\u0178", "\u00FF", true},            // Ÿ ÿ
+                    TCasePair{"\u01C4", "\u01C6", true},            // DŽ dž
+                    TCasePair{"stra\u00DFe", "STRASSE", false},      // no full folding: ß is not ss
+                    TCasePair{"\u6F22\u5B57", "\u6F22\u5B57x", false}, // no case at all
+                    TCasePair{"\u00C9t\u00E9", "\u00E9T\u00C9", true}));
 
 TEST(ExportFileNames, NumberedNamesDoNotCollideWithOfferedOnes)
 {

@@ -13,6 +13,7 @@
 struct TNamedBytes {
     std::string name;
     std::string bytes;
+    bool operator==(const TNamedBytes&) const = default;
 };
 
 inline TComRef<IDataObject> DataObjectOf(const std::vector<TNamedBytes>& entries)

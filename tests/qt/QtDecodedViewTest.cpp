@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // The value on the view's "Name: value" line, or a note that there is none.
@@ -76,18 +78,17 @@ TEST_F(QtDecodedView, F3OpensItBesideTheMainWindowOnThePastedHtml)
         QProcess::execute("import", {"-window", "root", qEnvironmentVariable("QARVEL_SCREENSHOT")});
 }
 
-TEST_F(QtDecodedView, TheLastToolbarButtonOpensItThatFollowsTheDisplayAndDrawsAnImage)
+TEST_F(QtDecodedView, ItsToolbarButtonBeforeOfferSavedOpensItThatFollowsTheDisplayAndDrawsAnImage)
 {
     PasteAndDisplay("UTF8_STRING", "first");
-    // The last toolbar button.
+    // The last two toolbar buttons, from left to right.
     QList<QToolButton*> buttons = FForm->tbMain->findChildren<QToolButton*>();
-    ASSERT_FALSE(buttons.isEmpty());
-    QToolButton* last = buttons.back();
-    for (QToolButton* button : buttons)
-        if (button->x() > last->x())
-            last = button;
-    EXPECT_EQ(last->defaultAction()->toolTip(), "Decoded View");
-    QTest::mouseClick(last, Qt::LeftButton);
+    ASSERT_GE(buttons.size(), 2);
+    std::sort(buttons.begin(), buttons.end(), [](QToolButton* a, QToolButton* b) { return a->x() < b->x(); });
+    QToolButton* decoded = buttons[buttons.size() - 2];
+    EXPECT_EQ(decoded->defaultAction()->toolTip(), "Decoded View");
+    EXPECT_EQ(buttons.back()->defaultAction()->toolTip(), "Offer Saved");
+    QTest::mouseClick(decoded, Qt::LeftButton);
     ASSERT_TRUE(ViewShows("first"));
 
     QImage image(300, 200, QImage::Format_RGB32);

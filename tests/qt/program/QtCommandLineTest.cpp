@@ -17,33 +17,6 @@
 
 namespace {
 
-struct TQarvelRun {
-    int code = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-TQarvelRun RunQarvel(const QStringList& arguments, const QProcessEnvironment& environment =
-                                                       QProcessEnvironment::systemEnvironment())
-{
-    QProcess qarvel;
-    qarvel.setProcessEnvironment(environment);
-    qarvel.start(QARVEL_PROGRAM, arguments);
-    if (!qarvel.waitForFinished(60000)) {
-        ADD_FAILURE() << "qarvel " << arguments.join(' ').toStdString() << " did not finish";
-        qarvel.kill();
-        qarvel.waitForFinished();
-    }
-    return {qarvel.exitStatus() == QProcess::NormalExit ? qarvel.exitCode() : -1, qarvel.readAllStandardOutput(),
-            qarvel.readAllStandardError()};
-}
-
-QByteArray ReadFile(const QString& name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
 // The names and sizes of a --list --json line.
 QList<QPair<QString, qint64>> Formats(const QByteArray& line)
 {

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <gtest/gtest.h>
+
 bool StartTestSource(QProcess& source, const QStringList& arguments)
 {
     source.setStandardErrorFile(QProcess::nullDevice());
@@ -23,4 +25,24 @@ QStringList WriteTypes(const QString& folder, const QList<QPair<QString, QByteAr
         pairs << types[i].first + "=" + name;
     }
     return pairs;
+}
+
+TQarvelRun RunQarvel(const QStringList& arguments, const QProcessEnvironment& environment)
+{
+    QProcess qarvel;
+    qarvel.setProcessEnvironment(environment);
+    qarvel.start(QARVEL_PROGRAM, arguments);
+    if (!qarvel.waitForFinished(60000)) {
+        ADD_FAILURE() << "qarvel " << arguments.join(' ').toStdString() << " did not finish";
+        qarvel.kill();
+        qarvel.waitForFinished();
+    }
+    return {qarvel.exitStatus() == QProcess::NormalExit ? qarvel.exitCode() : -1, qarvel.readAllStandardOutput(),
+            qarvel.readAllStandardError()};
+}
+
+QByteArray ReadFile(const QString& name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
 }

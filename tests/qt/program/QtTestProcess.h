@@ -1,7 +1,9 @@
 // The tests' own helper processes: the data source and the real program.
 #pragma once
 
+#include <QByteArray>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 
 // Starts the tests' data source (QtTestSource.cpp) and waits for its
@@ -10,3 +12,16 @@ bool StartTestSource(QProcess& source, const QStringList& arguments);
 
 // Writes each type's bytes to a file in folder and returns TYPE=FILE pairs.
 QStringList WriteTypes(const QString& folder, const QList<QPair<QString, QByteArray>>& types);
+
+struct TQarvelRun {
+    int code = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs the real program to its end (a failure after a minute).
+TQarvelRun RunQarvel(const QStringList& arguments,
+                     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+
+// The file's bytes; "(missing)" when it cannot be read.
+QByteArray ReadFile(const QString& name);

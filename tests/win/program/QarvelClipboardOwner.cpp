@@ -4,6 +4,9 @@
 //                           after SECONDS; on exit prints how often each
 //                           entry was asked for
 //   many COUNT LIFETIME     COUNT entries of one format, each its own size
+//   table SIZE LIFETIME     registered entries of sizes 1, 16 and SIZE put
+//                           on the clipboard with SetClipboardData, as a
+//                           plain Win32 program does
 #include "TestDataSource.h"
 
 #include <ole2.h>
@@ -47,12 +50,37 @@ int Own(std::vector<TTestEntry> entries, int lifetime, bool printCalls)
     return 0;
 }
 
+// As a plain Win32 program does it: the system keeps the blocks.
+int Put(const std::vector<TTestEntry>& entries, int lifetime)
+{
+    HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    if (!window || !OpenClipboard(window) || !EmptyClipboard()) {
+        std::puts("the clipboard could not be opened");
+        return 1;
+    }
+    for (const TTestEntry& entry : entries) {
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, entry.Size);
+        auto* bytes = static_cast<std::uint8_t*>(GlobalLock(block));
+        for (std::size_t i = 0; bytes && i < entry.Size; ++i)
+            bytes[i] = TestByte(entry.Format, i);
+        GlobalUnlock(block);
+        if (!SetClipboardData(entry.Format.cfFormat, block))
+            std::printf("SetClipboardData failed: %lu\n", GetLastError());
+    }
+    CloseClipboard();
+    std::puts("owning");
+    std::fflush(stdout);
+    Serve(static_cast<DWORD>(lifetime) * 1000);
+    DestroyWindow(window);
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 4) {
-        std::puts("usage: QarvelClipboardOwner stall SECONDS LIFETIME | many COUNT LIFETIME");
+        std::puts("usage: QarvelClipboardOwner stall SECONDS LIFETIME | many COUNT LIFETIME | table SIZE LIFETIME");
         return 2;
     }
     const std::wstring mode = argv[1];
@@ -66,6 +94,11 @@ int wmain(int argc, wchar_t** argv)
                        static_cast<DWORD>(value) * 1000},
                       {TestFormatEtc(L"Qarvel after"), 5}},
                      lifetime, true);
+    else if (mode == L"table")
+        result = Put({{TestFormatEtc(L"Qarvel one"), 1},
+                      {TestFormatEtc(L"Qarvel sixteen"), 16},
+                      {TestFormatEtc(L"Qarvel large"), static_cast<std::uint32_t>(value)}},
+                     lifetime);
     else if (mode == L"many")
         result = Own(ManyTestEntries(L"Qarvel many", static_cast<std::size_t>(value)), lifetime, false);
     std::fflush(stdout);

@@ -29,6 +29,15 @@ fail() {
 
 probe() { wine_run "$QARVEL_BIN/QarvelProbe.exe" "$@"; }
 
+cli_rc=0
+# Runs qarvel-cli.exe with its output in $work/out (bytes as written) and
+# $work/err; the exit code in cli_rc.
+cli() {
+    "$WINELOADER" "$QARVEL_BIN/qarvel-cli.exe" "$@" </dev/null >"$work/out" 2>"$work/err" &
+    wait $!
+    cli_rc=$?
+}
+
 # Starts a Windows helper in the background and waits until its output
 # holds the word $1; its process id is then in helper_pid.
 start_helper() {

@@ -4,15 +4,6 @@
 # the exit codes of what goes wrong.
 . "$(dirname "$0")/program-lib.sh"
 
-cli_rc=0
-# Runs qarvel-cli.exe with its output in $work/out (bytes as written) and
-# $work/err; the exit code in cli_rc.
-cli() {
-    "$WINELOADER" "$QARVEL_BIN/qarvel-cli.exe" "$@" </dev/null >"$work/out" 2>"$work/err" &
-    wait $!
-    cli_rc=$?
-}
-
 # As cli, again until the output holds text: Wine may take a moment to see
 # a new owner's targets.
 cli_until() { # text arguments...

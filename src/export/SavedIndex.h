@@ -1,0 +1,45 @@
+// index.json, the description of a saved folder: written by Save All and
+// read back to offer the entries again exactly as they were saved.
+#pragma once
+
+#include "inspect/EntryWireType.h"
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TDropFormatInfo;
+
+// A saved folder that cannot be offered; the message names the entry and why.
+class ESavedFolder : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct TSavedEntry {
+    std::string Name; // exact bytes, even when they are not UTF-8
+    std::string Media;
+    std::string Aspect;
+    std::uint64_t Size = 0;
+    std::string Sha256;
+    std::string File;
+    std::string Error; // why the entry had no bytes when saved
+    std::optional<TWireType> Wire;
+    std::string Bytes; // the file's, once read (ReadSavedFolder)
+};
+
+// One entry's object in index.json: the members every index has had (name,
+// media, aspect, size, error, sha256, file), then what an exact replay
+// needs: "name_bytes" (hex) for a name that is not UTF-8, "xtype" and
+// "unit" when the entry's X type is known.
+std::string IndexEntryJson(const TDropFormatInfo& entry, std::string_view bytes, const std::string& fileName);
+
+// The entries index.json lists, in order, checked for form only (the files
+// are not looked at). Throws ESavedFolder.
+std::vector<TSavedEntry> ParseSavedIndex(std::string_view json);
+
+// How an entry is named in errors: its position and name.
+std::string SavedEntryLabel(std::size_t index, const TSavedEntry& entry);

@@ -1,0 +1,27 @@
+// Offer Saved in the Qt window: on X11 the window's process owns the
+// clipboard and serves the entries on a thread of its own, until another
+// program takes the clipboard, a newer offer replaces this one, or the
+// window goes.
+#pragma once
+
+#include "export/SaveCommands.h"
+#include "export/SavedIndex.h"
+
+#include <atomic>
+#include <thread>
+
+class TQtSavedOffer final : public ISavedOffer {
+public:
+    TQtSavedOffer() = default;
+    ~TQtSavedOffer();
+    TQtSavedOffer(const TQtSavedOffer&) = delete;
+    TQtSavedOffer& operator=(const TQtSavedOffer&) = delete;
+
+    void Offer(std::vector<TSavedEntry> entries) override;
+
+private:
+    void Stop();
+
+    std::atomic<bool> FStop{false};
+    std::thread FServer;
+};

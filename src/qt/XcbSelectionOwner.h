@@ -1,0 +1,34 @@
+// Offers saved entries as the owner of an X11 selection (CLIPBOARD or
+// PRIMARY), on an X connection of its own: every entry under its own target
+// with the type and unit size it was saved with, INCR for the large ones.
+// Each requestor's transfer goes at that requestor's pace and is given up
+// when it stalls, so no requestor holds up another.
+#pragma once
+
+#include "export/SavedIndex.h"
+#include "transfer/SelectionSource.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TXcbSelectionOwner {
+public:
+    // Takes the selection for entries; throws std::runtime_error with the
+    // reason when it cannot. display: null for $DISPLAY.
+    TXcbSelectionOwner(const char* display, TSelection which, std::vector<TSavedEntry> entries);
+    ~TXcbSelectionOwner();
+    TXcbSelectionOwner(const TXcbSelectionOwner&) = delete;
+    TXcbSelectionOwner& operator=(const TXcbSelectionOwner&) = delete;
+
+    // Serves requests until another client takes the selection and the
+    // transfers under way have ended (true), or until stop is set or the
+    // connection breaks (false, with the reason in error). Noticing stop
+    // takes at most a tenth of a second.
+    bool Serve(const std::atomic<bool>& stop, std::string& error);
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> FImpl;
+};

@@ -1,0 +1,32 @@
+// Saved entries put on the Windows clipboard, for the window and
+// qarvel-cli.exe alike.
+#pragma once
+
+#include "export/SaveCommands.h"
+#include "export/SavedIndex.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// Empties the clipboard and puts each entry on it as global memory under
+// its format (standard ones by number, others registered by name), in the
+// saved order; owner becomes the clipboard's owner. The system keeps the
+// blocks, so the entries stay after we exit. Entries that had no global
+// memory when saved (GDI objects, metafiles, failed fetches) have nothing
+// to put there and are left out. False, with the reason in error, when the
+// clipboard cannot be opened or an entry cannot be put on it.
+bool PutOnClipboard(HWND owner, const std::vector<TSavedEntry>& entries, std::string& error);
+
+
+// Offer Saved in the window: the entries put on the clipboard for good.
+class TWinSavedOffer final : public ISavedOffer {
+public:
+    explicit TWinSavedOffer(HWND owner) : FOwner(owner) {}
+    // Throws std::runtime_error when the clipboard takes not every entry.
+    void Offer(std::vector<TSavedEntry> entries) override;
+
+private:
+    HWND FOwner;
+};
