@@ -30,10 +30,22 @@ void TFormatInspection::LoadDataObject(IDataObject* dataObj)
     while (enumerator->Next(1, &entry, nullptr) == S_OK) {
         auto info = std::make_shared<TDropFormatInfo>(entry);
         info->GetData(dataObj);
-        FDropFormats.push_back(info);
-        FRows.AppendRow({info->FormatName(), info->TymedString(), info->AspectString(),
-                         std::to_string(info->Size()), info.get(), info->FailureText()});
+        Append(std::move(info));
     }
+}
+
+void TFormatInspection::LoadEntries(const std::vector<std::shared_ptr<TDropFormatInfo>>& entries)
+{
+    clear();
+    for (const auto& info : entries)
+        Append(info);
+}
+
+void TFormatInspection::Append(std::shared_ptr<TDropFormatInfo> info)
+{
+    FDropFormats.push_back(info);
+    FRows.AppendRow({info->FormatName(), info->TymedString(), info->AspectString(), std::to_string(info->Size()),
+                     info.get(), info->FailureText()});
 }
 
 std::shared_ptr<TDropFormatInfo> TFormatInspection::Share(const TDropFormatInfo* data) const

@@ -53,6 +53,11 @@ constexpr TPicture kPictures[kActionPictureCount] = {
      ".BgBwwwwwBgBwB..", ".BgBwwwwwBgBwB..", ".BggBBBBBggBBB..", ".BgggggggggB....",
      ".BggBBBBBggB....", ".BggBggBBggB....", ".BggBggBBggB....", "..BBBBBBBBBB....",
      "................", "................", "................", "................"},
+    // history: a clock
+    {"................", ".....kkkkkk.....", "...kkwwwwwwkk...", "..kwwwwBwwwwwk..",
+     "..kwwwwBwwwwwk..", ".kwwwwwBwwwwwwk.", ".kwwwwwBwwwwwwk.", ".kwwwwwBBBBBwwk.",
+     ".kwwwwwwwwwwwwk.", ".kwwwwwwwwwwwwk.", "..kwwwwwwwwwwk..", "..kwwwwwwwwwwk..",
+     "...kkwwwwwwkk...", ".....kkkkkk.....", "................", "................"},
 };
 
 // Opaque ARGB for a picture character; 0 (transparent) for anything else.

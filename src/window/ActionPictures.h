@@ -16,6 +16,7 @@ enum TActionPicture : int {
     apDecodedView,
     apSave,
     apSaveAll,
+    apHistory,
     kActionPictureCount
 };
 

@@ -21,6 +21,7 @@ enum TMainAction : int {
     cmdDecodedView,
     cmdSave,
     cmdSaveAll,
+    cmdHistory,
 };
 
 // A shortcut as the class library stores it: a virtual-key code with
@@ -62,10 +63,12 @@ inline constexpr TActionInfo kMainActions[] = {
     {cmdSave, "File", "&Save...", "Save|Save the displayed entry's bytes to a file", apSave, kShortcutCtrl | 'S', true},
     {cmdSaveAll, "File", "Save &All...", "Save All|Save every listed entry into a folder, with an index",
      apSaveAll, kShortcutCtrl | kShortcutShift | 'S', true},
+    {cmdHistory, "View", "&History", "History|List every clipboard seen since the start, show one again, compare two",
+     apHistory, kShortcutCtrl | 'H', true},
 };
 
 // The context menu of the format list and of the hex view.
-inline constexpr TMainAction kContextMenuActions[] = {cmdDecodedView, cmdSave, cmdSaveAll};
+inline constexpr TMainAction kContextMenuActions[] = {cmdDecodedView, cmdSave, cmdSaveAll, cmdHistory};
 
 // Linux alone has a primary selection: an action of the Qt window only,
 // with a shortcut (and the list's middle button) but no toolbar button.
@@ -76,7 +79,7 @@ inline constexpr TActionInfo kPasteSelectionAction{
 // The toolbar from left to right; cmdNone is a separator. New buttons go
 // after the existing ones, which keep their places.
 inline constexpr TMainAction kToolbarButtons[] = {
-    cmdPaste, cmdDisplay, cmdNone, cmdHelp, cmdAbout, cmdNone, cmdExit, cmdNone, cmdFollow, cmdDecodedView,
+    cmdPaste, cmdDisplay, cmdNone, cmdHelp, cmdAbout, cmdNone, cmdExit, cmdNone, cmdFollow, cmdDecodedView, cmdHistory,
 };
 
 // The action with that identifier; null for an unknown one.

@@ -112,8 +112,10 @@ struct TCompareCase {
 std::string Describe(const TEntryComparison& row)
 {
     std::string text = row.Name + ":" + EntryChangeText(row.Change);
-    if (row.FirstDifference)
-        text += "@" + std::to_string(*row.FirstDifference);
+    if (row.FirstDifference) {
+        text += '@';
+        text += std::to_string(*row.FirstDifference);
+    }
     return text;
 }
 
