@@ -6,7 +6,8 @@
 . "$(dirname "$0")/program-lib.sh"
 
 start_qarvel
-probe command follow >/dev/null
+set -- $(probe buttonpoint follow)
+xdotool mousemove --sync "$1" "$2" click 1
 i=0
 until [ "$(probe following)" = yes ]; do
     i=$((i + 1))
