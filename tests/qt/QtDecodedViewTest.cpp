@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // The value on the view's "Name: value" line, or a note that there is none.
@@ -84,18 +86,20 @@ TEST_F(QtDecodedView, F3OpensItBesideTheMainWindowOnThePastedHtml)
         QProcess::execute("import", {"-window", "root", qEnvironmentVariable("QARVEL_SCREENSHOT")});
 }
 
-TEST_F(QtDecodedView, TheLastToolbarButtonOpensItThatFollowsTheDisplayAndDrawsAnImage)
+TEST_F(QtDecodedView, ItsToolbarButtonAfterFollowOpensItThatFollowsTheDisplayAndDrawsAnImage)
 {
     PasteAndDisplay("UTF8_STRING", "first");
-    // The last toolbar button.
+    // The button right of Follow's (History's came after it).
     QList<QToolButton*> buttons = FForm->tbMain->findChildren<QToolButton*>();
     ASSERT_FALSE(buttons.isEmpty());
-    QToolButton* last = buttons.back();
-    for (QToolButton* button : buttons)
-        if (button->x() > last->x())
-            last = button;
-    EXPECT_EQ(last->defaultAction()->toolTip(), "Decoded View");
-    QTest::mouseClick(last, Qt::LeftButton);
+    std::sort(buttons.begin(), buttons.end(), [](QToolButton* a, QToolButton* b) { return a->x() < b->x(); });
+    QToolButton* decoded = nullptr;
+    for (qsizetype at = 1; at < buttons.size(); ++at)
+        if (buttons[at - 1]->defaultAction()->toolTip() == "Follow Clipboard")
+            decoded = buttons[at];
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded->defaultAction()->toolTip(), "Decoded View");
+    QTest::mouseClick(decoded, Qt::LeftButton);
     ASSERT_TRUE(ViewShows("first"));
 
     QImage image(300, 200, QImage::Format_RGB32);

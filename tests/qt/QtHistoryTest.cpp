@@ -16,8 +16,11 @@
 #include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -84,7 +87,14 @@ protected:
 
 TEST_F(QtHistory, EachOwnersChangeIsListedOnceAndShownAgainWithoutTheDesktop)
 {
-    FHistoryAction->trigger();
+    // The last toolbar button opens it; the list's menu offers it too.
+    QList<QToolButton*> buttons = FForm->tbMain->findChildren<QToolButton*>();
+    ASSERT_FALSE(buttons.isEmpty());
+    QToolButton* last = *std::max_element(buttons.begin(), buttons.end(),
+                                          [](QToolButton* a, QToolButton* b) { return a->x() < b->x(); });
+    EXPECT_EQ(last->defaultAction(), FHistoryAction);
+    EXPECT_TRUE(FForm->CFormats->actions().contains(FHistoryAction));
+    QTest::mouseClick(last, Qt::LeftButton);
     THistoryWindow& window = FForm->HistoryWindow();
     ASSERT_TRUE(WaitUntil([&] { return window.isVisible(); }));
     const std::size_t before = Snapshots().size();
