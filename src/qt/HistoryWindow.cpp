@@ -154,19 +154,17 @@ void THistoryWindow::CompareSelected()
     if (pair.size() != 2)
         return;
     // Listed newest first: the lower row is the older.
-    FNewer = pair[0];
-    FOlder = pair[1];
-    FCompared = CompareSnapshots(*FOlder, *FNewer);
+    FCompared.Compare(pair[0], pair[1]);
     Comparison->clear();
-    for (const TEntryComparison& row : FCompared)
+    for (const TEntryComparison& row : FCompared.Rows())
         Comparison->addTopLevelItem(NewItem(ComparisonTexts(row)));
 }
 
 void THistoryWindow::ShowComparedEntry()
 {
     const int row = Comparison->indexOfTopLevelItem(Comparison->currentItem());
-    if (row < 0 || static_cast<std::size_t>(row) >= FCompared.size())
+    if (row < 0)
         return;
-    const TEntryComparison& entry = FCompared[static_cast<std::size_t>(row)];
-    FShowEntry(entry.Change == TEntryChange::Removed ? *FOlder : *FNewer, entry);
+    if (const TSnapshot* snapshot = FCompared.SnapshotOf(static_cast<std::size_t>(row)))
+        FShowEntry(*snapshot, FCompared.Rows()[static_cast<std::size_t>(row)]);
 }

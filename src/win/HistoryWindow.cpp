@@ -222,19 +222,17 @@ void THistoryWindow::CompareSelected()
     if (pair.size() != 2)
         return;
     // Listed newest first: the lower row is the older.
-    FNewer = pair[0];
-    FOlder = pair[1];
-    FCompared = CompareSnapshots(*FOlder, *FNewer);
+    FCompared.Compare(pair[0], pair[1]);
     SendMessageW(FComparison, LVM_DELETEALLITEMS, 0, 0);
-    for (const TEntryComparison& row : FCompared)
+    for (const TEntryComparison& row : FCompared.Rows())
         AppendItem(FComparison, ComparisonTexts(row));
 }
 
 void THistoryWindow::ShowComparedEntry()
 {
     const int row = FocusedRow(FComparison);
-    if (row < 0 || static_cast<std::size_t>(row) >= FCompared.size())
+    if (row < 0)
         return;
-    const TEntryComparison& entry = FCompared[row];
-    FShowEntry(entry.Change == TEntryChange::Removed ? *FOlder : *FNewer, entry);
+    if (const TSnapshot* snapshot = FCompared.SnapshotOf(static_cast<std::size_t>(row)))
+        FShowEntry(*snapshot, FCompared.Rows()[row]);
 }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "history/History.h"
-#include "history/SnapshotCompare.h"
+#include "history/HistoryComparison.h"
 
 #include <windows.h>
 
@@ -50,6 +50,5 @@ private:
     TShowSnapshot FShow;
     TShowEntry FShowEntry;
     std::vector<std::shared_ptr<TSnapshot>> FListed; // by row
-    std::shared_ptr<TSnapshot> FOlder, FNewer;       // compared
-    std::vector<TEntryComparison> FCompared;         // by row
+    THistoryComparison FCompared;
 };

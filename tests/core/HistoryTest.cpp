@@ -1,5 +1,6 @@
 #include "ExportTestSource.h"
 #include "history/History.h"
+#include "history/HistoryComparison.h"
 #include "history/HistorySetting.h"
 #include "history/SnapshotCompare.h"
 
@@ -260,6 +261,24 @@ TEST(HistorySetting, BudgetInMebibytesDefaulting256)
     EXPECT_EQ(ReadHistoryBudget(settings), 0u);
     settings.WriteInteger("History", "BudgetMiB", -4);
     EXPECT_EQ(ReadHistoryBudget(settings), std::uint64_t{256} << 20);
+}
+
+} // namespace
+
+namespace {
+
+TEST(HistoryComparison, ARemovedEntryIsFoundInTheOlderSnapshotAndTheRestInTheNewer)
+{
+    auto older = std::make_shared<TSnapshot>(SnapshotOf({{"kept", "1"}, {"gone", "2"}}, "older"));
+    auto newer = std::make_shared<TSnapshot>(SnapshotOf({{"kept", "1"}, {"new", "3"}}, "newer"));
+    THistoryComparison comparison;
+    comparison.Compare(newer, older);
+    ASSERT_EQ(comparison.Rows().size(), 3u);
+    for (std::size_t row = 0; row < comparison.Rows().size(); ++row)
+        EXPECT_EQ(comparison.SnapshotOf(row)->Owner,
+                  comparison.Rows()[row].Change == TEntryChange::Removed ? "older" : "newer")
+            << comparison.Rows()[row].Name;
+    EXPECT_EQ(comparison.SnapshotOf(3), nullptr);
 }
 
 } // namespace
