@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const TDecoder& decoder = Decoder();
     if (size == 0)
         return 0;
-    std::string_view name = decoder.SampleNames[data[0] % decoder.SampleNames.size()];
+    static const std::vector<std::string> names = decoder.Names();
+    std::string_view name = names[data[0] % names.size()];
     TByteSpan bytes(data + 1, size - 1);
     TDecodedEntry entry = DecodeEntry(name, bytes);
 

@@ -2,12 +2,17 @@
 // the time from the request to the first view (fields and text), to the
 // picture, and the longest the window's thread went without answering a
 // 5 ms timer meanwhile. Prints figures; never fails on time.
+#include "decode/DecodedEntryText.h"
 #include "qt/DecodedView.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QRandomGenerator>
 #include <QTimer>
 
@@ -36,21 +41,33 @@ TFigures Measure(TDecodedView& view, std::shared_ptr<QByteArray> bytes, const ch
         figures.LongestStallMs = std::max(figures.LongestStallMs, (now - lastTick) / 1e6);
         lastTick = now;
     });
-    QMetaObject::Connection counting = QObject::connect(&view, &TDecodedView::Shown, [&] {
+    // The first view: the decoded fields have replaced the "decoding" line;
+    // the second: the picture.
+    const QString decoding = QString::fromStdString(DecodingText(formatName)).section('\n', 0, 0);
+    auto viewsShown = [&] {
+        return (view.Text->document()->firstBlock().text() != decoding ? 1 : 0) +
+               (view.Picture->pixmap().isNull() ? 0 : 1);
+    };
+    auto note = [&] {
+        int now = viewsShown();
         double ms = clock.nsecsElapsed() / 1e6;
-        if (++shown == 1)
+        if (now > shown && shown == 0)
             figures.FirstViewMs = ms;
-        figures.LastViewMs = ms;
-    });
+        if (now > shown)
+            figures.LastViewMs = ms;
+        shown = std::max(shown, now);
+    };
     clock.start();
     ticker.start();
+    view.Picture->clear();
     view.Follow(bytes, formatName,
                 {reinterpret_cast<const std::uint8_t*>(bytes->constData()), static_cast<std::size_t>(bytes->size())});
-    while (shown < views && clock.elapsed() < 120000)
+    while (shown < views && clock.elapsed() < 120000) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        note();
+    }
     // The stall that ends with the last view counts too.
     QApplication::processEvents();
-    QObject::disconnect(counting);
     return figures;
 }
 

@@ -129,9 +129,11 @@ private:
             }
             FContext.Out << line << "]}\n";
         } else {
-            for (const auto& entry : entries)
-                FContext.Out << PrintableName(entry->FormatName()) << '\t' << entry->TymedString() << '\t' << entry->AspectString()
-                             << '\t' << entry->Size() << '\n';
+            for (const auto& entry : entries) {
+                TFormatRow row = FormatRowOf(*entry);
+                FContext.Out << PrintableName(row.Name) << '\t' << row.Tymed << '\t' << row.Aspect << '\t' << row.Size
+                             << '\n';
+            }
         }
         FContext.Out.flush();
     }

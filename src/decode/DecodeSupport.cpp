@@ -119,3 +119,11 @@ std::string LowerAscii(std::string_view text)
     std::transform(lower.begin(), lower.end(), lower.begin(), LowerChar);
     return lower;
 }
+
+bool NamedIn(std::span<const char* const> names, std::string_view formatName)
+{
+    for (const char* name : names)
+        if (EqualsIgnoringCase(formatName, name))
+            return true;
+    return false;
+}

@@ -5,8 +5,10 @@
 #include "decode/DecodedEntry.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A read that does not fit returns false and leaves the value alone.
 bool ReadLe16(TByteSpan bytes, std::uint64_t offset, std::uint16_t& value);
@@ -37,4 +39,16 @@ TDecodedEntry NoInterpretation(std::string reason);
 
 // ASCII-only, for format names and markers.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+// Whether `formatName` is one of `names`, in any letter case.
+bool NamedIn(std::span<const char* const> names, std::string_view formatName);
+
+// The Name of each row of a decoder's table, in order.
+template <typename TRow, std::size_t N>
+std::vector<std::string> NamesOf(const TRow (&table)[N])
+{
+    std::vector<std::string> names;
+    for (const TRow& row : table)
+        names.emplace_back(row.Name);
+    return names;
+}
 std::string LowerAscii(std::string_view text);

@@ -5,18 +5,32 @@
 #include "decode/DecodedEntry.h"
 
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 struct TDecoder {
     const char* Id; // names the decoder's fuzz target
     bool (*Reads)(std::string_view formatName);
     TDecodedEntry (*Decode)(std::string_view formatName, TByteSpan bytes);
-    std::span<const char* const> SampleNames; // format names it reads, for the fuzz targets
+    // The names it reads by name (the table its Reads uses) and, for one that
+    // reads by pattern, an example of each pattern: the fuzz targets' names.
+    std::vector<std::string> (*Names)();
 };
 
 // In the order they are asked: the first that reads a name decodes it.
 std::span<const TDecoder> AllDecoders();
 const TDecoder* FindDecoder(std::string_view formatName);
+
+std::vector<std::string> HistoryMarkerNames();
+std::vector<std::string> DropEffectNames();
+std::vector<std::string> LocaleNames();
+std::vector<std::string> HtmlFormatNames();
+std::vector<std::string> HdropNames();
+std::vector<std::string> FileGroupDescriptorNames();
+std::vector<std::string> UriListNames();
+std::vector<std::string> ImageNames();
+std::vector<std::string> TextNames();
 
 bool IsHistoryMarker(std::string_view formatName);
 TDecodedEntry DecodeHistoryMarker(std::string_view formatName, TByteSpan bytes);

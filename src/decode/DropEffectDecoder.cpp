@@ -16,13 +16,9 @@ constexpr TFlagName kDropEffects[] = {
 
 } // namespace
 
-bool IsDropEffect(std::string_view formatName)
-{
-    for (const char* name : kDropEffectNames)
-        if (EqualsIgnoringCase(formatName, name))
-            return true;
-    return false;
-}
+std::vector<std::string> DropEffectNames() { return {std::begin(kDropEffectNames), std::end(kDropEffectNames)}; }
+
+bool IsDropEffect(std::string_view formatName) { return NamedIn(kDropEffectNames, formatName); }
 
 TDecodedEntry DecodeDropEffect(std::string_view, TByteSpan bytes)
 {

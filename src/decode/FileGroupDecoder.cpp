@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr const char* kNames[] = {"FileGroupDescriptorW", "FileGroupDescriptor"};
+
 constexpr std::uint64_t kNameOffset = 72;  // the fixed fields before cFileName
 constexpr std::uint64_t kMaxPath = 260;
 
@@ -94,10 +96,9 @@ void ReadRecord(TByteSpan record, std::uint64_t base, std::uint64_t number, bool
 
 } // namespace
 
-bool IsFileGroupDescriptor(std::string_view formatName)
-{
-    return EqualsIgnoringCase(formatName, "FileGroupDescriptorW") || EqualsIgnoringCase(formatName, "FileGroupDescriptor");
-}
+std::vector<std::string> FileGroupDescriptorNames() { return {std::begin(kNames), std::end(kNames)}; }
+
+bool IsFileGroupDescriptor(std::string_view formatName) { return NamedIn(kNames, formatName); }
 
 TDecodedEntry DecodeFileGroupDescriptor(std::string_view formatName, TByteSpan bytes)
 {

@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr const char* kNames[] = {"CF_HDROP"};
+
 constexpr std::uint32_t kDropFilesSize = 20;
 
 bool UnitIsNul(TByteSpan bytes, std::size_t at, std::size_t unit)
@@ -31,7 +33,9 @@ void CheckWidth(TByteSpan list, std::uint64_t at, bool wide, TDecodedEntry& entr
 
 } // namespace
 
-bool IsHdrop(std::string_view formatName) { return EqualsIgnoringCase(formatName, "CF_HDROP"); }
+std::vector<std::string> HdropNames() { return {std::begin(kNames), std::end(kNames)}; }
+
+bool IsHdrop(std::string_view formatName) { return NamedIn(kNames, formatName); }
 
 TDecodedEntry DecodeHdrop(std::string_view, TByteSpan bytes)
 {

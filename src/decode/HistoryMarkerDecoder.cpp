@@ -38,6 +38,8 @@ const TMarker* FindMarker(std::string_view formatName)
 
 } // namespace
 
+std::vector<std::string> HistoryMarkerNames() { return NamesOf(kMarkers); }
+
 bool IsHistoryMarker(std::string_view formatName) { return FindMarker(formatName) != nullptr; }
 
 TDecodedEntry DecodeHistoryMarker(std::string_view formatName, TByteSpan bytes)

@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr const char* kNames[] = {"HTML Format"};
+
 constexpr std::size_t kHeaderLimit = 64 * 1024; // a real header is a few hundred bytes
 
 struct TOffsetField {
@@ -278,7 +280,9 @@ private:
 
 } // namespace
 
-bool IsHtmlFormat(std::string_view formatName) { return EqualsIgnoringCase(formatName, "HTML Format"); }
+std::vector<std::string> HtmlFormatNames() { return {std::begin(kNames), std::end(kNames)}; }
+
+bool IsHtmlFormat(std::string_view formatName) { return NamedIn(kNames, formatName); }
 
 TDecodedEntry DecodeHtmlFormat(std::string_view, TByteSpan bytes)
 {

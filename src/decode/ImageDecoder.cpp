@@ -260,6 +260,13 @@ bool ReadDib(TByteSpan bytes, TDecodedEntry& entry, TImageInfo& image)
 
 } // namespace
 
+std::vector<std::string> ImageNames()
+{
+    std::vector<std::string> names = NamesOf(kNamedImages);
+    names.insert(names.end(), {"image/webp", "application/x-qt-image"});
+    return names;
+}
+
 bool IsImage(std::string_view formatName)
 {
     std::string type = ParseMediaType(formatName).Type;

@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr const char* kNames[] = {"CF_LOCALE"};
+
 struct TLocaleName {
     std::uint16_t Lcid;
     const char* Tag;
@@ -37,7 +39,9 @@ constexpr TLocaleName kLocales[] = {
 
 } // namespace
 
-bool IsLocale(std::string_view formatName) { return EqualsIgnoringCase(formatName, "CF_LOCALE"); }
+std::vector<std::string> LocaleNames() { return {std::begin(kNames), std::end(kNames)}; }
+
+bool IsLocale(std::string_view formatName) { return NamedIn(kNames, formatName); }
 
 TDecodedEntry DecodeLocale(std::string_view, TByteSpan bytes)
 {

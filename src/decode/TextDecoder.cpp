@@ -133,6 +133,14 @@ std::uint64_t CountLines(const std::string& text)
 
 } // namespace
 
+std::vector<std::string> TextNames()
+{
+    std::vector<std::string> names = NamesOf(kNamedTexts);
+    names.insert(names.end(), {"text/plain", "text/html;charset=utf-16", "text/plain;charset=windows-1252",
+                               "application/xml", "image/svg+xml", "application/json"});
+    return names;
+}
+
 bool IsText(std::string_view formatName)
 {
     if (NamedText(formatName))

@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr const char* kNames[] = {"text/uri-list", "x-special/gnome-copied-files"};
+
 bool HasScheme(std::string_view uri)
 {
     std::size_t colon = uri.find(':');
@@ -64,10 +66,9 @@ std::string LocalPath(std::string_view uri)
 
 } // namespace
 
-bool IsUriList(std::string_view formatName)
-{
-    return EqualsIgnoringCase(formatName, "text/uri-list") || EqualsIgnoringCase(formatName, "x-special/gnome-copied-files");
-}
+std::vector<std::string> UriListNames() { return {std::begin(kNames), std::end(kNames)}; }
+
+bool IsUriList(std::string_view formatName) { return NamedIn(kNames, formatName); }
 
 TDecodedEntry DecodeUriList(std::string_view formatName, TByteSpan bytes)
 {

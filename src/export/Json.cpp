@@ -1,7 +1,7 @@
 #include "export/Json.h"
 
 #include "core/Utf.h"
-#include "inspect/DropFormatInfo.h"
+#include "inspect/FormatRow.h"
 
 std::string JsonString(std::string_view text)
 {
@@ -25,7 +25,8 @@ std::string JsonString(std::string_view text)
 
 std::string JsonEntryMembers(const TDropFormatInfo& entry)
 {
-    return "\"name\":" + JsonString(entry.FormatName()) + ",\"media\":" + JsonString(entry.TymedString()) +
-           ",\"aspect\":" + JsonString(entry.AspectString()) + ",\"size\":" + std::to_string(entry.Size()) +
-           (entry.FailureText().empty() ? "" : ",\"error\":" + JsonString(entry.FailureText()));
+    TFormatRow row = FormatRowOf(entry);
+    return "\"name\":" + JsonString(row.Name) + ",\"media\":" + JsonString(row.Tymed) +
+           ",\"aspect\":" + JsonString(row.Aspect) + ",\"size\":" + row.Size +
+           (row.Failure.empty() ? "" : ",\"error\":" + JsonString(row.Failure));
 }

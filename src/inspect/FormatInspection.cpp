@@ -43,9 +43,10 @@ void TFormatInspection::LoadEntries(const std::vector<std::shared_ptr<TDropForma
 
 void TFormatInspection::Append(std::shared_ptr<TDropFormatInfo> info)
 {
-    FDropFormats.push_back(info);
-    FRows.AppendRow({info->FormatName(), info->TymedString(), info->AspectString(), std::to_string(info->Size()),
-                     info.get(), info->FailureText()});
+    TFormatRow row = FormatRowOf(*info);
+    row.Data = info.get();
+    FDropFormats.push_back(std::move(info));
+    FRows.AppendRow(row);
 }
 
 std::shared_ptr<TDropFormatInfo> TFormatInspection::Share(const TDropFormatInfo* data) const

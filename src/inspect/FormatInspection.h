@@ -3,19 +3,11 @@
 #pragma once
 
 #include "inspect/DropFormatInfo.h"
+#include "inspect/FormatRow.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-struct TFormatRow {
-    std::string Name;
-    std::string Tymed;
-    std::string Aspect;
-    std::string Size;
-    TDropFormatInfo* Data; // the row's data reference
-    std::string Failure;   // why the entry has no bytes; empty when it has them
-};
 
 // What the inspection needs of a format list control.
 class IFormatRows {

@@ -1,6 +1,6 @@
 #include "DecodedView.h"
 
-#include "decode/DecodedEntryText.h"
+#include "ErrorMessages.h"
 
 #include <QFontDatabase>
 #include <QLabel>
@@ -23,19 +23,15 @@ QString FromUtf8(const std::string& text) { return QString::fromStdString(text);
 
 } // namespace
 
-TDecodedView::TDecodedView(QWidget* owner)
-    : QWidget(owner, Qt::Window),
-      FWorker(FReader, [this] { QMetaObject::invokeMethod(this, [this] { TakeResults(); }, Qt::QueuedConnection); })
+TDecodedView::TDecodedView(QWidget* owner) : QWidget(owner, Qt::Window)
 {
     setObjectName("DecodedView");
-    setWindowTitle(FromUtf8(DecodedViewCaption("")));
     resize(kWidth, kHeight);
 
     Text = new QPlainTextEdit(this);
     Text->setReadOnly(true);
     Text->setLineWrapMode(QPlainTextEdit::NoWrap); // long lines cost nothing to lay out
     Text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    Text->setPlainText(FromUtf8(NothingDisplayedText()));
 
     Picture = new QLabel;
     Picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -50,6 +46,11 @@ TDecodedView::TDecodedView(QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(split);
+
+    FCore = std::make_unique<TDecodedViewCore>(static_cast<IDecodedViewPainter&>(*this), FReader, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { RunGuarded(this, [this] { FCore->TakeResults(); }); }, Qt::QueuedConnection);
+    });
 }
 
 TDecodedView::~TDecodedView() = default;
@@ -57,25 +58,16 @@ TDecodedView::~TDecodedView() = default;
 void TDecodedView::Follow(std::shared_ptr<const void> owner, const std::string& formatName, TByteSpan bytes,
                           const std::string& failure)
 {
-    FOwner = std::move(owner);
-    FFormatName = formatName;
-    FFailure = failure;
-    FBytes = bytes;
-    FDecoded = false;
-    if (isVisible())
-        DecodeIfNeeded();
+    FCore->Follow(std::move(owner), formatName, bytes, failure);
 }
 
 void TDecodedView::ShowBeside(const QWidget& mainWindow)
 {
     if (!isVisible()) {
-        // To the right, unless the view would leave the screen there and fits on the left.
-        QRect main = mainWindow.frameGeometry();
-        QRect screen = mainWindow.screen()->availableGeometry();
-        int left = main.right() + 1;
-        if (left + frameGeometry().width() > screen.right() && main.left() - frameGeometry().width() >= screen.left())
-            left = main.left() - frameGeometry().width();
-        move(left, mainWindow.geometry().top());
+        auto rect = [](const QRect& r) { return TViewRect{r.left(), r.top(), r.width(), r.height()}; };
+        TViewRect place = DecodedViewPlace(rect(mainWindow.frameGeometry()), rect(frameGeometry()),
+                                           rect(mainWindow.screen()->availableGeometry()));
+        move(place.Left, place.Top);
     }
     show();
     raise();
@@ -85,50 +77,38 @@ void TDecodedView::ShowBeside(const QWidget& mainWindow)
 void TDecodedView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    DecodeIfNeeded();
+    FCore->SetVisible(true);
 }
 
-// A hidden window decodes nothing; it catches up when shown.
-void TDecodedView::DecodeIfNeeded()
+void TDecodedView::hideEvent(QHideEvent* event)
 {
-    if (FDecoded)
-        return;
-    FDecoded = true;
-    FPictureArea->hide();
-    Picture->clear();
-    if (!FOwner) {
-        setWindowTitle(FromUtf8(DecodedViewCaption("")));
-        ShowText(NothingDisplayedText());
-        return;
-    }
-    setWindowTitle(FromUtf8(DecodedViewCaption(FFormatName)));
-    ShowText(DecodingText(FFormatName));
-    FWorker.Decode(FOwner, FFormatName, FBytes, FFailure);
+    QWidget::hideEvent(event);
+    FCore->SetVisible(false);
 }
 
-void TDecodedView::TakeResults()
-{
-    for (TDecodeResult& result : FWorker.Take()) {
-        if (result.Entry)
-            ShowText(DecodedEntryText(*result.Entry));
-        if (result.Pixels) {
-            Picture->setPixmap(QPixmap::fromImage(static_cast<TQtPixels&>(*result.Pixels).Image));
-            Picture->adjustSize();
-            FPictureArea->show();
-        } else if (!result.PixelError.empty()) {
-            FTextToAdd += FromUtf8("\n\nThe image readers could not decode the pixels: " + result.PixelError);
-            AppendTextPart();
-        }
-        emit Shown();
-    }
-}
+void TDecodedView::ShowCaption(const std::string& caption) { setWindowTitle(FromUtf8(caption)); }
 
 void TDecodedView::ShowText(const std::string& text)
 {
+    FPictureArea->hide();
+    Picture->clear();
     Text->clear();
     FTextToAdd = FromUtf8(text);
     FTextAdded = 0;
     AppendTextPart();
+}
+
+void TDecodedView::AppendText(const std::string& text)
+{
+    FTextToAdd += FromUtf8(text);
+    AppendTextPart();
+}
+
+void TDecodedView::ShowPixels(std::unique_ptr<TDecodedPixels> pixels)
+{
+    Picture->setPixmap(QPixmap::fromImage(static_cast<TQtPixels&>(*pixels).Image));
+    Picture->adjustSize();
+    FPictureArea->show();
 }
 
 void TDecodedView::AppendTextPart()

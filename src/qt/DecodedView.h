@@ -4,7 +4,7 @@
 #pragma once
 
 #include "QtPixelReader.h"
-#include "decode/DecodeWorker.h"
+#include "decode/DecodedViewCore.h"
 
 #include <QWidget>
 
@@ -15,7 +15,7 @@ class QLabel;
 class QPlainTextEdit;
 class QScrollArea;
 
-class TDecodedView : public QWidget {
+class TDecodedView : public QWidget, private IDecodedViewPainter {
     Q_OBJECT
 
 public:
@@ -33,29 +33,22 @@ public:
     QPlainTextEdit* Text = nullptr;
     QLabel* Picture = nullptr;
 
-signals:
-    // Each time a result of the newest entry is shown (for the tests).
-    void Shown();
-
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
-    void DecodeIfNeeded();
-    void TakeResults();
-    void ShowText(const std::string& text);
+    void ShowCaption(const std::string& caption) override;
+    void ShowText(const std::string& text) override;
+    void AppendText(const std::string& text) override;
+    void ShowPixels(std::unique_ptr<TDecodedPixels> pixels) override;
     void AppendTextPart();
 
-    std::shared_ptr<const void> FOwner;
-    std::string FFormatName;
-    std::string FFailure;
-    TByteSpan FBytes;
-    bool FDecoded = true; // the shown text is the current entry's
     QScrollArea* FPictureArea = nullptr;
     // A long text goes into the widget a part at a time, each in an event
     // loop pass of its own, so the window keeps answering meanwhile.
     QString FTextToAdd;
     qsizetype FTextAdded = 0;
     TQtPixelReader FReader;
-    TDecodeWorker FWorker; // last: its thread stops before the rest goes
+    std::unique_ptr<TDecodedViewCore> FCore; // made last, once the widgets exist; stops its worker first
 };

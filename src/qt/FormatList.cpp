@@ -1,6 +1,6 @@
 #include "FormatList.h"
 
-#include "window/MainWindowCore.h"
+#include "window/WindowTexts.h"
 #include "window/MainWindowDesign.h"
 
 #include <QHeaderView>

@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include "AccessibleRoles.h"
 #include "ActionImages.h"
 #include "ActionShortcuts.h"
 #include "BcFormPositionQt.h"
@@ -17,6 +18,7 @@
 #include "window/MainActions.h"
 #include "window/PasteSession.h"
 #include "window/MainWindowDesign.h"
+#include "window/WindowTexts.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -66,6 +68,7 @@ QWidget* ToolSeparator(QWidget* parent)
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Sunken);
     line->setFixedSize(kToolSeparatorWidth, kToolbarHeight);
+    SetAccessibleRole(*line, QAccessible::Separator);
     return line;
 }
 
@@ -78,6 +81,7 @@ TMainForm::TMainForm(TCustomIniFile& settings, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(kMainCaption);
+    SetAccessibleRole(*this, QAccessible::Window);
     QFont font(kFontName);
     font.setPixelSize(kFontPixels);
     setFont(font);
@@ -158,6 +162,7 @@ void TMainForm::CreateToolbar()
 {
     tbMain = new QWidget(this);
     tbMain->setFixedHeight(kToolbarHeight);
+    SetAccessibleRole(*tbMain, QAccessible::ToolBar);
     auto* buttons = new QHBoxLayout(tbMain);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);

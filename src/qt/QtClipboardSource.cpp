@@ -1,7 +1,7 @@
 #include "QtClipboardSource.h"
 
 #include "MimeDataObject.h"
-#include "window/MainWindowCore.h"
+#include "window/WindowTexts.h"
 
 #include <QClipboard>
 #include <QCoreApplication>

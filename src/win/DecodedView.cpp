@@ -1,7 +1,7 @@
 #include "win/DecodedView.h"
 
-#include "decode/DecodedEntryText.h"
 #include "core/Utf.h"
+#include "win/Application.h"
 #include "win/WindowObject.h"
 
 #include <algorithm>
@@ -52,7 +52,7 @@ TDecodedView::TDecodedView(HWND owner)
 {
     RegisterViewClass(WindowProc);
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-    FHandle = CreateWindowExW(0, kViewClass, WideText(DecodedViewCaption("")).c_str(), style, CW_USEDEFAULT,
+    FHandle = CreateWindowExW(0, kViewClass, L"", style, CW_USEDEFAULT,
                               CW_USEDEFAULT, kWidth, kHeight, owner, nullptr, GetModuleHandleW(nullptr), this);
     if (!FHandle)
         throw std::runtime_error("Cannot create the decoded view");
@@ -64,14 +64,14 @@ TDecodedView::TDecodedView(HWND owner)
     FFont.Reset(CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"Courier New"));
     SendMessageW(FText, WM_SETFONT, reinterpret_cast<WPARAM>(FFont.Get()), TRUE);
-    SetText(NothingDisplayedText());
     Layout();
-    FWorker = std::make_unique<TDecodeWorker>(FReader, [this] { PostMessageW(FHandle, kResultsWaiting, 0, 0); });
+    FCore = std::make_unique<TDecodedViewCore>(static_cast<IDecodedViewPainter&>(*this), FReader,
+                                               [this] { PostMessageW(FHandle, kResultsWaiting, 0, 0); });
 }
 
 TDecodedView::~TDecodedView()
 {
-    FWorker.reset(); // no result is posted after this
+    FCore.reset(); // no result is posted after this
     SetWindowLongPtrW(FHandle, GWLP_USERDATA, 0);
     DestroyWindow(FHandle);
 }
@@ -79,13 +79,7 @@ TDecodedView::~TDecodedView()
 void TDecodedView::Follow(std::shared_ptr<const void> owner, const std::string& formatName, TByteSpan bytes,
                           const std::string& failure)
 {
-    FOwner = std::move(owner);
-    FFormatName = formatName;
-    FFailure = failure;
-    FBytes = bytes;
-    FDecoded = false;
-    if (IsWindowVisible(FHandle))
-        DecodeIfNeeded();
+    FCore->Follow(std::move(owner), formatName, bytes, failure);
 }
 
 void TDecodedView::ShowBeside(HWND mainWindow)
@@ -97,22 +91,20 @@ void TDecodedView::ShowBeside(HWND mainWindow)
         MONITORINFO monitor{};
         monitor.cbSize = sizeof monitor;
         GetMonitorInfoW(MonitorFromWindow(mainWindow, MONITOR_DEFAULTTONEAREST), &monitor);
-        // To the right, unless the view would leave the screen there and fits on the left.
-        int left = main.right;
-        int width = view.right - view.left;
-        if (left + width > monitor.rcWork.right && main.left - width >= monitor.rcWork.left)
-            left = main.left - width;
-        SetWindowPos(FHandle, nullptr, left, main.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        auto rect = [](const RECT& r) { return TViewRect{r.left, r.top, r.right - r.left, r.bottom - r.top}; };
+        TViewRect place = DecodedViewPlace(rect(main), rect(view), rect(monitor.rcWork));
+        SetWindowPos(FHandle, nullptr, place.Left, place.Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     ShowWindow(FHandle, SW_SHOW);
     SetForegroundWindow(FHandle);
-    DecodeIfNeeded();
 }
 
 LRESULT CALLBACK TDecodedView::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     TDecodedView* view = WindowObject(window, message, lParam, &TDecodedView::FHandle);
-    return view ? view->HandleMessage(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+    if (!view)
+        return DefWindowProcW(window, message, wParam, lParam);
+    return GuardedMessage([&] { return view->HandleMessage(message, wParam, lParam); });
 }
 
 LRESULT TDecodedView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -124,54 +116,46 @@ LRESULT TDecodedView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
         Paint();
         return 0;
+    case WM_SHOWWINDOW:
+        if (FCore)
+            FCore->SetVisible(wParam != FALSE);
+        return DefWindowProcW(FHandle, message, wParam, lParam);
     case WM_CLOSE:
         // Closing hides: the view keeps following the display for next time.
         ShowWindow(FHandle, SW_HIDE);
         return 0;
     case kResultsWaiting:
-        TakeResults();
+        FCore->TakeResults();
         return 0;
     default:
         return DefWindowProcW(FHandle, message, wParam, lParam);
     }
 }
 
-// A hidden window decodes nothing; it catches up when shown.
-void TDecodedView::DecodeIfNeeded()
+void TDecodedView::ShowCaption(const std::string& caption) { SetWindowTextW(FHandle, WideText(caption).c_str()); }
+
+void TDecodedView::ShowText(const std::string& text)
 {
-    if (FDecoded)
-        return;
-    FDecoded = true;
-    FPixels.reset();
+    if (FPixels) {
+        FPixels.reset();
+        Layout();
+    }
+    SetWindowTextW(FText, WithCrLf(text).c_str());
+}
+
+void TDecodedView::AppendText(const std::string& text)
+{
+    int end = GetWindowTextLengthW(FText);
+    SendMessageW(FText, EM_SETSEL, end, end);
+    std::wstring line = WithCrLf(text);
+    SendMessageW(FText, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
+}
+
+void TDecodedView::ShowPixels(std::unique_ptr<TDecodedPixels> pixels)
+{
+    FPixels.reset(static_cast<TWinPixels*>(pixels.release()));
     Layout();
-    if (!FOwner) {
-        SetWindowTextW(FHandle, WideText(DecodedViewCaption("")).c_str());
-        SetText(NothingDisplayedText());
-        return;
-    }
-    SetWindowTextW(FHandle, WideText(DecodedViewCaption(FFormatName)).c_str());
-    SetText(DecodingText(FFormatName));
-    FWorker->Decode(FOwner, FFormatName, FBytes, FFailure);
 }
-
-void TDecodedView::TakeResults()
-{
-    for (TDecodeResult& result : FWorker->Take()) {
-        if (result.Entry)
-            SetText(DecodedEntryText(*result.Entry));
-        if (result.Pixels) {
-            FPixels.reset(static_cast<TWinPixels*>(result.Pixels.release()));
-            Layout();
-        } else if (!result.PixelError.empty()) {
-            int end = GetWindowTextLengthW(FText);
-            SendMessageW(FText, EM_SETSEL, end, end);
-            std::wstring line = WithCrLf("\nThe image readers could not decode the pixels: " + result.PixelError);
-            SendMessageW(FText, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
-        }
-    }
-}
-
-void TDecodedView::SetText(const std::string& text) { SetWindowTextW(FText, WithCrLf(text).c_str()); }
 
 // The text fills the window; with an image it shares the window with it.
 void TDecodedView::Layout()

@@ -3,7 +3,7 @@
 // worker thread; the window only shows what comes back.
 #pragma once
 
-#include "decode/DecodeWorker.h"
+#include "decode/DecodedViewCore.h"
 #include "win/WicPixelReader.h"
 #include "win/WinHandles.h"
 
@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
-class TDecodedView {
+class TDecodedView : private IDecodedViewPainter {
 public:
     // Hidden until shown; owned by `owner`, so it stays above it.
     explicit TDecodedView(HWND owner);
-    ~TDecodedView();
+    ~TDecodedView() override;
     TDecodedView(const TDecodedView&) = delete;
     TDecodedView& operator=(const TDecodedView&) = delete;
 
@@ -33,21 +33,17 @@ public:
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void DecodeIfNeeded();
-    void TakeResults();
-    void SetText(const std::string& text);
+    void ShowCaption(const std::string& caption) override;
+    void ShowText(const std::string& text) override;
+    void AppendText(const std::string& text) override;
+    void ShowPixels(std::unique_ptr<TDecodedPixels> pixels) override;
     void Layout();
     void Paint();
 
     HWND FHandle = nullptr;
     HWND FText = nullptr;
     TFontHandle FFont;
-    std::shared_ptr<const void> FOwner;
-    std::string FFormatName;
-    std::string FFailure;
-    TByteSpan FBytes;
-    bool FDecoded = true; // the shown text is the current entry's
     std::unique_ptr<TWinPixels> FPixels;
     TWicPixelReader FReader;
-    std::unique_ptr<TDecodeWorker> FWorker; // made last, stopped first
+    std::unique_ptr<TDecodedViewCore> FCore; // made last, once the windows exist; stopped first
 };

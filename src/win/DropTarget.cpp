@@ -1,6 +1,6 @@
 #include "win/DropTarget.h"
 
-#include "window/MainWindowCore.h"
+#include "window/WindowTexts.h"
 #include "win/Application.h"
 #include "core/Utf.h"
 

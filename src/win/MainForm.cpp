@@ -17,6 +17,7 @@
 #include "window/MainActions.h"
 #include "window/MainWindowDesign.h"
 #include "window/TransferStatus.h"
+#include "window/WindowTexts.h"
 
 #include <windowsx.h>
 

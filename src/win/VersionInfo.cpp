@@ -1,6 +1,6 @@
 #include "win/VersionInfo.h"
 
-#include "window/MainWindowCore.h"
+#include "window/WindowTexts.h"
 #include "core/Utf.h"
 
 #include <windows.h>

@@ -1,5 +1,7 @@
 #include "window/PasteSession.h"
 
+#include "window/WindowTexts.h"
+
 #include <condition_variable>
 #include <exception>
 #include <mutex>

@@ -1,6 +1,7 @@
 // The entries of one DWORD (locale, drop effects, history markers) and the
 // choice of decoder by format name.
 #include "decode/DecodedEntry.h"
+#include "decode/Decoders.h"
 
 #include "DecodeTestSupport.h"
 
@@ -9,6 +10,18 @@
 namespace {
 
 using namespace std::string_literals;
+
+// The fuzz targets feed each decoder its own names: every one of them must
+// reach that decoder, whatever decoders come before it.
+TEST(Decoders, EachNameOfADecoderReachesThatDecoder)
+{
+    for (const TDecoder& decoder : AllDecoders()) {
+        std::vector<std::string> names = decoder.Names();
+        EXPECT_FALSE(names.empty()) << decoder.Id;
+        for (const std::string& name : names)
+            EXPECT_EQ(FindDecoder(name), &decoder) << decoder.Id << ": " << name;
+    }
+}
 
 TEST(DecodeLocale, Samples)
 {

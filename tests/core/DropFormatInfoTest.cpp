@@ -66,8 +66,14 @@ TEST(TDropFormatInfo, RegisteredFormatsGoByTheirNameAndLongNamesAreCut)
     std::basic_string<WCHAR> longName(300, 'n');
     longName[0] = 'L';
     UINT format = RegisterClipboardFormatW(longName.c_str());
-    if (format == 0)
-        GTEST_SKIP() << "this system refuses names this long";
+#ifdef _WIN32
+    // The system keeps format names as atoms, at most 255 characters: Wine
+    // refuses a longer one, so the longest name it can hand us is shown whole.
+    EXPECT_EQ(format, 0u);
+    longName.resize(255);
+    format = RegisterClipboardFormatW(longName.c_str());
+#endif
+    ASSERT_NE(format, 0u);
     std::string name = TDropFormatInfo(Entry(static_cast<CLIPFORMAT>(format))).FormatName();
     EXPECT_EQ(name.size(), 255u);
     EXPECT_EQ(name[0], 'L');

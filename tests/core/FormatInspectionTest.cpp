@@ -4,6 +4,7 @@
 
 #include "core/Assertion.h"
 #include "FakeDataObject.h"
+#include "window/WindowTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -146,15 +146,22 @@ TEST(ReleaseStgMedium, ReleasesTheOwnerInsteadOfTheMemory)
     GlobalFree(h);
 }
 
+// Natively the leak checker fails the test if the block outlives the
+// release; Windows answers for a freed handle as for any invalid one.
 TEST(ReleaseStgMedium, FreesGlobalMemoryAndIgnoresAnEmptyMedium)
 {
-    STGMEDIUM medium{};
-    ReleaseStgMedium(&medium); // must not fail
+    STGMEDIUM empty{};
+    ReleaseStgMedium(&empty);
+    EXPECT_EQ(empty.tymed, static_cast<DWORD>(TYMED_NULL));
 
+    STGMEDIUM medium{};
     medium.tymed = TYMED_HGLOBAL;
     medium.hGlobal = GlobalAlloc(GMEM_MOVEABLE, 8);
+    ASSERT_NE(medium.hGlobal, nullptr);
     ReleaseStgMedium(&medium);
-    SUCCEED();
+#ifdef _WIN32
+    EXPECT_EQ(GlobalFlags(medium.hGlobal), static_cast<UINT>(GMEM_INVALID_HANDLE));
+#endif
 }
 
 TEST(TaskMemory, AllocatesAndFrees)

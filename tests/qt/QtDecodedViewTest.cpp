@@ -1,6 +1,7 @@
 // The decoded view of the real main window: HTML pasted from xclip,
 // displayed, F3; the view beside the main window reads it, follows the
 // display, and shows an image's pixels decoded off the window's thread.
+#include "MainFormFixture.h"
 #include "QtTestSupport.h"
 #include "bc/BcIniFile.h"
 #include "qt/DecodedView.h"
@@ -32,14 +33,9 @@ QString FieldOf(const QString& text, const QString& name)
     return "<no " + name + " line>";
 }
 
-class QtDecodedView : public ::testing::Test {
+class QtDecodedView : public TMainFormFixture {
 protected:
-    void SetUp() override
-    {
-        EnsureApplication();
-        FForm = std::make_unique<TMainForm>(FSettings);
-        ShowAt(*FForm, 40, 40);
-    }
+    QtDecodedView() : TMainFormFixture({40, 40}) {}
 
     // Pastes what xclip offers as `type` and displays that row.
     void PasteAndDisplay(const QString& type, const QByteArray& bytes)
@@ -61,10 +57,6 @@ protected:
     {
         return WaitUntil([&] { return View() && View()->Text->toPlainText().contains(text); });
     }
-
-    QTemporaryDir FFolder;
-    TMemIniFile FSettings{QDir(FFolder.path()).filePath("settings.ini").toStdString()};
-    std::unique_ptr<TMainForm> FForm;
 };
 
 TEST_F(QtDecodedView, F3OpensItBesideTheMainWindowOnThePastedHtml)

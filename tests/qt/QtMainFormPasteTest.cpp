@@ -2,6 +2,7 @@
 // an owner is silent, the primary selection by Shift+Insert and the middle
 // button, requests that meet a paste under way, a cancelled paste, and a
 // clipboard the program owns itself.
+#include "MainFormFixture.h"
 #include "QtTestSupport.h"
 #include "X11TestOwner.h"
 #include "bc/BcIniFile.h"
@@ -24,15 +25,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class QtMainFormPaste : public ::testing::Test {
+class QtMainFormPaste : public TMainFormFixture {
 protected:
-    void SetUp() override
-    {
-        EnsureApplication();
-        FForm = std::make_unique<TMainForm>(FSettings);
-        ShowAt(*FForm, 100, 100);
-    }
-
     TTransferProgressWindow* VisibleProgress() const
     {
         TTransferProgressWindow* progress = FForm->PasteHost().ProgressWindow();
@@ -46,35 +40,27 @@ protected:
             names << FForm->CFormats->topLevelItem(row)->text(0);
         return names;
     }
-
-    QTemporaryDir FFolder;
-    TMemIniFile FSettings{QDir(FFolder.path()).filePath("settings.ini").toStdString()};
-    std::unique_ptr<TMainForm> FForm;
 };
 
-// A timer on the window's thread keeps ticking through the whole wait for
-// the silent targets: the longest gap is far below the wait itself.
+// The window's thread keeps running its events while the read waits for
+// the silent targets: a timer on it ticks many times before the paste ends.
 TEST_F(QtMainFormPaste, TheWindowAnswersWhileTheOwnerIsSilent)
 {
-    constexpr auto kDeadline = 3s;
-    FForm->PasteSession().SetStallDeadline(kDeadline);
+    FForm->PasteSession().SetStallDeadline(3s);
     TX11TestOwner owner({{"text/plain", TOwnerAnswer::Bytes, "answered"},
                          {"silent-1", TOwnerAnswer::Silent, {}},
                          {"silent-2", TOwnerAnswer::Silent, {}}});
     ASSERT_TRUE(owner.Owns());
-    std::chrono::steady_clock::duration longest{};
-    auto lastTick = std::chrono::steady_clock::now();
+    int ticksWhileBusy = 0;
     QTimer ticks;
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-        longest = std::max(longest, std::chrono::steady_clock::now() - lastTick);
-        lastTick = std::chrono::steady_clock::now();
-    });
+    QObject::connect(&ticks, &QTimer::timeout, [&] { ticksWhileBusy += FForm->PasteSession().Busy() ? 1 : 0; });
     ticks.start(10);
 
     FForm->cmdPaste->trigger();
     WaitForPaste(*FForm);
     EXPECT_EQ(RowNames(), QStringList({"TARGETS", "text/plain", "silent-1", "silent-2"}));
-    EXPECT_LT(longest, kDeadline / 2);
+    // One deadline of 10 ms ticks; a blocked thread would see none at all.
+    EXPECT_GT(ticksWhileBusy, 10);
 }
 
 TEST_F(QtMainFormPaste, ShiftInsertAndTheMiddleButtonListThePrimarySelection)

@@ -1,10 +1,12 @@
 // The real main window on the xcb platform: its layout and texts, the paste
 // paths over the real clipboard (xclip owns it), display, About and help.
+#include "MainFormFixture.h"
 #include "QtTestSupport.h"
 #include "qt/BcHexViewerWidget.h"
 #include "qt/MainForm.h"
 #include "bc/BcIniFile.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -21,15 +23,8 @@
 
 namespace {
 
-class QtMainForm : public ::testing::Test {
+class QtMainForm : public TMainFormFixture {
 protected:
-    void SetUp() override
-    {
-        EnsureApplication();
-        FForm = std::make_unique<TMainForm>(FSettings);
-        ShowAt(*FForm, 100, 100);
-    }
-
     void Paste(QWidget* focus, Qt::Key key, Qt::KeyboardModifiers modifiers)
     {
         focus->setFocus();
@@ -46,10 +41,6 @@ protected:
     int Rows() const { return FForm->CFormats->topLevelItemCount(); }
 
     void SelectRow(int row) { FForm->CFormats->setCurrentItem(FForm->CFormats->topLevelItem(row)); }
-
-    QTemporaryDir FFolder;
-    TMemIniFile FSettings{QDir(FFolder.path()).filePath("settings.ini").toStdString()};
-    std::unique_ptr<TMainForm> FForm;
 };
 
 TEST_F(QtMainForm, HasTheWindowsFormsLayoutAndTexts)
@@ -90,6 +81,31 @@ TEST_F(QtMainForm, HasTheWindowsFormsLayoutAndTexts)
     EXPECT_EQ(headers, QStringList({"Name", "TYMED", "Aspect", "Size"}));
     EXPECT_EQ(form.CFormats->header()->sectionSize(3), 60);
     EXPECT_EQ(QApplication::focusWidget(), form.CFormats);
+}
+
+// What a screen reader hears: Qt's AT-SPI bridge announces a Window as a
+// frame, a ToolBar as a tool bar and a Separator as a separator.
+TEST_F(QtMainForm, AssistiveTechnologyHearsAFrameWithItsCaptionAndAToolBar)
+{
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(FForm.get());
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), FForm->windowTitle());
+
+    QAccessibleInterface* toolbar = QAccessible::queryAccessibleInterface(FForm->tbMain);
+    ASSERT_TRUE(toolbar);
+    EXPECT_EQ(toolbar->role(), QAccessible::ToolBar);
+    int separators = 0;
+    for (int i = 0; i < toolbar->childCount(); ++i) {
+        QAccessibleInterface* child = toolbar->child(i);
+        ASSERT_TRUE(child);
+        // A button that stays down (Follow) is a check box.
+        EXPECT_TRUE(child->role() == QAccessible::Button || child->role() == QAccessible::CheckBox ||
+                    child->role() == QAccessible::Separator)
+            << "child " << i << " has role " << child->role();
+        separators += child->role() == QAccessible::Separator ? 1 : 0;
+    }
+    EXPECT_GT(separators, 0);
 }
 
 TEST_F(QtMainForm, SummaryIsCutAtTheLabelsWidthWhateverTheWindowsWidth)

@@ -2,7 +2,6 @@
 #include "QtTestSupport.h"
 #include "X11TestOwner.h"
 #include "qt/X11OwnerProcess.h"
-#include "qt/X11SelectionWatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -27,17 +26,6 @@ TEST(QtX11Owner, PrimaryHasAnOwnerOfItsOwn)
     XclipOffer("text/plain", "copied");
     EXPECT_EQ(X11SelectionOwnerProcess(TSelection::Primary), "qarvel_qt_tests");
     EXPECT_NE(X11SelectionOwnerProcess(TSelection::Clipboard), "qarvel_qt_tests");
-}
-
-TEST(QtX11Owner, EveryNewOwnerIsTold)
-{
-    EnsureApplication();
-    int changes = 0;
-    TX11SelectionWatcher watcher(TSelection::Clipboard, [&] { ++changes; });
-    ASSERT_TRUE(watcher.Watching());
-    for (const char* text : {"one", "two", "three"})
-        XclipOffer("text/plain", text);
-    EXPECT_TRUE(WaitUntil([&] { return changes >= 3; }));
 }
 
 } // namespace

@@ -65,8 +65,8 @@ TEST_F(FormatListViewTest, IsAReportWithOneSelectableRowAndInertHeaders)
 
 TEST_F(FormatListViewTest, RowsKeepTheirTextsAndDescriptorsInOrder)
 {
-    List.AppendRow({"CF_UNICODETEXT", "HGLOBAL/IStream", "CONTENT", "30", reinterpret_cast<TDropFormatInfo*>(&First), {}});
-    List.AppendRow({"PNG", "HGLOBAL", "ICON", "1234", reinterpret_cast<TDropFormatInfo*>(&Second), {}});
+    List.AppendRow({"CF_UNICODETEXT", "HGLOBAL/IStream", "CONTENT", "30", {}, reinterpret_cast<TDropFormatInfo*>(&First)});
+    List.AppendRow({"PNG", "HGLOBAL", "ICON", "1234", {}, reinterpret_cast<TDropFormatInfo*>(&Second)});
     EXPECT_EQ(Cell(0, 0), L"CF_UNICODETEXT");
     EXPECT_EQ(Cell(0, 1), L"HGLOBAL/IStream");
     EXPECT_EQ(Cell(1, 2), L"ICON");
@@ -88,12 +88,12 @@ TEST_F(FormatListViewTest, TextColumnsFitTheirWidestTextAndSizeStaysAt60)
     const int nameHeaderWidth = Width(0);
     EXPECT_EQ(Width(3), 60);
     List.AppendRow({"a registered format with a rather long name", "HGLOBAL", "CONTENT",
-                    "123456789012345678901234567890", nullptr, {}});
+                    "123456789012345678901234567890", {}});
     const int longNameWidth = Width(0);
     EXPECT_GT(longNameWidth, nameHeaderWidth);
     EXPECT_EQ(Width(3), 60);
 
-    List.AppendRow({"short", "HGLOBAL", "CONTENT", "1", nullptr, {}});
+    List.AppendRow({"short", "HGLOBAL", "CONTENT", "1", {}});
     EXPECT_EQ(Width(0), longNameWidth) << "a shorter text must not narrow the column";
 
     List.ClearRows();

@@ -5,7 +5,7 @@
 #include "OfferPipe.h"
 #include "inspect/EntryFailure.h"
 #include "inspect/GlobalDataObject.h"
-#include "window/MainWindowCore.h"
+#include "window/WindowTexts.h"
 
 #include <wayland-client.h>
 

@@ -322,15 +322,21 @@ int Dialog(const std::wstring& title)
     return 0;
 }
 
-// Answers the program's own save dialog as a user would: types the file
-// name into it and presses its OK button.
+// Answers the program's own save dialog as a user would: prints the file
+// name the dialog proposes, types the file name into it and presses its OK
+// button. A path ending in '\\' keeps the proposed name in that folder.
 int ChooseFile(const std::wstring& title, const std::wstring& path)
 {
     HWND dialog = WaitForWindow(title);
     if (!dialog)
         return 1;
     // cmb13 is the file name box of the Explorer-style dialog, edt1 of the old one.
-    if (!SetDlgItemTextW(dialog, 0x47C, path.c_str()) && !SetDlgItemTextW(dialog, 0x480, path.c_str()))
+    int box = GetDlgItem(dialog, 0x47C) ? 0x47C : 0x480;
+    wchar_t proposed[MAX_PATH] = {};
+    GetDlgItemTextW(dialog, box, proposed, MAX_PATH);
+    PrintUtf8(std::wstring(proposed) + L"\n");
+    std::wstring chosen = !path.empty() && path.back() == L'\\' ? path + proposed : path;
+    if (!SetDlgItemTextW(dialog, box, chosen.c_str()))
         return 1;
     SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
     return 0;

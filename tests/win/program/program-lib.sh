@@ -139,5 +139,18 @@ expect_eq() {
     [ "$1" = "$2" ] || fail "$3: expected '$2', got '$1'"
 }
 
+# Runs a command until it prints $1, for what the program does in its own
+# time (at most 10 s); fails naming $2 otherwise.
+wait_for_eq() {
+    expected=$1 what=$2
+    shift 2
+    tries=0
+    until [ "$("$@")" = "$expected" ]; do
+        tries=$((tries + 1))
+        [ $tries -gt 100 ] && fail "$what: expected '$expected', got '$("$@")'"
+        sleep 0.1
+    done
+}
+
 # A file's bytes as lower-case hex digits on one line.
 hex_of() { od -An -v -tx1 "$1" | tr -d ' \n'; }

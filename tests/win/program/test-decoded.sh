@@ -45,10 +45,15 @@ $decoded" ;; esac
 
 [ -n "${QARVEL_SCREENSHOT:-}" ] && import -window root "$QARVEL_SCREENSHOT"
 
-# The view sits beside the main window, to its right where the screen has room.
+# The view stays on the screen (1280 pixels wide here) and sits beside the
+# main window where one side has room for it.
 set -- $(probe viewedges)
-[ "$2" -ge "$1" ] || [ "$3" -le "$4" ] ||
-    fail "the decoded view ($2 to $3) overlaps the main window ($4 to $1)"
+width=$(($3 - $2))
+[ "$2" -ge 0 ] && [ "$3" -le 1280 ] || fail "the decoded view ($2 to $3) leaves the 1280-pixel screen"
+if [ $(($1 + width)) -le 1280 ] || [ $(($4 - width)) -ge 0 ]; then
+    [ "$2" -ge "$1" ] || [ "$3" -le "$4" ] ||
+        fail "the decoded view ($2 to $3) overlaps the main window ($4 to $1) though a side has room"
+fi
 
 # Displaying another entry: the view follows. The view has the keyboard
 # now; a click on the list gives it back.

@@ -27,8 +27,7 @@ sleep 1
 # Double-click on the row.
 set -- $(probe rowpoint 0)
 xdotool mousemove --sync "$1" "$2" click --repeat 2 --delay 100 1
-sleep 0.5
-expect_eq "$(probe info)" "application/x-qarvel-test, CONTENT, Size $size" "summary after a double-click"
+wait_for_eq "application/x-qarvel-test, CONTENT, Size $size" "summary after a double-click" probe info
 shown=$(probe shown)
 case "$shown" in
 "$size $(hex_of "$work/binary")"*) ;;
@@ -46,9 +45,8 @@ expect_eq "$(probe shown)" "$shown" "hex view after a second paste"
 probe select "$(row_index "$rows" PNG)" >/dev/null
 set -- $(probe buttonpoint display)
 xdotool mousemove --sync "$1" "$2" click 1
-sleep 0.5
 png_size=$(row_size "$rows" PNG)
-expect_eq "$(probe info)" "PNG, CONTENT, Size $png_size" "summary after Display"
+wait_for_eq "PNG, CONTENT, Size $png_size" "summary after Display" probe info
 case "$(probe shown)" in
 "$png_size $(hex_of "$work/png")"*) ;;
 *) fail "the hex view does not show the PNG's bytes: $(probe shown)" ;;

@@ -9,8 +9,7 @@ start_qarvel
 expect_eq "$(probe following)" no "Follow when the settings file says nothing"
 set -- $(probe buttonpoint follow)
 xdotool mousemove --sync "$1" "$2" click 1
-sleep 0.3
-expect_eq "$(probe following)" yes "Follow after a click on its button"
+wait_for_eq yes "Follow after a click on its button" probe following
 
 # Three owners, three inspections: each time the rows are the new owner's.
 for n in 1 2 3; do
@@ -28,8 +27,7 @@ put_clipboard text/x-qarvel-shown "$work/short"
 rows=$(wait_for_row text/x-qarvel-shown)
 probe select "$(row_index "$rows" text/x-qarvel-shown)" >/dev/null
 probe command display >/dev/null
-sleep 0.3
-expect_eq "$(probe info)" "text/x-qarvel-shown, CONTENT, Size 5" "summary of the displayed entry"
+wait_for_eq "text/x-qarvel-shown, CONTENT, Size 5" "summary of the displayed entry" probe info
 printf 'a longer text' >"$work/long"
 put_clipboard text/x-qarvel-shown "$work/long"
 i=0

@@ -31,7 +31,8 @@ printf '; written by hand\r\n[MainWindow]\r\nLeft=120\r\nTop=90\r\nWidth=520\r\n
 start_qarvel keep
 expect_eq "$(probe placement)" "1 120 90 520 480" "placement restored from the settings"
 probe maximize >/dev/null
-sleep 1
+show_state() { probe placement | cut -d' ' -f1; }
+wait_for_eq 3 "show state after maximizing" show_state
 stop_qarvel
 expect_eq "$(key State)" 2 "state after closing maximized"
 expect_eq "$(key Left) $(key Top) $(key Width) $(key Height)" "120 90 520 480" "normal rectangle kept while maximized"

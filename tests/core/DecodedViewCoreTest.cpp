@@ -1,0 +1,121 @@
+#include "decode/DecodedEntryText.h"
+#include "decode/DecodedViewCore.h"
+
+#include "DecodeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <tuple>
+
+namespace {
+
+struct TPlaceCase {
+    const char* What;
+    TViewRect Main, View, Available, Expected;
+};
+
+TEST(DecodedViewPlace, OpensBesideTheMainWindowAndInsideTheAvailableArea)
+{
+    const TViewRect screen{0, 0, 1280, 1024};
+    const TPlaceCase cases[] = {
+        {"room on the right", {100, 100, 457, 480}, {0, 0, 520, 432}, screen, {557, 100, 520, 432}},
+        {"no room on the right, room on the left", {700, 100, 457, 480}, {0, 0, 520, 432}, screen, {180, 100, 520, 432}},
+        {"room on neither side", {400, 100, 457, 480}, {0, 0, 520, 432}, screen, {760, 100, 520, 432}},
+        {"low on the screen", {100, 800, 457, 480}, {0, 0, 520, 432}, screen, {557, 592, 520, 432}},
+        {"larger than the area", {100, 100, 457, 480}, {0, 0, 1400, 1100}, screen, {0, 0, 1400, 1100}},
+        {"an area that does not start at 0", {1300, 40, 457, 480}, {0, 0, 520, 432}, {1280, 30, 1280, 994},
+         {1757, 40, 520, 432}},
+    };
+    for (const TPlaceCase& c : cases) {
+        TViewRect place = DecodedViewPlace(c.Main, c.View, c.Available);
+        EXPECT_EQ(std::make_tuple(place.Left, place.Top, place.Width, place.Height),
+                  std::make_tuple(c.Expected.Left, c.Expected.Top, c.Expected.Width, c.Expected.Height))
+            << c.What;
+    }
+}
+
+class TRecordingPainter : public IDecodedViewPainter {
+public:
+    void ShowCaption(const std::string& caption) override { Caption = caption; }
+    void ShowText(const std::string& text) override
+    {
+        Text = text;
+        Pictures = 0;
+    }
+    void AppendText(const std::string& text) override { Text += text; }
+    void ShowPixels(std::unique_ptr<TDecodedPixels>) override { ++Pictures; }
+
+    std::string Caption, Text;
+    int Pictures = 0;
+};
+
+class TFailingPixelReader : public IPixelReader {
+public:
+    std::unique_ptr<TDecodedPixels> Read(const TImageInfo&, TByteSpan, std::string& error) override
+    {
+        error = "no reader for this";
+        return nullptr;
+    }
+};
+
+class DecodedViewCore : public ::testing::Test {
+protected:
+    // Hands the core what the worker has delivered, as the window's thread would.
+    bool TakeResultsUntil(const std::string& text)
+    {
+        auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (FPainter.Text.find(text) == std::string::npos) {
+            std::unique_lock<std::mutex> lock(FLock);
+            if (!FWake.wait_until(lock, limit, [this] { return FWaiting; }))
+                return false;
+            FWaiting = false;
+            lock.unlock();
+            FCore.TakeResults();
+        }
+        return true;
+    }
+
+    TRecordingPainter FPainter;
+    TFailingPixelReader FReader;
+    std::mutex FLock;
+    std::condition_variable FWake;
+    bool FWaiting = false;
+    TDecodedViewCore FCore{FPainter, FReader, [this] {
+                               std::lock_guard<std::mutex> lock(FLock);
+                               FWaiting = true;
+                               FWake.notify_all();
+                           }};
+};
+
+TEST_F(DecodedViewCore, AHiddenViewDecodesNothingAndCatchesUpWhenShown)
+{
+    EXPECT_EQ(FPainter.Text, NothingDisplayedText());
+    auto bytes = std::make_shared<std::string>("plain words");
+    FCore.Follow(bytes, "text/plain", Span(*bytes));
+    EXPECT_EQ(FPainter.Text, NothingDisplayedText());
+
+    FCore.SetVisible(true);
+    EXPECT_EQ(FPainter.Caption, DecodedViewCaption("text/plain"));
+    EXPECT_TRUE(TakeResultsUntil("plain words"));
+
+    FCore.Follow(nullptr, "", {});
+    EXPECT_EQ(FPainter.Caption, DecodedViewCaption(""));
+    EXPECT_EQ(FPainter.Text, NothingDisplayedText());
+}
+
+TEST_F(DecodedViewCore, PixelsTheReadersRefuseAreNamedAfterTheFields)
+{
+    // A 1x1 24-bit DIB: its fields decode, its pixels go to the reader.
+    std::string dib = Le32(40) + Le32(1) + Le32(1) + Le16(1) + Le16(24) + Le32(0) + Le32(4) + Le32(0) + Le32(0) +
+                      Le32(0) + Le32(0) + std::string(4, '\0');
+    auto bytes = std::make_shared<std::string>(dib);
+    FCore.SetVisible(true);
+    FCore.Follow(bytes, "CF_DIB", Span(*bytes));
+    EXPECT_TRUE(TakeResultsUntil("\n\nThe image readers could not decode the pixels: no reader for this"));
+    EXPECT_EQ(FPainter.Pictures, 0);
+}
+
+} // namespace
