@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -121,6 +122,13 @@ void TBcHexViewer::LoadFromFile(const std::string& fileName)
         FFileName.clear();
         throw;
     }
+}
+
+void TBcHexViewer::ShowOffset(std::uint64_t offset)
+{
+    if (FLayout.BytesPerLine > 0)
+        SetCurrentLine(static_cast<int>(std::min<std::uint64_t>(offset / static_cast<std::uint64_t>(FLayout.BytesPerLine),
+                                                                std::numeric_limits<int>::max())));
 }
 
 void TBcHexViewer::SetCurrentLine(int line)

@@ -67,6 +67,8 @@ public:
 
     int CurrentLine() const { return FCurrentLine; }
     void SetCurrentLine(int line);
+    // Makes the line holding that byte offset current (once laid out).
+    void ShowOffset(std::uint64_t offset);
     int TopLine() const { return FTopLine; }
     const TBcHexLayout& Layout() const { return FLayout; }
 

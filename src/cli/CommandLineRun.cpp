@@ -6,11 +6,14 @@
 #include "export/SaveCommands.h"
 #include "export/SavedFolder.h"
 #include "export/Json.h"
+#include "history/Snapshot.h"
 #include "inspect/FormatInspection.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <ostream>
 #include <utility>
 
@@ -91,6 +94,7 @@ private:
         TComRef<IDataObject> data;
         try {
             TSelectionRead read = FContext.Clipboard.Read(Selection(), error);
+            FReadTime = std::chrono::system_clock::now();
             data = std::move(read.Data);
             FOwner = read.Owner;
             if (!read.Holder.empty() && error.empty())
@@ -110,14 +114,29 @@ private:
         return static_cast<bool>(data);
     }
 
-    void PrintRows()
+    // Watching, each object also carries what the window's history keeps:
+    // the time of the read and each row's SHA-256 (none for a clipboard its
+    // owner marked secret, which says so).
+    void PrintRows(bool watching = false)
     {
         const auto& entries = FInspection.DropFormats();
         if (FOptions.Json) {
             std::string line = "{\"selection\":\"" + std::string(FOptions.Primary ? "primary" : "clipboard") +
-                               "\",\"owner\":" + JsonString(FOwner) + ",\"formats\":[";
-            for (const auto& entry : entries)
-                line += (&entry == entries.data() ? "{" : ",{") + JsonEntryMembers(*entry) + "}";
+                               "\",\"owner\":" + JsonString(FOwner);
+            std::optional<TSnapshot> snapshot;
+            if (watching) {
+                snapshot = TakeSnapshot(entries, FOwner, FReadTime);
+                line += ",\"time\":" + JsonString(SnapshotTimeText(FReadTime));
+                if (snapshot->State == TSnapshotBytes::Secret)
+                    line += ",\"secret\":true";
+            }
+            line += ",\"formats\":[";
+            for (std::size_t at = 0; at < entries.size(); ++at) {
+                line += (at == 0 ? "{" : ",{") + JsonEntryMembers(*entries[at]);
+                if (snapshot && !snapshot->Rows[at].Sha256.empty())
+                    line += ",\"sha256\":\"" + snapshot->Rows[at].Sha256 + "\"";
+                line += "}";
+            }
             FContext.Out << line << "]}\n";
         } else {
             for (const auto& entry : entries) {
@@ -182,7 +201,7 @@ private:
     {
         for (;;) {
             if (Inspect())
-                PrintRows();
+                PrintRows(true);
             if (!FOptions.Json)
                 FContext.Out << "\n" << std::flush;
             std::string error;
@@ -196,6 +215,7 @@ private:
     TNoRows FRows;
     TFormatInspection FInspection;
     std::string FOwner; // of what was read last
+    std::chrono::system_clock::time_point FReadTime;
 };
 
 } // namespace

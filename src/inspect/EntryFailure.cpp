@@ -18,6 +18,8 @@ std::string EntryFailureText(HRESULT result)
     case static_cast<HRESULT>(TEntryFailure::TimedOut): return "the owner sent nothing before its deadline";
     case static_cast<HRESULT>(TEntryFailure::TooLarge): return "larger than the size cap";
     case static_cast<HRESULT>(TEntryFailure::Lost): return "the owner went away before giving it";
+    case static_cast<HRESULT>(TEntryFailure::Forgotten): return "the history gave its bytes up to stay within its budget";
+    case static_cast<HRESULT>(TEntryFailure::Secret): return "the owner marked it secret, so the history kept no bytes";
     default: break;
     }
     char text[48];

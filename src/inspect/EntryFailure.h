@@ -13,6 +13,8 @@ enum class TEntryFailure {
     TimedOut, // the owner went silent past the entry's deadline
     TooLarge, // the entry grew past the size cap
     Lost,     // the owner went away, or the read was abandoned
+    Forgotten, // the history gave the bytes up to stay within its budget
+    Secret,    // the owner marked the clipboard secret: the history kept no bytes
 };
 
 HRESULT EntryFailureResult(TEntryFailure failure);

@@ -30,11 +30,23 @@ void TFormatInspection::LoadDataObject(IDataObject* dataObj)
     while (enumerator->Next(1, &entry, nullptr) == S_OK) {
         auto info = std::make_shared<TDropFormatInfo>(entry);
         info->GetData(dataObj);
-        FDropFormats.push_back(info);
-        TFormatRow row = FormatRowOf(*info);
-        row.Data = info.get();
-        FRows.AppendRow(row);
+        Append(std::move(info));
     }
+}
+
+void TFormatInspection::LoadEntries(const std::vector<std::shared_ptr<TDropFormatInfo>>& entries)
+{
+    clear();
+    for (const auto& info : entries)
+        Append(info);
+}
+
+void TFormatInspection::Append(std::shared_ptr<TDropFormatInfo> info)
+{
+    TFormatRow row = FormatRowOf(*info);
+    row.Data = info.get();
+    FDropFormats.push_back(std::move(info));
+    FRows.AppendRow(row);
 }
 
 std::shared_ptr<TDropFormatInfo> TFormatInspection::Share(const TDropFormatInfo* data) const

@@ -32,6 +32,10 @@ public:
     // Raises the assertion failure (Main, 249) when there is no enumerator.
     void LoadDataObject(IDataObject* dataObj);
 
+    // Replaces the rows with descriptors already read, listed as a data
+    // object's are: what a kept snapshot shows.
+    void LoadEntries(const std::vector<std::shared_ptr<TDropFormatInfo>>& entries);
+
     const std::vector<std::shared_ptr<TDropFormatInfo>>& DropFormats() const { return FDropFormats; }
 
     // A row's descriptor as a shared reference, so that a display can keep
@@ -39,6 +43,8 @@ public:
     std::shared_ptr<TDropFormatInfo> Share(const TDropFormatInfo* data) const;
 
 private:
+    void Append(std::shared_ptr<TDropFormatInfo> info);
+
     IFormatRows& FRows;
     std::vector<std::shared_ptr<TDropFormatInfo>> FDropFormats;
 };

@@ -8,10 +8,12 @@
 #include "DecodedView.h"
 #include "ErrorMessages.h"
 #include "HelpWindow.h"
+#include "HistoryWindow.h"
 #include "ProductInfo.h"
 #include "SaveDialogs.h"
 #include "QtPasteHost.h"
 #include "bc/BcIniFileIo.h"
+#include "history/HistorySetting.h"
 #include "window/FollowClipboard.h"
 #include "window/MainActions.h"
 #include "window/PasteSession.h"
@@ -152,6 +154,7 @@ void TMainForm::Execute(TMainAction id)
     case ::cmdSave: cmdSaveExecute(); break;
     case ::cmdSaveAll: cmdSaveAllExecute(); break;
     case ::cmdOfferSaved: cmdOfferSavedExecute(); break;
+    case ::cmdHistory: FHistoryWindow->ShowBeside(*this); break;
     default: break;
     }
 }
@@ -232,6 +235,12 @@ void TMainForm::CPositionGetIniFile(TCustomIniFile*& ini) { ini = &FSettings; }
 
 void TMainForm::FormCreate()
 {
+    FCore.History().SetBudget(ReadHistoryBudget(FSettings));
+    FHistoryWindow = new THistoryWindow(
+        FCore.History(), [this](const TSnapshot& snapshot) { ShowSnapshot(snapshot); },
+        [this](const TSnapshot& snapshot, const TEntryComparison& entry) { ShowSnapshotEntry(snapshot, entry); },
+        this);
+    FCore.SetHistoryChanged([this] { FHistoryWindow->Refresh(); });
     FPasteHost = new TQtPasteHost(this, [this](const QString& owner) { CFormats->setToolTip(owner); });
     FPaste = std::make_unique<TPasteSession>(FDesktop.SelectionSource(), FCore, *FPasteHost);
     FPasteHost->Attach(*FPaste);
@@ -266,8 +275,6 @@ void TMainForm::SetFollowing(bool following)
     WriteFollowSetting(FSettings, following);
     FPaste->SetFollowing(following);
 }
-
-void TMainForm::LoadDataObject(IDataObject* dataObj) { FCore.LoadDataObject(dataObj); }
 
 void TMainForm::CFormatsDblClick()
 {
@@ -314,10 +321,25 @@ void TMainForm::cmdOfferSavedExecute()
     OfferSavedFolder(dialogs, SystemFileIo(), FSavedOffer);
 }
 
+void TMainForm::ShowSnapshot(const TSnapshot& snapshot)
+{
+    FCore.ShowSnapshot(snapshot);
+    CFormats->setToolTip(FromUtf8(SnapshotTooltip(snapshot)));
+}
+
+void TMainForm::ShowSnapshotEntry(const TSnapshot& snapshot, const TEntryComparison& entry)
+{
+    FCore.ShowSnapshotEntry(snapshot, entry.Name, entry.Occurrence);
+    CFormats->setToolTip(FromUtf8(SnapshotTooltip(snapshot)));
+    if (entry.FirstDifference)
+        hexView->Viewer().ShowOffset(*entry.FirstDifference);
+}
+
 void TMainForm::cmdExitExecute()
 {
     FHelp->close();
     FDecodedView->close();
+    FHistoryWindow->close();
     close();
 }
 
@@ -339,7 +361,7 @@ void TMainForm::dropEvent(QDropEvent* event)
     FPaste->Cancel();
     try {
         TComRef<IDataObject> dropped = FDesktop.Drop(*event);
-        LoadDataObject(dropped.Get());
+        FCore.Drop(dropped.Get());
         // The owner named there was the last paste's, not the drag source's.
         CFormats->setToolTip({});
     } catch (const std::exception& error) {

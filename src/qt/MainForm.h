@@ -6,6 +6,7 @@
 #include "DesktopData.h"
 #include "FormatList.h"
 #include "SavedOffer.h"
+#include "history/SnapshotCompare.h"
 #include "window/MainActions.h"
 #include "window/MainWindowCore.h"
 
@@ -24,6 +25,7 @@ class TBcHexViewerWidget;
 class TCustomIniFile;
 class TDecodedView;
 class THelpWindow;
+class THistoryWindow;
 class TPasteSession;
 class TQtPasteHost;
 
@@ -56,6 +58,7 @@ public:
     // Every paste, read on a worker thread.
     TPasteSession& PasteSession() const { return *FPaste; }
     TQtPasteHost& PasteHost() const { return *FPasteHost; }
+    THistoryWindow& HistoryWindow() const { return *FHistoryWindow; }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -82,11 +85,12 @@ private:
     void cmdSaveExecute();
     void cmdSaveAllExecute();
     void cmdOfferSavedExecute();
+    void ShowSnapshot(const TSnapshot& snapshot);
+    void ShowSnapshotEntry(const TSnapshot& snapshot, const TEntryComparison& entry);
     void CInfoKeyPress();
     // Follow on or off: re-inspects on every clipboard change, keeps the choice.
     void SetFollowing(bool following);
     void CPositionGetIniFile(TCustomIniFile*& ini);
-    void LoadDataObject(IDataObject* dataObj);
 
     void SetInfoText(const std::string& text) override;
     void ShowBytes(const void* address, std::int64_t size) override;
@@ -101,6 +105,7 @@ private:
     std::unique_ptr<TBcFormPositionQt> CPosition;
     THelpWindow* FHelp = nullptr;
     TDecodedView* FDecodedView = nullptr;
+    THistoryWindow* FHistoryWindow = nullptr;
     std::string FHelpFolder; // the help action waits for it
     std::map<TMainAction, QAction*> FActions;
     TQtSavedOffer FSavedOffer;

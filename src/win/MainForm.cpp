@@ -3,6 +3,7 @@
 #include "bc/BcIniFileIo.h"
 #include "bc/BcSysUtils.h"
 #include "core/Utf.h"
+#include "history/HistorySetting.h"
 #include "ole/ComRef.h"
 #include "win/ActionShortcuts.h"
 #include "win/BcHexViewerWin.h"
@@ -111,6 +112,11 @@ void TMainForm::CreateComponents(TCustomIniFile& settings)
     Layout();
 
     FCore = std::make_unique<TMainWindowCore>(*CFormats, static_cast<IFormatDisplay&>(*this));
+    FCore->History().SetBudget(ReadHistoryBudget(settings));
+    FHistoryWindow = std::make_unique<THistoryWindow>(
+        FHandle, FCore->History(), [this](const TSnapshot& snapshot) { ShowSnapshot(snapshot); },
+        [this](const TSnapshot& snapshot, const TEntryComparison& entry) { ShowSnapshotEntry(snapshot, entry); });
+    FCore->SetHistoryChanged([this] { FHistoryWindow->Refresh(); });
     FPosted = std::make_shared<TPostedTasks>();
     FPosted->Window = FHandle;
     FPaste = std::make_unique<TPasteSession>(std::make_shared<TWinClipboardSource>(), *FCore,
@@ -133,6 +139,7 @@ TMainForm::~TMainForm()
     CPosition->FormDestroying();
     // The view's window is owned by ours: it goes first, with its worker.
     FDecodedView.reset();
+    FHistoryWindow.reset();
     DestroyWindow(FHandle);
 }
 
@@ -294,6 +301,7 @@ void TMainForm::Execute(int command)
     case cmdSave: cmdSaveExecute(); break;
     case cmdSaveAll: cmdSaveAllExecute(); break;
     case cmdOfferSaved: cmdOfferSavedExecute(); break;
+    case cmdHistory: FHistoryWindow->ShowBeside(FHandle); break;
     case cmdHelp:
         if (tbMain->Enabled(cmdHelp))
             cmdHelpExecute();
@@ -374,6 +382,20 @@ void TMainForm::cmdExitExecute()
 void TMainForm::cmdFollowExecute() { SetFollowing(tbMain->Checked(cmdFollow)); }
 
 void TMainForm::cmdDecodedViewExecute() { FDecodedView->ShowBeside(FHandle); }
+
+void TMainForm::ShowSnapshot(const TSnapshot& snapshot)
+{
+    FCore->ShowSnapshot(snapshot);
+    CFormats->SetTooltip(SnapshotTooltip(snapshot));
+}
+
+void TMainForm::ShowSnapshotEntry(const TSnapshot& snapshot, const TEntryComparison& entry)
+{
+    FCore->ShowSnapshotEntry(snapshot, entry.Name, entry.Occurrence);
+    CFormats->SetTooltip(SnapshotTooltip(snapshot));
+    if (entry.FirstDifference)
+        hexView->Viewer().ShowOffset(*entry.FirstDifference);
+}
 
 void TMainForm::cmdSaveExecute()
 {

@@ -9,6 +9,7 @@
 #include "win/DecodedView.h"
 #include "win/DropTarget.h"
 #include "win/FormatListView.h"
+#include "win/HistoryWindow.h"
 #include "win/MainFormPlacement.h"
 #include "win/MainToolbar.h"
 #include "win/TransferProgressWindow.h"
@@ -35,11 +36,13 @@ public:
 
     HWND Handle() const override { return FHandle; }
     bool PreTranslateMessage(MSG& msg) override;
+    // The History window, hidden until its action opens it.
+    const THistoryWindow& HistoryWindow() const { return *FHistoryWindow; }
     void Idle() override;
     void Show() override;
 
     void clear() { FCore->clear(); }
-    void LoadDataObject(IDataObject* dataObj) override { FCore->LoadDataObject(dataObj); }
+    void LoadDataObject(IDataObject* dataObj) override { FCore->Drop(dataObj); }
     void CancelPaste() override;
 
 private:
@@ -69,6 +72,8 @@ private:
     void cmdSaveExecute();
     void cmdSaveAllExecute();
     void cmdOfferSavedExecute();
+    void ShowSnapshot(const TSnapshot& snapshot);
+    void ShowSnapshotEntry(const TSnapshot& snapshot, const TEntryComparison& entry);
     void ShowListMenu(LPARAM at);
     // Follow on or off: listens to clipboard changes, keeps the choice.
     void SetFollowing(bool following);
@@ -97,6 +102,7 @@ private:
     std::unique_ptr<TBcHexViewerWindow> hexView;
     std::unique_ptr<TMainWindowCore> FCore;
     std::unique_ptr<TDecodedView> FDecodedView;
+    std::unique_ptr<THistoryWindow> FHistoryWindow;
     int FListHeight;
     std::unique_ptr<TMainFormPlacement> CPosition;
     TCustomIniFile& FSettings;

@@ -58,6 +58,11 @@ constexpr TPicture kPictures[kActionPictureCount] = {
      "BgBgBgB..kkkk...", "BBBBBBBoookggkoo", ".......ookkkkkko", "...r...oowwwwwoo",
      "...rr..oowkkkwoo", "rrrrrr.oowwwwwoo", "rrrrrrroowkkkwoo", "rrrrrr.oowwwwwoo",
      "...rr..oowkkwwoo", "...r...oowwwwwoo", ".......oooooooo.", "................"},
+    // history: a clock
+    {"................", ".....kkkkkk.....", "...kkwwwwwwkk...", "..kwwwwBwwwwwk..",
+     "..kwwwwBwwwwwk..", ".kwwwwwBwwwwwwk.", ".kwwwwwBwwwwwwk.", ".kwwwwwBBBBBwwk.",
+     ".kwwwwwwwwwwwwk.", ".kwwwwwwwwwwwwk.", "..kwwwwwwwwwwk..", "..kwwwwwwwwwwk..",
+     "...kkwwwwwwkk...", ".....kkkkkk.....", "................", "................"},
 };
 
 // Opaque ARGB for a picture character; 0 (transparent) for anything else.

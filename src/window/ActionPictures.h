@@ -17,6 +17,7 @@ enum TActionPicture : int {
     apSave,
     apSaveAll,
     apOfferSaved,
+    apHistory,
     kActionPictureCount
 };
 

@@ -22,6 +22,7 @@ enum TMainAction : int {
     cmdSave,
     cmdSaveAll,
     cmdOfferSaved,
+    cmdHistory,
 };
 
 // A shortcut as the class library stores it: a virtual-key code with
@@ -66,10 +67,12 @@ inline constexpr TActionInfo kMainActions[] = {
     {cmdOfferSaved, "File", "&Offer Saved...",
      "Offer Saved|Put the entries of a folder that Save All wrote on the clipboard, exactly as saved", apOfferSaved, 0,
      true},
+    {cmdHistory, "View", "&History", "History|List every clipboard seen since the start, show one again, compare two",
+     apHistory, kShortcutCtrl | 'H', true},
 };
 
 // The context menu of the format list and of the hex view.
-inline constexpr TMainAction kContextMenuActions[] = {cmdDecodedView, cmdSave, cmdSaveAll, cmdOfferSaved};
+inline constexpr TMainAction kContextMenuActions[] = {cmdDecodedView, cmdSave, cmdSaveAll, cmdOfferSaved, cmdHistory};
 
 // Linux alone has a primary selection: an action of the Qt window only,
 // with a shortcut (and the list's middle button) but no toolbar button.
@@ -81,7 +84,7 @@ inline constexpr TActionInfo kPasteSelectionAction{
 // after the existing ones, which keep their places.
 inline constexpr TMainAction kToolbarButtons[] = {
     cmdPaste, cmdDisplay, cmdNone, cmdHelp, cmdAbout, cmdNone, cmdExit, cmdNone, cmdFollow, cmdDecodedView,
-    cmdOfferSaved,
+    cmdOfferSaved, cmdHistory,
 };
 
 // The action with that identifier; null for an unknown one.

@@ -1,7 +1,11 @@
 #include "window/MainWindowCore.h"
 
 #include "core/Assertion.h"
+#include "inspect/EntryFailure.h"
+#include "inspect/GlobalDataObject.h"
+#include "ole/ComRef.h"
 
+#include <chrono>
 
 void TMainWindowCore::Paste(IDataObject* clipboard, TPasteOrigin origin)
 {
@@ -17,6 +21,47 @@ void TMainWindowCore::FollowPaste(IDataObject* clipboard)
         return;
     for (const std::shared_ptr<TDropFormatInfo>& entry : FInspection.DropFormats()) {
         if (entry->FormatName() == shownName) {
+            DisplayFormat(entry.get());
+            return;
+        }
+    }
+}
+
+void TMainWindowCore::Drop(IDataObject* dropped)
+{
+    LoadDataObject(dropped);
+    if (dropped)
+        KeepSnapshot(kDropOwner);
+}
+
+void TMainWindowCore::KeepSnapshot(const std::string& owner)
+{
+    FHistory.Add(TakeSnapshot(FInspection.DropFormats(), owner, std::chrono::system_clock::now()));
+    if (FHistoryChanged)
+        FHistoryChanged();
+}
+
+void TMainWindowCore::ShowSnapshot(const TSnapshot& snapshot)
+{
+    if (snapshot.State == TSnapshotBytes::Kept) {
+        FInspection.LoadEntries(snapshot.Entries);
+        return;
+    }
+    const HRESULT why = EntryFailureResult(snapshot.State == TSnapshotBytes::Secret ? TEntryFailure::Secret
+                                                                                     : TEntryFailure::Forgotten);
+    TGlobalDataObject* rows = TGlobalDataObject::Create();
+    TComRef<IDataObject> held(rows);
+    for (const TSnapshotRow& row : snapshot.Rows)
+        rows->AddFailed(row.Format, why);
+    LoadDataObject(rows);
+}
+
+void TMainWindowCore::ShowSnapshotEntry(const TSnapshot& snapshot, const std::string& name,
+                                        std::size_t occurrence)
+{
+    ShowSnapshot(snapshot);
+    for (const std::shared_ptr<TDropFormatInfo>& entry : FInspection.DropFormats()) {
+        if (entry->FormatName() == name && occurrence-- == 0) {
             DisplayFormat(entry.get());
             return;
         }
@@ -62,4 +107,9 @@ void TMainWindowCore::DisplayFormat(TDropFormatInfo* info)
     FDisplay.EntryShown(FDisplayed, info->FormatName(),
                         {static_cast<const std::uint8_t*>(address), static_cast<std::size_t>(size)},
                         info->FailureText());
+}
+
+std::string SnapshotTooltip(const TSnapshot& snapshot)
+{
+    return snapshot.Owner == kDropOwner ? std::string() : snapshot.Owner;
 }

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "export/SaveCommands.h"
+#include "history/History.h"
 #include "inspect/FormatInspection.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -47,6 +49,23 @@ public:
     // entry on show moves to the new row of the same name, if there is one;
     // otherwise it stays on show as after any paste.
     void FollowPaste(IDataObject* clipboard);
+    // A drop: its entries replace the list, and the history keeps them.
+    void Drop(IDataObject* dropped);
+
+    // The history: every paste, drop and followed change that gave a data
+    // object, kept once, after its rows are listed. owner: the list's
+    // tooltip for it.
+    void KeepSnapshot(const std::string& owner);
+    THistory& History() { return FHistory; }
+    const THistory& History() const { return FHistory; }
+    // Told after each snapshot the history keeps.
+    void SetHistoryChanged(std::function<void()> changed) { FHistoryChanged = std::move(changed); }
+    // Lists a snapshot's rows as its paste listed them, from what the
+    // history kept: nothing is read from the desktop. Rows whose bytes were
+    // given up or never kept say why.
+    void ShowSnapshot(const TSnapshot& snapshot);
+    // The same, then displays the n-th entry of that name, if listed.
+    void ShowSnapshotEntry(const TSnapshot& snapshot, const std::string& name, std::size_t occurrence);
 
     // Double-click (line 202) and Display (line 308): the selected row's
     // descriptor, or nothing when no row is selected.
@@ -67,7 +86,14 @@ private:
     // Keeps the shown descriptor's memory valid while the hex view reads it,
     // after its row is gone; every other descriptor goes with its row.
     std::shared_ptr<TDropFormatInfo> FDisplayed;
+    THistory FHistory;
+    std::function<void()> FHistoryChanged;
 };
+
+// The history's owner of a drop, where the list's tooltip names none.
+inline constexpr char kDropOwner[] = "Dropped";
+// The list's tooltip for a snapshot shown again: as after its paste or drop.
+std::string SnapshotTooltip(const TSnapshot& snapshot);
 
 constexpr int kDisplayRowAssertLine = 202;
 constexpr int kDisplayActionAssertLine = 308;

@@ -208,9 +208,13 @@ void TPasteSession::Finished(const std::shared_ptr<TJob>& job)
 
 void TPasteSession::Apply(const TRequest& request, TSelectionRead& read)
 {
-    FHost.ShowOwner(read.Holder.empty() ? ClipboardOwnerText(read.Owner) : ClipboardHolderText(read.Holder));
+    const std::string owner =
+        read.Holder.empty() ? ClipboardOwnerText(read.Owner) : ClipboardHolderText(read.Holder);
+    FHost.ShowOwner(owner);
     if (request.Follow)
         FCore.FollowPaste(read.Data.Get());
     else
         FCore.Paste(read.Data.Get(), request.Origin);
+    if (read.Data)
+        FCore.KeepSnapshot(owner);
 }

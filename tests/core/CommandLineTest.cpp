@@ -7,10 +7,12 @@
 #include "ExportTestSource.h"
 #include "FakeDataObject.h"
 #include "FaultyFileIo.h"
+#include "export/Sha256.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -317,19 +319,42 @@ TEST(CommandLineRun, ADataObjectWithoutAFormatListCouldNotBeRead)
     EXPECT_EQ(noList.refs, 1u);
 }
 
+// Each read's time, a UTC instant to the millisecond, as one placeholder.
+std::string WithTimesMarked(const std::string& out)
+{
+    static const std::regex kTime(R"("time":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z")");
+    return std::regex_replace(out, kTime, "\"time\":T");
+}
+
+std::string HashMember(const std::string& bytes) { return ",\"sha256\":\"" + Sha256Hex(bytes.data(), bytes.size()) + "\""; }
+
 TEST(CommandLineRun, WatchPrintsTheRowsAtStartAndAfterEachChange)
 {
     TScriptedClipboard clipboard({{{"a", "1"}}, {}, {{"b", "22"}, {"c", ""}}});
     clipboard.changes = 3;
     TRun run = RunCli("--watch --json", clipboard);
     EXPECT_EQ(run.code, kCliFailed);
-    EXPECT_EQ(run.out, "{\"selection\":\"clipboard\",\"owner\":\"xclip\",\"formats\":[{\"name\":\"a\",\"media\":\"HGLOBAL\",\"aspect\":\"CONTENT\",\"size\":1}]}\n"
-                       "{\"selection\":\"clipboard\",\"owner\":\"xclip\",\"formats\":[]}\n"
-                       "{\"selection\":\"clipboard\",\"owner\":\"xclip\",\"formats\":[{\"name\":\"b\",\"media\":\"HGLOBAL\",\"aspect\":\"CONTENT\",\"size\":2},"
-                       "{\"name\":\"c\",\"media\":\"HGLOBAL\",\"aspect\":\"CONTENT\",\"size\":0}]}\n");
+    EXPECT_EQ(WithTimesMarked(run.out),
+              "{\"selection\":\"clipboard\",\"owner\":\"xclip\",\"time\":T,\"formats\":[{\"name\":\"a\",\"media\":\"HGLOBAL\",\"aspect\":\"CONTENT\",\"size\":1" +
+                  HashMember("1") + "}]}\n"
+                  "{\"selection\":\"clipboard\",\"owner\":\"xclip\",\"time\":T,\"formats\":[]}\n"
+                  "{\"selection\":\"clipboard\",\"owner\":\"xclip\",\"time\":T,\"formats\":[{\"name\":\"b\",\"media\":\"HGLOBAL\",\"aspect\":\"CONTENT\",\"size\":2" +
+                  HashMember("22") + "},{\"name\":\"c\",\"media\":\"HGLOBAL\",\"aspect\":\"CONTENT\",\"size\":0" + HashMember("") +
+                  "}]}\n");
     // The fourth read finds the clipboard held open: said, and watched on.
     EXPECT_EQ(run.err, "The clipboard could not be read: it is held open by another program\n"
                        "Changes of the clipboard cannot be watched: the connection closed\n");
+}
+
+TEST(CommandLineRun, WatchKeepsNoHashOfASecretClipboard)
+{
+    TScriptedClipboard clipboard(
+        std::vector<std::vector<TNamedBytes>>{{{"text/plain", "pw"}, {"x-kde-passwordManagerHint", "secret"}}});
+    TRun run = RunCli("--watch --json", clipboard);
+    EXPECT_EQ(WithTimesMarked(run.out),
+              "{\"selection\":\"clipboard\",\"owner\":\"xclip\",\"time\":T,\"secret\":true,\"formats\":["
+              "{\"name\":\"text/plain\",\"media\":\"HGLOBAL\",\"aspect\":\"CONTENT\",\"size\":2},"
+              "{\"name\":\"x-kde-passwordManagerHint\",\"media\":\"HGLOBAL\",\"aspect\":\"CONTENT\",\"size\":6}]}\n");
 }
 
 TEST(CommandLineRun, WatchInTextSeparatesTheListsByAnEmptyLine)

@@ -280,4 +280,72 @@ TEST_F(PasteSession, GoingAwayCancelsTheRead)
     EXPECT_TRUE(FRows.names.empty());
 }
 
+// The history: one snapshot per read that gave data, with the list's owner.
+TEST_F(PasteSession, EachReadThatGaveDataIsKeptOnceWithItsOwner)
+{
+    FSession.Paste(TSelection::Clipboard, TPasteOrigin::Action);
+    FSource->Answer({{"a", "1"}}, "first");
+    ASSERT_TRUE(FHost.RunNext());
+    FSession.SetFollowing(true);
+    FSession.SelectionChanged(TSelection::Clipboard); // folds into one more read
+    FSource->Answer({{"b", "22"}}, "second");
+    ASSERT_TRUE(FHost.RunNext());
+    FSource->Answer({}, "nobody", TGatedSource::TOutcome::Unreadable);
+    ASSERT_TRUE(FHost.RunNext());
+    FSession.SelectionChanged(TSelection::Clipboard);
+    FSource->Answer({{"c", "333"}}, "third");
+    ASSERT_TRUE(FHost.RunNext());
+    EXPECT_FALSE(FSession.Busy());
+
+    const auto& snapshots = FCore.History().Snapshots();
+    ASSERT_EQ(snapshots.size(), 3u) << "the unreadable change keeps nothing";
+    EXPECT_EQ(snapshots[0]->Owner, "Clipboard owner: third");
+    EXPECT_EQ(snapshots[1]->Owner, "Clipboard owner: second");
+    EXPECT_EQ(snapshots[2]->Owner, "Clipboard owner: first");
+    EXPECT_EQ(snapshots[0]->Rows.at(0).Name, "c");
+    EXPECT_EQ(snapshots[0]->Rows.at(0).Size, 3u);
+}
+
+TEST_F(PasteSession, AChosenSnapshotIsListedAgainWithoutARead)
+{
+    FSession.Paste(TSelection::Clipboard, TPasteOrigin::Action);
+    FSource->Answer({{"a", "1"}, {"b", "xyz"}}, "first");
+    ASSERT_TRUE(FHost.RunNext());
+    FSession.Paste(TSelection::Clipboard, TPasteOrigin::Action);
+    FSource->Answer({{"c", "3"}}, "second");
+    ASSERT_TRUE(FHost.RunNext());
+    ASSERT_EQ(FCore.History().Snapshots().size(), 2u);
+
+    FCore.ShowSnapshot(*FCore.History().Snapshots()[1]);
+    EXPECT_EQ(FRows.names, (std::vector<std::string>{"a", "b"}));
+    ASSERT_EQ(FCore.Inspection().DropFormats().size(), 2u);
+    void* bytes = nullptr;
+    std::int64_t size = 0;
+    FCore.Inspection().DropFormats()[1]->GetContents(bytes, size);
+    EXPECT_EQ(std::string(static_cast<const char*>(bytes), static_cast<std::size_t>(size)), "xyz");
+    EXPECT_FALSE(FSession.Busy());
+    EXPECT_EQ(FSource->Asked(2).size(), 2u) << "nothing read again";
+    EXPECT_EQ(FCore.History().Snapshots().size(), 2u) << "showing one keeps no new one";
+
+    // Given up, the rows come back without bytes, saying why.
+    FCore.History().SetBudget(FCore.History().Footprint() - 1);
+    ASSERT_EQ(FCore.History().Snapshots()[1]->State, TSnapshotBytes::GivenUp);
+    FCore.ShowSnapshot(*FCore.History().Snapshots()[1]);
+    EXPECT_EQ(FRows.names, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(FCore.Inspection().DropFormats()[1]->Size(), 0);
+    EXPECT_EQ(FCore.Inspection().DropFormats()[1]->FailureText(),
+              "the history gave its bytes up to stay within its budget");
+}
+
+TEST_F(PasteSession, ADropIsKeptAsDropped)
+{
+    FCore.Drop(DataObjectOf({{"dropped/type", "d"}}).Get());
+    FCore.Drop(nullptr);
+    ASSERT_EQ(FCore.History().Snapshots().size(), 1u);
+    const TSnapshot& snapshot = *FCore.History().Snapshots()[0];
+    EXPECT_EQ(snapshot.Owner, kDropOwner);
+    EXPECT_EQ(SnapshotTooltip(snapshot), "") << "as the list says after a drop";
+    EXPECT_EQ(snapshot.Rows.at(0).Name, "dropped/type");
+}
+
 } // namespace

@@ -78,16 +78,19 @@ TEST_F(QtDecodedView, F3OpensItBesideTheMainWindowOnThePastedHtml)
         QProcess::execute("import", {"-window", "root", qEnvironmentVariable("QARVEL_SCREENSHOT")});
 }
 
-TEST_F(QtDecodedView, ItsToolbarButtonBeforeOfferSavedOpensItThatFollowsTheDisplayAndDrawsAnImage)
+TEST_F(QtDecodedView, ItsToolbarButtonAfterFollowOpensItThatFollowsTheDisplayAndDrawsAnImage)
 {
     PasteAndDisplay("UTF8_STRING", "first");
-    // The last two toolbar buttons, from left to right.
+    // The button right of Follow's (History's came after it).
     QList<QToolButton*> buttons = FForm->tbMain->findChildren<QToolButton*>();
-    ASSERT_GE(buttons.size(), 2);
+    ASSERT_FALSE(buttons.isEmpty());
     std::sort(buttons.begin(), buttons.end(), [](QToolButton* a, QToolButton* b) { return a->x() < b->x(); });
-    QToolButton* decoded = buttons[buttons.size() - 2];
+    QToolButton* decoded = nullptr;
+    for (qsizetype at = 1; at < buttons.size(); ++at)
+        if (buttons[at - 1]->defaultAction()->toolTip() == "Follow Clipboard")
+            decoded = buttons[at];
+    ASSERT_NE(decoded, nullptr);
     EXPECT_EQ(decoded->defaultAction()->toolTip(), "Decoded View");
-    EXPECT_EQ(buttons.back()->defaultAction()->toolTip(), "Offer Saved");
     QTest::mouseClick(decoded, Qt::LeftButton);
     ASSERT_TRUE(ViewShows("first"));
 

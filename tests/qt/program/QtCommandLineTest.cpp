@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
@@ -165,6 +166,32 @@ TEST_F(QtCommandLine, WatchPrintsALineForEachNewOwner)
     }
     watch.kill();
     watch.waitForFinished();
+}
+
+// What the History window keeps, for a script: each line's time of reading
+// and each row's SHA-256 of what xclip serves for it.
+TEST_F(QtCommandLine, WatchJsonCarriesTheTimeAndEachRowsSha256)
+{
+    const QByteArray bytes("history for scripts");
+    XclipOffer("application/x-qarvel-hash", bytes);
+    QProcess watch;
+    watch.start(QARVEL_PROGRAM, {"--watch", "--json"});
+    ASSERT_TRUE(WaitUntil([&] { return watch.canReadLine(); }, std::chrono::seconds(30)));
+    const QJsonObject line = QJsonDocument::fromJson(watch.readLine()).object();
+    watch.kill();
+    watch.waitForFinished();
+    EXPECT_TRUE(QRegularExpression(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$)")
+                    .match(line.value("time").toString())
+                    .hasMatch())
+        << line.value("time").toString().toStdString();
+    EXPECT_FALSE(line.contains("secret"));
+    const QJsonArray formats = line.value("formats").toArray();
+    ASSERT_FALSE(formats.isEmpty());
+    for (const QJsonValue& format : formats) {
+        const QString name = format.toObject().value("name").toString();
+        const QByteArray expected = QCryptographicHash::hash(XclipRead(name), QCryptographicHash::Sha256).toHex();
+        EXPECT_EQ(format.toObject().value("sha256").toString().toLatin1(), expected) << name.toStdString();
+    }
 }
 
 TEST_F(QtCommandLine, PrimaryIsReadWhenAsked)

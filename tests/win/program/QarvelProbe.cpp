@@ -24,6 +24,8 @@ HWND FormatList() { return Child(MainWindow(), WC_LISTVIEWW); }
 HWND HexView() { return Child(MainWindow(), L"TBcHexViewer"); }
 HWND Toolbar() { return Child(MainWindow(), TOOLBARCLASSNAMEW); }
 HWND DecodedView() { return FindWindowW(L"TDecodedView", nullptr); }
+HWND HistoryWindow() { return FindWindowW(L"THistoryWindow", nullptr); }
+HWND SnapshotList() { return Child(HistoryWindow(), WC_LISTVIEWW); }
 HWND SummaryLabel() { return Child(Child(MainWindow(), L"QarvelPanel"), L"STATIC"); }
 
 void PrintUtf8(const std::wstring& text)
@@ -104,9 +106,9 @@ int Wait()
 }
 
 // One row, its cells separated by tabs.
-void PrintRow(HWND list, int row)
+void PrintRow(HWND list, int row, int columns = 4)
 {
-    for (int column = 0; column < 4; ++column) {
+    for (int column = 0; column < columns; ++column) {
         if (column)
             std::fputs("\t", stdout);
         PrintUtf8(CellText(list, row, column));
@@ -164,9 +166,8 @@ int Progress()
     return 0;
 }
 
-int Select(int row)
+int Select(int row, HWND list = FormatList())
 {
-    HWND list = FormatList();
     TRemoteMemory remote(list, sizeof(LVITEMW));
     LVITEMW item{};
     item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
@@ -195,7 +196,8 @@ int CommandId(const std::wstring& name)
         const wchar_t* name;
         int id;
     } const kCommands[] = {{L"paste", cmdPaste}, {L"display", cmdDisplay}, {L"about", cmdAbout},
-                           {L"help", cmdHelp},   {L"exit", cmdExit},       {L"follow", cmdFollow}};
+                           {L"help", cmdHelp},   {L"exit", cmdExit},       {L"follow", cmdFollow},
+                           {L"history", cmdHistory}};
     for (const auto& command : kCommands)
         if (name == command.name)
             return command.id;
@@ -435,9 +437,9 @@ int Usage()
 {
     std::puts("usage: QarvelProbe wait|rows|count|info|caption|focus|shown|placement|helpenabled|maximize|minimize|close|decoded|viewedges\n"
               "       QarvelProbe select|rowpoint N | buttonpoint COMMAND | controlpoint list|hex | bounds list|hex|label|toolbar\n"
-              "       QarvelProbe command paste|display|about|help|exit | dialog|closedialog TITLE | holdclipboard SECONDS\n"
+              "       QarvelProbe command paste|display|about|help|exit|follow|history | dialog|closedialog TITLE | holdclipboard SECONDS\n"
               "       QarvelProbe tooltip | following | postping | progress | row N | ownclipboard TEXT SECONDS\n"
-              "       QarvelProbe choosefile|choosefolder TITLE PATH");
+              "       QarvelProbe choosefile|choosefolder TITLE PATH | historyrows | historyshow N");
     return 2;
 }
 
@@ -494,6 +496,15 @@ int Run(int argc, wchar_t** argv)
         ShowWindowAsync(MainWindow(), command == L"maximize" ? SW_MAXIMIZE : SW_MINIMIZE);
         return 0;
     }
+    // The History window's snapshots: time, owner, entries, size, bytes.
+    if (command == L"historyrows") {
+        HWND list = SnapshotList();
+        if (!list)
+            return 1;
+        for (int row = 0; row < static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); ++row)
+            PrintRow(list, row, 5);
+        return 0;
+    }
     if (command == L"close")
         return PostMessageW(MainWindow(), WM_CLOSE, 0, 0) ? 0 : 1;
     if (argc < 3)
@@ -501,6 +512,12 @@ int Run(int argc, wchar_t** argv)
     std::wstring argument = argv[2];
     if (command == L"select")
         return Select(std::wcstol(argv[2], nullptr, 10));
+    // Chooses a snapshot and its Show button (the window's command 1).
+    if (command == L"historyshow" && SnapshotList()) {
+        Select(std::wcstol(argv[2], nullptr, 10), SnapshotList());
+        PostMessageW(HistoryWindow(), WM_COMMAND, 1, 0);
+        return 0;
+    }
     if (command == L"row")
         return Row(std::wcstol(argv[2], nullptr, 10));
     if (command == L"rowpoint")

@@ -1,0 +1,238 @@
+#include "win/HistoryWindow.h"
+
+#include "core/Utf.h"
+#include "history/HistoryTexts.h"
+#include "win/Application.h"
+#include "win/WindowObject.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+namespace {
+
+constexpr wchar_t kHistoryClass[] = L"THistoryWindow";
+constexpr int kWidth = 560;
+constexpr int kHeight = 432;
+constexpr int kMargin = 4;
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 23;
+constexpr int kColumnWidth = 100;
+constexpr int idShow = 1;
+constexpr int idCompare = 2;
+constexpr int idSnapshots = 3;
+constexpr int idComparison = 4;
+
+HWND CreateChild(HWND parent, const wchar_t* className, const std::string& text, DWORD style, int id,
+                 DWORD exStyle = 0)
+{
+    return CreateWindowExW(exStyle, className, WideText(text).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | style,
+                           0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
+template <std::size_t N>
+HWND CreateList(HWND parent, const std::array<const char*, N>& columns, DWORD style, int id)
+{
+    HWND list = CreateChild(parent, WC_LISTVIEWW, "", LVS_REPORT | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER | style, id,
+                            WS_EX_CLIENTEDGE);
+    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    for (std::size_t index = 0; index < N; ++index) {
+        std::wstring text = WideText(columns[index]);
+        LVCOLUMNW header{};
+        header.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+        header.pszText = text.data();
+        header.cx = kColumnWidth;
+        header.iSubItem = static_cast<int>(index);
+        SendMessageW(list, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&header));
+    }
+    return list;
+}
+
+template <std::size_t N>
+void AppendItem(HWND list, const std::array<std::string, N>& texts)
+{
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    std::wstring first = WideText(texts[0]);
+    item.pszText = first.data();
+    const int index = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    for (std::size_t column = 1; column < N; ++column) {
+        std::wstring text = WideText(texts[column]);
+        LVITEMW cell{};
+        cell.iSubItem = static_cast<int>(column);
+        cell.pszText = text.data();
+        SendMessageW(list, LVM_SETITEMTEXTW, index, reinterpret_cast<LPARAM>(&cell));
+    }
+}
+
+bool IsSelected(HWND list, int row)
+{
+    return SendMessageW(list, LVM_GETITEMSTATE, row, LVIS_SELECTED) & LVIS_SELECTED;
+}
+
+int FocusedRow(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, -1, LVNI_FOCUSED)); }
+
+} // namespace
+
+THistoryWindow::THistoryWindow(HWND owner, const THistory& history, TShowSnapshot show, TShowEntry showEntry)
+    : FHistory(history), FShow(std::move(show)), FShowEntry(std::move(showEntry))
+{
+    RegisterWindowClass({.Name = kHistoryClass,
+                         .Procedure = WindowProc,
+                         .Background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1),
+                         .Icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1))});
+    FHandle = CreateWindowExW(0, kHistoryClass, WideText(kHistoryCaption).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                              CW_USEDEFAULT, CW_USEDEFAULT, kWidth, kHeight, owner, nullptr, GetModuleHandleW(nullptr),
+                              this);
+    if (!FHandle)
+        throw std::runtime_error("Cannot create the History window");
+    FShowButton = CreateChild(FHandle, L"BUTTON", kShowSnapshotCaption, BS_PUSHBUTTON, idShow);
+    FCompareButton = CreateChild(FHandle, L"BUTTON", kCompareCaption, BS_PUSHBUTTON, idCompare);
+    FSnapshots = CreateList(FHandle, kSnapshotColumns, 0, idSnapshots);
+    FComparison = CreateList(FHandle, kComparisonColumns, LVS_SINGLESEL, idComparison);
+    const auto font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
+    for (HWND child : {FShowButton, FCompareButton, FSnapshots, FComparison})
+        SendMessageW(child, WM_SETFONT, font, TRUE);
+    EnableWindow(FCompareButton, FALSE);
+    Layout();
+}
+
+THistoryWindow::~THistoryWindow()
+{
+    SetWindowLongPtrW(FHandle, GWLP_USERDATA, 0);
+    DestroyWindow(FHandle);
+}
+
+void THistoryWindow::Refresh()
+{
+    if (!IsWindowVisible(FHandle))
+        return;
+    std::vector<std::shared_ptr<TSnapshot>> selected = Selected();
+    const int focused = FocusedRow(FSnapshots);
+    const TSnapshot* current =
+        focused >= 0 && static_cast<std::size_t>(focused) < FListed.size() ? FListed[focused].get() : nullptr;
+    FListed.assign(FHistory.Snapshots().begin(), FHistory.Snapshots().end());
+    SendMessageW(FSnapshots, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(FSnapshots, LVM_DELETEALLITEMS, 0, 0);
+    for (std::size_t row = 0; row < FListed.size(); ++row) {
+        AppendItem(FSnapshots, SnapshotTexts(*FListed[row]));
+        UINT state = 0;
+        for (const auto& snapshot : selected)
+            if (snapshot == FListed[row])
+                state |= LVIS_SELECTED;
+        if (FListed[row].get() == current)
+            state |= LVIS_FOCUSED;
+        if (state) {
+            LVITEMW item{};
+            item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+            item.state = state;
+            SendMessageW(FSnapshots, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+        }
+    }
+    SendMessageW(FSnapshots, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(FSnapshots, nullptr, TRUE);
+}
+
+void THistoryWindow::ShowBeside(HWND mainWindow)
+{
+    if (!IsWindowVisible(FHandle)) {
+        RECT main{};
+        GetWindowRect(mainWindow, &main);
+        SetWindowPos(FHandle, nullptr, main.left, main.bottom, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    ShowWindow(FHandle, SW_SHOW);
+    SetForegroundWindow(FHandle);
+    Refresh();
+}
+
+LRESULT CALLBACK THistoryWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    THistoryWindow* view = WindowObject(window, message, lParam, &THistoryWindow::FHandle);
+    if (!view)
+        return DefWindowProcW(window, message, wParam, lParam);
+    return GuardedMessage([&] { return view->HandleMessage(message, wParam, lParam); });
+}
+
+LRESULT THistoryWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SIZE:
+        Layout();
+        return 0;
+    case WM_CLOSE:
+        ShowWindow(FHandle, SW_HIDE);
+        return 0;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == idShow)
+            ShowChosen();
+        else if (LOWORD(wParam) == idCompare)
+            CompareSelected();
+        return 0;
+    case WM_NOTIFY: {
+        const NMHDR& header = *reinterpret_cast<const NMHDR*>(lParam);
+        if (header.hwndFrom == FSnapshots && header.code == LVN_ITEMACTIVATE)
+            ShowChosen();
+        else if (header.hwndFrom == FComparison && header.code == LVN_ITEMACTIVATE)
+            ShowComparedEntry();
+        else if (header.hwndFrom == FSnapshots && header.code == LVN_ITEMCHANGED)
+            EnableWindow(FCompareButton, SendMessageW(FSnapshots, LVM_GETSELECTEDCOUNT, 0, 0) == 2);
+        return 0;
+    }
+    default:
+        return DefWindowProcW(FHandle, message, wParam, lParam);
+    }
+}
+
+void THistoryWindow::Layout()
+{
+    RECT client{};
+    GetClientRect(FHandle, &client);
+    MoveWindow(FShowButton, kMargin, kMargin, kButtonWidth, kButtonHeight, TRUE);
+    MoveWindow(FCompareButton, 2 * kMargin + kButtonWidth, kMargin, kButtonWidth, kButtonHeight, TRUE);
+    const int top = 2 * kMargin + kButtonHeight;
+    const int half = std::max(0, static_cast<int>(client.bottom) - top) / 2;
+    MoveWindow(FSnapshots, 0, top, client.right, half, TRUE);
+    MoveWindow(FComparison, 0, top + half, client.right, std::max(0, static_cast<int>(client.bottom) - top - half),
+               TRUE);
+}
+
+std::vector<std::shared_ptr<TSnapshot>> THistoryWindow::Selected() const
+{
+    std::vector<std::shared_ptr<TSnapshot>> result;
+    for (std::size_t row = 0; row < FListed.size(); ++row)
+        if (IsSelected(FSnapshots, static_cast<int>(row)))
+            result.push_back(FListed[row]);
+    return result;
+}
+
+void THistoryWindow::ShowChosen()
+{
+    const int row = FocusedRow(FSnapshots);
+    if (row >= 0 && static_cast<std::size_t>(row) < FListed.size())
+        FShow(*FListed[row]);
+}
+
+void THistoryWindow::CompareSelected()
+{
+    std::vector<std::shared_ptr<TSnapshot>> pair = Selected();
+    if (pair.size() != 2)
+        return;
+    // Listed newest first: the lower row is the older.
+    FCompared.Compare(pair[0], pair[1]);
+    SendMessageW(FComparison, LVM_DELETEALLITEMS, 0, 0);
+    for (const TEntryComparison& row : FCompared.Rows())
+        AppendItem(FComparison, ComparisonTexts(row));
+}
+
+void THistoryWindow::ShowComparedEntry()
+{
+    const int row = FocusedRow(FComparison);
+    if (row < 0)
+        return;
+    if (const TSnapshot* snapshot = FCompared.SnapshotOf(static_cast<std::size_t>(row)))
+        FShowEntry(*snapshot, FCompared.Rows()[row]);
+}

@@ -1,0 +1,201 @@
+// The History window over the real main window and real X owners: owners
+// take turns on the clipboard while Follow is on (the tests' own, xclip,
+// the tests' own again); each change is listed once, newest first, with its
+// owner and rows; a chosen snapshot is listed again with its bytes while a
+// later owner holds the clipboard; two are compared and a changed entry is
+// shown at its first differing byte; a secret clipboard keeps no bytes.
+#include "QtTestSupport.h"
+#include "X11TestOwner.h"
+#include "bc/BcIniFile.h"
+#include "qt/BcHexViewerWidget.h"
+#include "qt/HistoryWindow.h"
+#include "qt/MainForm.h"
+#include "window/PasteSession.h"
+
+#include <QAction>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <map>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kSame = "text/x-qarvel-history-same";
+
+QByteArray Payload(char changed)
+{
+    QByteArray bytes(100, 'p');
+    bytes[70] = changed;
+    return bytes;
+}
+
+class QtHistory : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureApplication();
+        FForm = std::make_unique<TMainForm>(FSettings);
+        ShowAt(*FForm, 100, 100);
+        for (QAction* action : FForm->actions()) {
+            if (action->text() == "&Follow Clipboard")
+                action->trigger();
+            if (action->text() == "&History")
+                FHistoryAction = action;
+        }
+        ASSERT_NE(FHistoryAction, nullptr) << "History is an action of the window";
+        WaitForPaste(*FForm);
+    }
+
+    const std::deque<std::shared_ptr<TSnapshot>>& Snapshots() const
+    {
+        return FForm->Core().History().Snapshots();
+    }
+
+    // Waits until the newest snapshot lists a row of that name.
+    bool WaitForSnapshotWith(const std::string& name) const
+    {
+        return WaitUntil([&] {
+            if (Snapshots().empty())
+                return false;
+            for (const TSnapshotRow& row : Snapshots().front()->Rows)
+                if (row.Name == name)
+                    return true;
+            return false;
+        });
+    }
+
+    std::vector<std::string> ListedNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : FForm->Core().Inspection().DropFormats())
+            names.push_back(entry->FormatName());
+        return names;
+    }
+
+    QTemporaryDir FFolder;
+    TMemIniFile FSettings{QDir(FFolder.path()).filePath("settings.ini").toStdString()};
+    std::unique_ptr<TMainForm> FForm;
+    QAction* FHistoryAction = nullptr;
+};
+
+TEST_F(QtHistory, EachOwnersChangeIsListedOnceAndShownAgainWithoutTheDesktop)
+{
+    // The last toolbar button opens it; the list's menu offers it too.
+    QList<QToolButton*> buttons = FForm->tbMain->findChildren<QToolButton*>();
+    ASSERT_FALSE(buttons.isEmpty());
+    QToolButton* last = *std::max_element(buttons.begin(), buttons.end(),
+                                          [](QToolButton* a, QToolButton* b) { return a->x() < b->x(); });
+    EXPECT_EQ(last->defaultAction(), FHistoryAction);
+    EXPECT_TRUE(FForm->CFormats->actions().contains(FHistoryAction));
+    QTest::mouseClick(last, Qt::LeftButton);
+    THistoryWindow& window = FForm->HistoryWindow();
+    ASSERT_TRUE(WaitUntil([&] { return window.isVisible(); }));
+    const std::size_t before = Snapshots().size();
+
+    auto first = std::make_unique<TX11TestOwner>(std::vector<TOwnerTarget>{
+        {"text/x-qarvel-history-1", TOwnerAnswer::Bytes, "first"}, {kSame, TOwnerAnswer::Bytes, Payload('a')}});
+    ASSERT_TRUE(first->Owns());
+    ASSERT_TRUE(WaitForSnapshotWith("text/x-qarvel-history-1"));
+    XclipOffer("text/x-qarvel-history-2", "second by xclip");
+    ASSERT_TRUE(WaitForSnapshotWith("text/x-qarvel-history-2"));
+    // xclip serves from a forked child; the owner is whatever the list said.
+    const QString xclipOwner = FForm->CFormats->toolTip();
+    first.reset();
+    TX11TestOwner third({{"text/x-qarvel-history-3", TOwnerAnswer::Bytes, "third"},
+                         {kSame, TOwnerAnswer::Bytes, Payload('b')}});
+    ASSERT_TRUE(third.Owns());
+    ASSERT_TRUE(WaitForSnapshotWith("text/x-qarvel-history-3"));
+    WaitForPaste(*FForm);
+
+    ASSERT_EQ(Snapshots().size(), before + 3) << "each change once";
+    EXPECT_EQ(Snapshots()[0]->Owner, "Clipboard owner: qarvel_qt_tests");
+    EXPECT_EQ(Snapshots()[1]->Owner, xclipOwner.toStdString());
+    EXPECT_EQ(Snapshots()[2]->Owner, "Clipboard owner: qarvel_qt_tests");
+    ASSERT_TRUE(WaitUntil([&] { return window.Snapshots->topLevelItemCount() == static_cast<int>(Snapshots().size()); }));
+    EXPECT_EQ(window.Snapshots->topLevelItem(0)->text(1), "Clipboard owner: qarvel_qt_tests") << "newest first";
+    EXPECT_EQ(window.Snapshots->topLevelItem(1)->text(1), xclipOwner);
+    EXPECT_EQ(window.Snapshots->topLevelItem(0)->text(2).toULongLong(), Snapshots()[0]->Rows.size());
+    EXPECT_EQ(window.Snapshots->topLevelItem(0)->text(3).toULongLong(), Snapshots()[0]->TotalSize());
+
+    // xclip's snapshot again, while the tests' own owner holds the clipboard.
+    window.Snapshots->setCurrentItem(window.Snapshots->topLevelItem(1));
+    window.ShowButton->click();
+    EXPECT_FALSE(FForm->PasteSession().Busy()) << "nothing is read";
+    std::vector<std::string> expected;
+    for (const TSnapshotRow& row : Snapshots()[1]->Rows)
+        expected.push_back(row.Name);
+    EXPECT_EQ(ListedNames(), expected);
+    EXPECT_EQ(FForm->CFormats->toolTip(), xclipOwner);
+    bool found = false;
+    for (const auto& entry : FForm->Core().Inspection().DropFormats()) {
+        if (entry->FormatName() == "text/x-qarvel-history-2") {
+            found = true;
+            EXPECT_EQ(QtEntryBytes(*entry), "second by xclip");
+        }
+    }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(Snapshots().size(), before + 3) << "showing one keeps no new one";
+
+    // The first and third side by side.
+    window.Snapshots->clearSelection();
+    window.Snapshots->topLevelItem(0)->setSelected(true);
+    window.Snapshots->topLevelItem(2)->setSelected(true);
+    ASSERT_TRUE(window.CompareButton->isEnabled());
+    window.CompareButton->click();
+    QTreeWidgetItem* same = nullptr;
+    std::map<QString, QString> status;
+    for (int row = 0; row < window.Comparison->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = window.Comparison->topLevelItem(row);
+        status[item->text(0)] = item->text(1);
+        if (item->text(0).toStdString() == kSame)
+            same = item;
+    }
+    EXPECT_EQ(status["text/x-qarvel-history-1"], "removed");
+    EXPECT_EQ(status["text/x-qarvel-history-3"], "added");
+    ASSERT_NE(same, nullptr);
+    EXPECT_EQ(same->text(1), "changed");
+    EXPECT_EQ(same->text(4), "70");
+
+    window.Comparison->setCurrentItem(same);
+    emit window.Comparison->itemActivated(same, 0);
+    ASSERT_NE(FForm->Core().Displayed(), nullptr);
+    EXPECT_EQ(FForm->Core().Displayed()->FormatName(), kSame);
+    const TBcHexViewer& hex = FForm->hexView->Viewer();
+    ASSERT_GT(hex.Layout().BytesPerLine, 0);
+    EXPECT_EQ(hex.CurrentLine(), 70 / hex.Layout().BytesPerLine) << "the line of the first differing byte";
+}
+
+TEST_F(QtHistory, ASecretClipboardIsShownInFullButKeptWithoutBytes)
+{
+    TX11TestOwner secret({{"text/plain", TOwnerAnswer::Bytes, "hunter2"},
+                          {"x-kde-passwordManagerHint", TOwnerAnswer::Bytes, "secret"}});
+    ASSERT_TRUE(secret.Owns());
+    ASSERT_TRUE(WaitForSnapshotWith("x-kde-passwordManagerHint"));
+    WaitForPaste(*FForm);
+    const TSnapshot& kept = *Snapshots().front();
+    EXPECT_EQ(kept.State, TSnapshotBytes::Secret);
+    for (const TSnapshotRow& row : kept.Rows) {
+        EXPECT_TRUE(row.Bytes.empty()) << row.Name;
+        EXPECT_EQ(row.Sha256, "") << row.Name;
+        if (row.Name == "text/plain") {
+            EXPECT_EQ(row.Size, 7u);
+        }
+    }
+    bool shown = false;
+    for (const auto& entry : FForm->Core().Inspection().DropFormats()) {
+        if (entry->FormatName() == "text/plain") {
+            shown = true;
+            EXPECT_EQ(QtEntryBytes(*entry), "hunter2") << "the clipboard itself is shown in full";
+        }
+    }
+    EXPECT_TRUE(shown);
+}
+
+} // namespace
