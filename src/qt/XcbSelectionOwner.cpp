@@ -241,14 +241,7 @@ private:
             else
                 served = Serve(request.requestor, request.target, property);
         }
-        xcb_selection_notify_event_t notify{};
-        notify.response_type = XCB_SELECTION_NOTIFY;
-        notify.time = request.time;
-        notify.requestor = request.requestor;
-        notify.selection = request.selection;
-        notify.target = request.target;
-        notify.property = served ? property : xcb_atom_t{XCB_ATOM_NONE};
-        xcb_send_event(FConnection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
+        NotifyRequestor(FConnection, request, served ? property : xcb_atom_t{XCB_ATOM_NONE});
     }
 
     // Each pair of the requestor's ATOM_PAIR list served as a request of its

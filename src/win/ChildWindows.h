@@ -1,10 +1,15 @@
 // The plain child windows of the main window: the panel under the list and
-// the splitter that trades the list's height against the hex view's.
+// the splitter that trades the list's height against the hex view's; the
+// push button size the other windows share.
 #pragma once
 
 #include <windows.h>
 
 #include <functional>
+
+// The size of a push button in the program's own windows.
+inline constexpr int kButtonWidth = 75;
+inline constexpr int kButtonHeight = 23;
 
 // A flat container in the button-face colour.
 HWND CreatePanel(HWND parent, const RECT& bounds);

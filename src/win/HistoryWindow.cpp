@@ -3,6 +3,7 @@
 #include "core/Utf.h"
 #include "history/HistoryTexts.h"
 #include "win/Application.h"
+#include "win/ChildWindows.h"
 #include "win/WindowObject.h"
 
 #include <commctrl.h>
@@ -17,8 +18,6 @@ constexpr wchar_t kHistoryClass[] = L"THistoryWindow";
 constexpr int kWidth = 560;
 constexpr int kHeight = 432;
 constexpr int kMargin = 4;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
 constexpr int kColumnWidth = 100;
 constexpr int idShow = 1;
 constexpr int idCompare = 2;

@@ -2,6 +2,7 @@
 
 #include "core/Utf.h"
 #include "win/Application.h"
+#include "win/ChildWindows.h"
 #include "win/WindowObject.h"
 
 namespace {
@@ -9,8 +10,6 @@ namespace {
 constexpr wchar_t kClass[] = L"TTransferProgress";
 constexpr int kWidth = 420;
 constexpr int kTextHeight = 34;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
 constexpr int kMargin = 8;
 
 } // namespace

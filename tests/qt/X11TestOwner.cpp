@@ -42,14 +42,7 @@ struct TX11TestOwner::TImpl {
 
     void Notify(const xcb_selection_request_event_t& request, xcb_atom_t property)
     {
-        xcb_selection_notify_event_t notify{};
-        notify.response_type = XCB_SELECTION_NOTIFY;
-        notify.time = request.time;
-        notify.requestor = request.requestor;
-        notify.selection = request.selection;
-        notify.target = request.target;
-        notify.property = property;
-        xcb_send_event(connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
+        NotifyRequestor(connection, request, property);
     }
 
     void Put(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t type, std::uint8_t format, const void* data,
