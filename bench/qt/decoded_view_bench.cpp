@@ -3,7 +3,7 @@
 // picture, and the longest the window's thread went without answering a
 // 5 ms timer meanwhile. Prints figures; never fails on time.
 #include "decode/DecodedEntryText.h"
-#include "qt/DecodedView.h"
+#include "qt/ui/DecodedView.h"
 
 #include <QApplication>
 #include <QBuffer>

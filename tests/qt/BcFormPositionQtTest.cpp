@@ -2,7 +2,7 @@
 // restored before its first show, saved when it goes with its form, and
 // restored alike on the next opening.
 #include "QtTestSupport.h"
-#include "qt/BcFormPositionQt.h"
+#include "qt/ui/BcFormPositionQt.h"
 
 #include "bc/BcIniFile.h"
 #include "../core/BcIniTestFiles.h"

@@ -2,7 +2,7 @@
 // actions reach the viewer, and one-row scrolls leave on screen what a full
 // repaint draws.
 #include "QtTestSupport.h"
-#include "qt/BcHexViewerWidget.h"
+#include "qt/ui/BcHexViewerWidget.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

@@ -4,7 +4,7 @@
 
 #include "QtTestSupport.h"
 #include "bc/BcIniFile.h"
-#include "qt/MainForm.h"
+#include "qt/ui/MainForm.h"
 
 #include <QDir>
 #include <QTemporaryDir>

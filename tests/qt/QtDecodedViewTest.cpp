@@ -4,8 +4,8 @@
 #include "MainFormFixture.h"
 #include "QtTestSupport.h"
 #include "bc/BcIniFile.h"
-#include "qt/DecodedView.h"
-#include "qt/MainForm.h"
+#include "qt/ui/DecodedView.h"
+#include "qt/ui/MainForm.h"
 
 #include <QApplication>
 #include <QBuffer>

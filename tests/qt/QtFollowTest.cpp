@@ -3,7 +3,7 @@
 // with their bytes; the choice is kept in the settings file.
 #include "QtTestSupport.h"
 #include "bc/BcIniFile.h"
-#include "qt/MainForm.h"
+#include "qt/ui/MainForm.h"
 
 #include <QAction>
 #include <QDir>

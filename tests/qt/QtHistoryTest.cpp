@@ -7,9 +7,9 @@
 #include "QtTestSupport.h"
 #include "X11TestOwner.h"
 #include "bc/BcIniFile.h"
-#include "qt/BcHexViewerWidget.h"
-#include "qt/HistoryWindow.h"
-#include "qt/MainForm.h"
+#include "qt/ui/BcHexViewerWidget.h"
+#include "qt/ui/HistoryWindow.h"
+#include "qt/ui/MainForm.h"
 #include "window/PasteSession.h"
 
 #include <QAction>

@@ -6,9 +6,9 @@
 #include "QtTestSupport.h"
 #include "X11TestOwner.h"
 #include "bc/BcIniFile.h"
-#include "qt/MainForm.h"
-#include "qt/QtPasteHost.h"
-#include "qt/TransferProgressWindow.h"
+#include "qt/ui/MainForm.h"
+#include "qt/ui/QtPasteHost.h"
+#include "qt/ui/TransferProgressWindow.h"
 #include "window/PasteSession.h"
 
 #include <QApplication>

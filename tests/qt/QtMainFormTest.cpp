@@ -2,8 +2,8 @@
 // paths over the real clipboard (xclip owns it), display, About and help.
 #include "MainFormFixture.h"
 #include "QtTestSupport.h"
-#include "qt/BcHexViewerWidget.h"
-#include "qt/MainForm.h"
+#include "qt/ui/BcHexViewerWidget.h"
+#include "qt/ui/MainForm.h"
 #include "bc/BcIniFile.h"
 
 #include <QAccessible>

@@ -1,7 +1,7 @@
 // Where neither the X11 nor the Wayland reader is used, the entries are the
 // MIME types Qt reports, in its order, with their bytes.
 #include "QtTestSupport.h"
-#include "qt/MimeDataObject.h"
+#include "qt/desktop/MimeDataObject.h"
 
 #include <QMimeData>
 

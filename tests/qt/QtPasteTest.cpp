@@ -3,7 +3,7 @@
 // size xclip reads back.
 #include "QtTestSupport.h"
 #include "bc/BcIniFile.h"
-#include "qt/MainForm.h"
+#include "qt/ui/MainForm.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -2,7 +2,7 @@
 // and serves the entries until a newer offer replaces them or it goes.
 #include "QtTestSupport.h"
 
-#include "qt/SavedOffer.h"
+#include "qt/desktop/SavedOffer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "export/EntryExport.h"
 
 #include "inspect/FormatInspection.h"
-#include "qt/MainForm.h"
+#include "qt/ui/MainForm.h"
 #include "window/PasteSession.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // break off or die, against xclip, and against this very process.
 #include "QtTestSupport.h"
 #include "X11TestOwner.h"
-#include "qt/X11DataObject.h"
-#include "qt/X11SelectionSource.h"
+#include "qt/x11/X11DataObject.h"
+#include "qt/x11/X11SelectionSource.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // Who owns an X11 selection, and being told when it changes.
 #include "QtTestSupport.h"
 #include "X11TestOwner.h"
-#include "qt/X11OwnerProcess.h"
+#include "qt/x11/X11OwnerProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "X11TestOwner.h"
 
-#include "qt/XcbReply.h"
+#include "qt/x11/XcbReply.h"
 
 #include <poll.h>
 

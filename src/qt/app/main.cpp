@@ -1,9 +1,9 @@
 // The Linux program: opens the settings store, runs the main window and
 // writes the store back once the window is gone; or, given a command line
 // option, runs that instead and opens no window.
-#include "qt/ErrorMessages.h"
-#include "qt/MainForm.h"
-#include "qt/QtCommandLine.h"
+#include "qt/ui/ErrorMessages.h"
+#include "qt/ui/MainForm.h"
+#include "qt/cli/QtCommandLine.h"
 #include "bc/BcSettingsFile.h"
 #include "ole/Ole.h"
 

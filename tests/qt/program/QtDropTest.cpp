@@ -1,6 +1,6 @@
 // A drag from another process (the tests' own source), driven by xdotool
 // as a user's mouse would, dropped on the real main window.
-#include "qt/MainForm.h"
+#include "qt/ui/MainForm.h"
 #include "QtTestProcess.h"
 #include "QtTestSupport.h"
 #include "X11TestOwner.h"

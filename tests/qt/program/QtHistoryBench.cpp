@@ -9,8 +9,8 @@
 //   qarvel_history_bench [CHANGES [BUDGET_MIB [ENTRY_BYTES]]]
 #include "X11TestOwner.h"
 #include "bc/BcIniFile.h"
-#include "qt/HistoryWindow.h"
-#include "qt/MainForm.h"
+#include "qt/ui/HistoryWindow.h"
+#include "qt/ui/MainForm.h"
 #include "window/PasteSession.h"
 
 #include <QAction>

@@ -7,7 +7,7 @@
 #include "QtTestSupport.h"
 #include "X11TestOwner.h"
 
-#include "qt/XcbReply.h"
+#include "qt/x11/XcbReply.h"
 
 #include <QDir>
 #include <QFile>

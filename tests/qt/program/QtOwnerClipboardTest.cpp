@@ -3,7 +3,7 @@
 // too: every target, in the owner's order, with the bytes xclip reads.
 #include "QtTestProcess.h"
 #include "QtTestSupport.h"
-#include "qt/X11SelectionSource.h"
+#include "qt/x11/X11SelectionSource.h"
 
 #include <QTemporaryDir>
 

@@ -10,7 +10,7 @@
 // the paste (a timer on it should tick every 10 ms).
 #include "X11TestOwner.h"
 #include "bc/BcIniFile.h"
-#include "qt/MainForm.h"
+#include "qt/ui/MainForm.h"
 
 #include <QApplication>
 #include <QDir>

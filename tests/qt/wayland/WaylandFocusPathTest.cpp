@@ -3,8 +3,8 @@
 // the keyboard focus, and without it the program says it cannot know.
 #include "QtTestSupport.h"
 #include "bc/BcIniFile.h"
-#include "qt/QtClipboardSource.h"
-#include "qt/MainForm.h"
+#include "qt/desktop/QtClipboardSource.h"
+#include "qt/ui/MainForm.h"
 #include "window/PasteSession.h"
 #include "qt/wayland/WaylandSelectionReader.h"
 

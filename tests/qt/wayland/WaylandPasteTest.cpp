@@ -3,7 +3,7 @@
 #include "QtTestSupport.h"
 #include "WaylandTestSupport.h"
 #include "bc/BcIniFile.h"
-#include "qt/MainForm.h"
+#include "qt/ui/MainForm.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,0 +1,125 @@
+#include "qt/cli/QtCommandLine.h"
+
+#include "qt/desktop/DesktopData.h"
+#include "qt/x11/XcbSelectionOwner.h"
+#include "bc/BcIniFileIo.h"
+#include "cli/CommandLineRun.h"
+#include "qt/wayland/WaylandSelectionReader.h"
+
+#include <QClipboard>
+#include <QEventLoop>
+#include <QGuiApplication>
+
+#include <atomic>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+namespace {
+
+QClipboard::Mode ModeOf(TSelection which)
+{
+    return which == TSelection::Primary ? QClipboard::Selection : QClipboard::Clipboard;
+}
+
+class TQtCliClipboard : public ICliClipboard {
+public:
+    TQtCliClipboard(int& argc, char** argv) : FArgc(argc), FArgv(argv) {}
+
+    // Nothing waits on us here, so the read may block, within the source's
+    // deadlines.
+    TSelectionRead Read(TSelection which, std::string& error) override
+    {
+        if (!Connect(error))
+            return {};
+        TTransferControl control;
+        TSelectionRead read = FDesktop->SelectionSource()->Read(which, control);
+        if (!read.Data)
+            error = "its owner does not answer";
+        return read;
+    }
+
+    // Wayland's data-control tells changes without focus; Qt's xcb platform
+    // learns of a new owner through XFixes.
+    bool WaitForChange(TSelection which, std::string& error) override
+    {
+        if (!Connect(error))
+            return false;
+        if (auto wayland = std::dynamic_pointer_cast<TWaylandSelectionReader>(FDesktop->SelectionSource())) {
+            TTransferControl control;
+            for (;;) {
+                std::optional<TSelection> changed = wayland->WaitForChange(control);
+                if (!changed) {
+                    error = "the compositor's connection broke";
+                    return false;
+                }
+                if (*changed == which)
+                    return true;
+            }
+        }
+        QEventLoop loop;
+        QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, &loop, [&loop, which](QClipboard::Mode mode) {
+            if (mode == ModeOf(which))
+                loop.quit();
+        });
+        loop.exec();
+        return true;
+    }
+
+    // On X11 we own the selection ourselves, on an X connection of our own.
+    bool Offer(TSelection which, std::vector<TSavedEntry> entries, std::string& error) override
+    {
+        if (!Connect(error))
+            return false;
+        if (QGuiApplication::platformName() != "xcb") {
+            error = "offering saved entries needs X11 (this desktop is " + QGuiApplication::platformName().toStdString() + ")";
+            return false;
+        }
+        try {
+            TXcbSelectionOwner owner(nullptr, which, std::move(entries));
+            std::atomic<bool> never{false};
+            return owner.Serve(never, error);
+        } catch (const std::exception& failure) {
+            error = failure.what();
+            return false;
+        }
+    }
+
+private:
+    // Without a display Qt would abort the program instead of failing.
+    bool Connect(std::string& error)
+    {
+        if (FApplication)
+            return true;
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+            error = "there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+            return false;
+        }
+        FApplication = std::make_unique<QGuiApplication>(FArgc, FArgv);
+        FDesktop = std::make_unique<TDesktopData>();
+        return true;
+    }
+
+    int& FArgc;
+    char** FArgv;
+    std::unique_ptr<QGuiApplication> FApplication;
+    std::unique_ptr<TDesktopData> FDesktop;
+};
+
+} // namespace
+
+bool IsCommandLineRun(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (IsCommandLineOption(argv[i]))
+            return true;
+    return false;
+}
+
+int RunQtCommandLine(int& argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    TQtCliClipboard clipboard(argc, argv);
+    TCliContext context{"qarvel", true, clipboard, SystemFileIo(), std::cout, std::cerr};
+    return RunCommandLine(args, context);
+}

@@ -1,0 +1,107 @@
+#include "qt/desktop/DesktopData.h"
+
+#include "qt/desktop/MimeDataObject.h"
+#include "qt/desktop/QtClipboardSource.h"
+#include "qt/x11/X11DataObject.h"
+#include "qt/x11/X11SelectionSource.h"
+#include "qt/x11/XcbSelectionReader.h"
+#include "qt/x11/XdndWatcher.h"
+#include "qt/wayland/WaylandSelectionReader.h"
+
+#include <QDropEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+
+#include <exception>
+#include <functional>
+#include <thread>
+
+namespace {
+
+// Runs read on a thread of its own while this thread goes on with Qt's
+// events (painting, answering the desktop) until it is done. For a drop,
+// which must be read before the drop event returns: the source may let its
+// data go once it is told the drop is finished.
+TComRef<IDataObject> ReadWhileEventsRun(const std::function<TComRef<IDataObject>()>& read)
+{
+    TComRef<IDataObject> result;
+    std::exception_ptr failure;
+    QEventLoop loop;
+    std::thread worker([&]() noexcept {
+        try {
+            result = read();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return result;
+}
+
+bool OnWayland() { return QGuiApplication::platformName() == QLatin1String("wayland"); }
+
+} // namespace
+
+TDesktopData::TDesktopData()
+{
+    if (OnWayland())
+        FSource = TWaylandSelectionReader::Open();
+    else if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        FReader = TXcbSelectionReader::Open();
+    if (FReader) {
+        FSource = std::make_shared<TX11SelectionSource>();
+        FWatcher = std::make_unique<TXdndWatcher>(*FReader);
+        QCoreApplication::instance()->installNativeEventFilter(FWatcher.get());
+    }
+    if (!FSource)
+        FSource = std::make_shared<TQtClipboardSource>();
+}
+
+TDesktopData::~TDesktopData()
+{
+    FChangeControl.Cancelled = true;
+    if (FChangeThread.joinable())
+        FChangeThread.join();
+    if (FWatcher && QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(FWatcher.get());
+}
+
+bool TDesktopData::WatchChanges(QObject* context, std::function<void(TSelection)> changed)
+{
+    if (!std::dynamic_pointer_cast<TWaylandSelectionReader>(FSource))
+        return false;
+    FChangeReader = TWaylandSelectionReader::Open();
+    if (!FChangeReader)
+        return false;
+    FChangeThread = std::thread([this, context, changed = std::move(changed)]() noexcept {
+        try {
+            while (std::optional<TSelection> which = FChangeReader->WaitForChange(FChangeControl))
+                QMetaObject::invokeMethod(context, [changed, which] { changed(*which); }, Qt::QueuedConnection);
+        } catch (...) {
+            // Without the watch, changes are still seen while a window of ours has the focus.
+        }
+    });
+    return true;
+}
+
+TComRef<IDataObject> TDesktopData::Drop(const QDropEvent& event)
+{
+    // A drag from inside this process never reaches the X server's XDND path.
+    if (FReader && !event.source()) {
+        std::vector<TXAtom> types = FWatcher->DragTypes();
+        TXTime time = FWatcher->DropTime();
+        // The reader is the worker's alone until it is done: the watcher
+        // only needs it for DragTypes.
+        return ReadWhileEventsRun([&] {
+            TTransferControl control;
+            return ReadX11Drop(*FReader, types, time, control);
+        });
+    }
+    // Drags are not part of the data-control protocols: Wayland drops come
+    // through Qt, every offered type read from the source on request.
+    return ReadMimeData(event.mimeData(), !event.source());
+}

@@ -1,0 +1,128 @@
+#include "qt/ui/DecodedView.h"
+
+#include "qt/ui/ErrorMessages.h"
+
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTextCursor>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kWidth = 520;
+constexpr qsizetype kTextPart = 32 * 1024; // characters the widget lays out in one pass
+constexpr int kHeight = 432;
+
+QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+} // namespace
+
+TDecodedView::TDecodedView(QWidget* owner) : QWidget(owner, Qt::Window)
+{
+    setObjectName("DecodedView");
+    resize(kWidth, kHeight);
+
+    Text = new QPlainTextEdit(this);
+    Text->setReadOnly(true);
+    Text->setLineWrapMode(QPlainTextEdit::NoWrap); // long lines cost nothing to lay out
+    Text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+
+    Picture = new QLabel;
+    Picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    FPictureArea = new QScrollArea;
+    FPictureArea->setWidget(Picture);
+    FPictureArea->setWidgetResizable(false);
+    FPictureArea->hide();
+
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(Text);
+    split->addWidget(FPictureArea);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(split);
+
+    FCore = std::make_unique<TDecodedViewCore>(static_cast<IDecodedViewPainter&>(*this), FReader, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { RunGuarded(this, [this] { FCore->TakeResults(); }); }, Qt::QueuedConnection);
+    });
+}
+
+TDecodedView::~TDecodedView() = default;
+
+void TDecodedView::Follow(std::shared_ptr<const void> owner, const std::string& formatName, TByteSpan bytes,
+                          const std::string& failure)
+{
+    FCore->Follow(std::move(owner), formatName, bytes, failure);
+}
+
+void TDecodedView::ShowBeside(const QWidget& mainWindow)
+{
+    if (!isVisible()) {
+        auto rect = [](const QRect& r) { return TViewRect{r.left(), r.top(), r.width(), r.height()}; };
+        TViewRect place = DecodedViewPlace(rect(mainWindow.frameGeometry()), rect(frameGeometry()),
+                                           rect(mainWindow.screen()->availableGeometry()));
+        move(place.Left, place.Top);
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void TDecodedView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    FCore->SetVisible(true);
+}
+
+void TDecodedView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    FCore->SetVisible(false);
+}
+
+void TDecodedView::ShowCaption(const std::string& caption) { setWindowTitle(FromUtf8(caption)); }
+
+void TDecodedView::ShowText(const std::string& text)
+{
+    FPictureArea->hide();
+    Picture->clear();
+    Text->clear();
+    FTextToAdd = FromUtf8(text);
+    FTextAdded = 0;
+    AppendTextPart();
+}
+
+void TDecodedView::AppendText(const std::string& text)
+{
+    FTextToAdd += FromUtf8(text);
+    AppendTextPart();
+}
+
+void TDecodedView::ShowPixels(std::unique_ptr<TDecodedPixels> pixels)
+{
+    Picture->setPixmap(QPixmap::fromImage(static_cast<TQtPixels&>(*pixels).Image));
+    Picture->adjustSize();
+    FPictureArea->show();
+}
+
+void TDecodedView::AppendTextPart()
+{
+    qsizetype part = std::min(kTextPart, FTextToAdd.size() - FTextAdded);
+    if (part <= 0)
+        return;
+    if (FTextAdded + part < FTextToAdd.size() && FTextToAdd.at(FTextAdded + part - 1).isHighSurrogate())
+        --part; // never split a surrogate pair between two parts
+    QTextCursor end(Text->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(FTextToAdd.mid(FTextAdded, part));
+    FTextAdded += part;
+    // A pass still queued for an older text just adds the next part of the newer one.
+    if (FTextAdded < FTextToAdd.size())
+        QTimer::singleShot(0, this, [this] { AppendTextPart(); });
+}

@@ -1,0 +1,112 @@
+// The main window: toolbar, format list, splitter, summary label and hex
+// view, with the paste, display, help, About and exit actions. What it does
+// with the data lives in TMainWindowCore, shared with the Windows program.
+#pragma once
+
+#include "qt/desktop/DesktopData.h"
+#include "qt/ui/FormatList.h"
+#include "qt/desktop/SavedOffer.h"
+#include "history/SnapshotCompare.h"
+#include "window/MainActions.h"
+#include "window/MainWindowCore.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+class QAction;
+class QLabel;
+class QSplitter;
+class TBcFormPositionQt;
+class TBcHexViewerWidget;
+class TCustomIniFile;
+class TDecodedView;
+class THelpWindow;
+class THistoryWindow;
+class TPasteSession;
+class TQtPasteHost;
+
+class TMainForm : public QWidget, private IFormatDisplay {
+    Q_OBJECT
+
+public:
+    // settings: the store CPosition reads and writes the placement in; it
+    // must outlive the form.
+    explicit TMainForm(TCustomIniFile& settings, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Clears the list and frees its descriptors.
+    void clear();
+
+    // Components, by their names in the Windows form.
+    TFormatList* CFormats = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    TBcHexViewerWidget* hexView = nullptr;
+    QWidget* Panel1 = nullptr;
+    QLabel* lblInfo = nullptr;
+    QAction* cmdHelp = nullptr;
+    QAction* cmdExit = nullptr;
+    QAction* cmdAbout = nullptr;
+    QAction* cmdPaste = nullptr;
+    QAction* cmdDisplay = nullptr;
+    QWidget* tbMain = nullptr;
+
+    const TMainWindowCore& Core() const { return FCore; }
+    // Every paste, read on a worker thread.
+    TPasteSession& PasteSession() const { return *FPaste; }
+    TQtPasteHost& PasteHost() const { return *FPasteHost; }
+    THistoryWindow& HistoryWindow() const { return *FHistoryWindow; }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CreateActions();
+    QAction* Action(TMainAction id) const;
+    void Execute(TMainAction id);
+    void CreateToolbar();
+    void CreateClientArea();
+    void CreatePosition();
+    std::function<void()> Guarded(void (TMainForm::*handler)());
+    void FormCreate();
+
+    void CFormatsDblClick();
+    void cmdDisplayExecute();
+    void cmdPasteExecute();
+    void cmdAboutExecute();
+    void cmdHelpExecute();
+    void cmdExitExecute();
+    void cmdDecodedViewExecute();
+    void cmdSaveExecute();
+    void cmdSaveAllExecute();
+    void cmdOfferSavedExecute();
+    void ShowSnapshot(const TSnapshot& snapshot);
+    void ShowSnapshotEntry(const TSnapshot& snapshot, const TEntryComparison& entry);
+    void CInfoKeyPress();
+    // Follow on or off: re-inspects on every clipboard change, keeps the choice.
+    void SetFollowing(bool following);
+    void CPositionGetIniFile(TCustomIniFile*& ini);
+
+    void SetInfoText(const std::string& text) override;
+    void ShowBytes(const void* address, std::int64_t size) override;
+    void EntryShown(std::shared_ptr<TDropFormatInfo> entry, const std::string& formatName,
+                    std::span<const std::uint8_t> bytes, const std::string& failure) override;
+
+    TCustomIniFile& FSettings;
+    TMainWindowCore FCore;
+    TDesktopData FDesktop;
+    TQtPasteHost* FPasteHost = nullptr;
+    std::unique_ptr<TPasteSession> FPaste;
+    std::unique_ptr<TBcFormPositionQt> CPosition;
+    THelpWindow* FHelp = nullptr;
+    TDecodedView* FDecodedView = nullptr;
+    THistoryWindow* FHistoryWindow = nullptr;
+    std::string FHelpFolder; // the help action waits for it
+    std::map<TMainAction, QAction*> FActions;
+    TQtSavedOffer FSavedOffer;
+};
