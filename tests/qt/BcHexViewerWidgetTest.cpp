@@ -37,17 +37,19 @@ protected:
         std::iota(block.begin(), block.end(), std::uint8_t{0});
         Viewer().SetAddress(block.data());
         Viewer().SetDataSize(static_cast<std::int64_t>(size));
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
     }
 
     TBcHexViewer& Viewer() { return widget->Viewer(); }
     QScrollBar& Bar() { return *widget->verticalScrollBar(); }
 
-    // The viewport as the screen shows it, after pending paints.
+    // The viewport as the screen shows it: painted now, and read back on the
+    // connection that drew it, so after the drawing.
     QImage OnScreen()
     {
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         QWidget* viewport = widget->viewport();
+        viewport->repaint();
         const QPoint origin = viewport->mapToGlobal(QPoint(0, 0));
         return QGuiApplication::primaryScreen()
             ->grabWindow(0, origin.x(), origin.y(), viewport->width(), viewport->height())

@@ -2,6 +2,7 @@
 // and, with no key pressed, the rows are each time the new owner's targets
 // with their bytes; the choice is kept in the settings file.
 #include "QtTestSupport.h"
+#include "MainFormInside.h"
 #include "bc/BcIniFile.h"
 #include "qt/ui/MainForm.h"
 
@@ -32,7 +33,7 @@ TEST(QtFollow, EveryClipboardChangeIsInspectedWithoutAKey)
     for (int change = 1; change <= 3; ++change) {
         const QString type = QString("application/x-qarvel-follow-%1").arg(change);
         XclipOffer(type, QByteArray("change number ") + QByteArray::number(change));
-        const auto& entries = form.Core().Inspection().DropFormats();
+        const auto& entries = Inside(form).Core().Inspection().DropFormats();
         ASSERT_TRUE(WaitUntil([&] {
             for (const auto& entry : entries)
                 if (entry->FormatName() == type.toStdString())

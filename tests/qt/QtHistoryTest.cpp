@@ -5,6 +5,7 @@
 // later owner holds the clipboard; two are compared and a changed entry is
 // shown at its first differing byte; a secret clipboard keeps no bytes.
 #include "QtTestSupport.h"
+#include "MainFormInside.h"
 #include "X11TestOwner.h"
 #include "bc/BcIniFile.h"
 #include "qt/ui/BcHexViewerWidget.h"
@@ -55,7 +56,7 @@ protected:
 
     const std::deque<std::shared_ptr<TSnapshot>>& Snapshots() const
     {
-        return FForm->Core().History().Snapshots();
+        return Inside(*FForm).Core().History().Snapshots();
     }
 
     // Waits until the newest snapshot lists a row of that name.
@@ -74,7 +75,7 @@ protected:
     std::vector<std::string> ListedNames() const
     {
         std::vector<std::string> names;
-        for (const auto& entry : FForm->Core().Inspection().DropFormats())
+        for (const auto& entry : Inside(*FForm).Core().Inspection().DropFormats())
             names.push_back(entry->FormatName());
         return names;
     }
@@ -95,7 +96,7 @@ TEST_F(QtHistory, EachOwnersChangeIsListedOnceAndShownAgainWithoutTheDesktop)
     EXPECT_EQ(last->defaultAction(), FHistoryAction);
     EXPECT_TRUE(FForm->CFormats->actions().contains(FHistoryAction));
     QTest::mouseClick(last, Qt::LeftButton);
-    THistoryWindow& window = FForm->HistoryWindow();
+    THistoryWindow& window = Inside(*FForm).HistoryWindow();
     ASSERT_TRUE(WaitUntil([&] { return window.isVisible(); }));
     const std::size_t before = Snapshots().size();
 
@@ -127,14 +128,14 @@ TEST_F(QtHistory, EachOwnersChangeIsListedOnceAndShownAgainWithoutTheDesktop)
     // xclip's snapshot again, while the tests' own owner holds the clipboard.
     window.Snapshots->setCurrentItem(window.Snapshots->topLevelItem(1));
     window.ShowButton->click();
-    EXPECT_FALSE(FForm->PasteSession().Busy()) << "nothing is read";
+    EXPECT_FALSE(Inside(*FForm).PasteSession().Busy()) << "nothing is read";
     std::vector<std::string> expected;
     for (const TSnapshotRow& row : Snapshots()[1]->Rows)
         expected.push_back(row.Name);
     EXPECT_EQ(ListedNames(), expected);
     EXPECT_EQ(FForm->CFormats->toolTip(), xclipOwner);
     bool found = false;
-    for (const auto& entry : FForm->Core().Inspection().DropFormats()) {
+    for (const auto& entry : Inside(*FForm).Core().Inspection().DropFormats()) {
         if (entry->FormatName() == "text/x-qarvel-history-2") {
             found = true;
             EXPECT_EQ(QtEntryBytes(*entry), "second by xclip");
@@ -165,8 +166,8 @@ TEST_F(QtHistory, EachOwnersChangeIsListedOnceAndShownAgainWithoutTheDesktop)
 
     window.Comparison->setCurrentItem(same);
     emit window.Comparison->itemActivated(same, 0);
-    ASSERT_NE(FForm->Core().Displayed(), nullptr);
-    EXPECT_EQ(FForm->Core().Displayed()->FormatName(), kSame);
+    ASSERT_NE(Inside(*FForm).Core().Displayed(), nullptr);
+    EXPECT_EQ(Inside(*FForm).Core().Displayed()->FormatName(), kSame);
     const TBcHexViewer& hex = FForm->hexView->Viewer();
     ASSERT_GT(hex.Layout().BytesPerLine, 0);
     EXPECT_EQ(hex.CurrentLine(), 70 / hex.Layout().BytesPerLine) << "the line of the first differing byte";
@@ -189,7 +190,7 @@ TEST_F(QtHistory, ASecretClipboardIsShownInFullButKeptWithoutBytes)
         }
     }
     bool shown = false;
-    for (const auto& entry : FForm->Core().Inspection().DropFormats()) {
+    for (const auto& entry : Inside(*FForm).Core().Inspection().DropFormats()) {
         if (entry->FormatName() == "text/plain") {
             shown = true;
             EXPECT_EQ(QtEntryBytes(*entry), "hunter2") << "the clipboard itself is shown in full";

@@ -3,6 +3,7 @@
 // button, requests that meet a paste under way, a cancelled paste, and a
 // clipboard the program owns itself.
 #include "MainFormFixture.h"
+#include "MainFormInside.h"
 #include "QtTestSupport.h"
 #include "X11TestOwner.h"
 #include "bc/BcIniFile.h"
@@ -29,7 +30,7 @@ class QtMainFormPaste : public TMainFormFixture {
 protected:
     TTransferProgressWindow* VisibleProgress() const
     {
-        TTransferProgressWindow* progress = FForm->PasteHost().ProgressWindow();
+        TTransferProgressWindow* progress = Inside(*FForm).PasteHost().ProgressWindow();
         return progress && progress->isVisible() ? progress : nullptr;
     }
 
@@ -46,14 +47,14 @@ protected:
 // the silent targets: a timer on it ticks many times before the paste ends.
 TEST_F(QtMainFormPaste, TheWindowAnswersWhileTheOwnerIsSilent)
 {
-    FForm->PasteSession().SetStallDeadline(3s);
+    Inside(*FForm).PasteSession().SetStallDeadline(3s);
     TX11TestOwner owner({{"text/plain", TOwnerAnswer::Bytes, "answered"},
                          {"silent-1", TOwnerAnswer::Silent, {}},
                          {"silent-2", TOwnerAnswer::Silent, {}}});
     ASSERT_TRUE(owner.Owns());
     int ticksWhileBusy = 0;
     QTimer ticks;
-    QObject::connect(&ticks, &QTimer::timeout, [&] { ticksWhileBusy += FForm->PasteSession().Busy() ? 1 : 0; });
+    QObject::connect(&ticks, &QTimer::timeout, [&] { ticksWhileBusy += Inside(*FForm).PasteSession().Busy() ? 1 : 0; });
     ticks.start(10);
 
     FForm->cmdPaste->trigger();
@@ -70,12 +71,12 @@ TEST_F(QtMainFormPaste, ShiftInsertAndTheMiddleButtonListThePrimarySelection)
 
     QTest::keyClick(FForm->CFormats, Qt::Key_Insert, Qt::ShiftModifier);
     WaitForPaste(*FForm);
-    ExpectSameAsXclip(FForm->Core().Inspection().DropFormats(), "primary");
+    ExpectSameAsXclip(Inside(*FForm).Core().Inspection().DropFormats(), "primary");
 
     FForm->clear();
     QTest::mouseClick(FForm->CFormats->viewport(), Qt::MiddleButton, Qt::NoModifier, QPoint(20, 60));
     WaitForPaste(*FForm);
-    ExpectSameAsXclip(FForm->Core().Inspection().DropFormats(), "primary");
+    ExpectSameAsXclip(Inside(*FForm).Core().Inspection().DropFormats(), "primary");
 }
 
 // Shift+Insert while the clipboard's paste waits on its owner: the
@@ -86,11 +87,11 @@ TEST_F(QtMainFormPaste, PasteSelectionDuringAPasteRunsAtOnce)
     TX11TestOwner owner({{"application/x-qarvel-stuck", TOwnerAnswer::IncrThenStop, QByteArray(10000, 's')}});
     ASSERT_TRUE(owner.Owns());
     FForm->cmdPaste->trigger();
-    ASSERT_TRUE(FForm->PasteSession().Busy());
+    ASSERT_TRUE(Inside(*FForm).PasteSession().Busy());
 
     QTest::keyClick(FForm->CFormats, Qt::Key_Insert, Qt::ShiftModifier);
     WaitForPaste(*FForm);
-    ExpectSameAsXclip(FForm->Core().Inspection().DropFormats(), "primary");
+    ExpectSameAsXclip(Inside(*FForm).Core().Inspection().DropFormats(), "primary");
 }
 
 // Like an unreadable clipboard for Paste: the list stays as it was, even
@@ -115,7 +116,7 @@ TEST_F(QtMainFormPaste, ACancelledPasteLeavesTheListAsItWas)
             return text->text().startsWith("Reading application/x-qarvel-stuck from the clipboard");
         })) << text->text().toStdString();
         QTest::keyClick(FForm.get(), Qt::Key_Escape);
-        EXPECT_FALSE(FForm->PasteSession().Busy());
+        EXPECT_FALSE(Inside(*FForm).PasteSession().Busy());
         EXPECT_FALSE(VisibleProgress());
         EXPECT_EQ(RowNames(), before);
     }

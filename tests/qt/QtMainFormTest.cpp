@@ -1,6 +1,7 @@
 // The real main window on the xcb platform: its layout and texts, the paste
 // paths over the real clipboard (xclip owns it), display, About and help.
 #include "MainFormFixture.h"
+#include "MainFormInside.h"
 #include "QtTestSupport.h"
 #include "qt/ui/BcHexViewerWidget.h"
 #include "qt/ui/MainForm.h"
@@ -123,7 +124,7 @@ TEST_F(QtMainForm, CtrlVPastesFromTheListOrTheHexView)
         FForm->clear();
         XclipOffer("application/x-qarvel-paste", QByteArray("pa\0ste", 6));
         Paste(focus, Qt::Key_V, Qt::ControlModifier);
-        ExpectSameAsXclip(FForm->Core().Inspection().DropFormats());
+        ExpectSameAsXclip(Inside(*FForm).Core().Inspection().DropFormats());
         EXPECT_EQ(Rows(), XclipTargets().size());
     }
 }
@@ -175,7 +176,7 @@ TEST_F(QtMainForm, DisplayShowsTheSummaryAndTheBytesInPlaceUntilAnotherRowIsShow
 
     SelectRow(Rows() - 1);
     FForm->cmdDisplay->trigger();
-    TDropFormatInfo& shown = *FForm->Core().Inspection().DropFormats().back();
+    TDropFormatInfo& shown = *Inside(*FForm).Core().Inspection().DropFormats().back();
     EXPECT_EQ(FForm->lblInfo->text().toStdString(), shown.ToString());
     void* address = nullptr;
     std::int64_t size = 0;

@@ -2,6 +2,7 @@
 // are the targets xclip lists, in its order, each with the bytes and the
 // size xclip reads back.
 #include "QtTestSupport.h"
+#include "MainFormInside.h"
 #include "bc/BcIniFile.h"
 #include "qt/ui/MainForm.h"
 
@@ -58,7 +59,7 @@ TEST_P(QtPaste, RowsAreWhatXclipListsWithItsBytes)
     QTest::keyClick(&form, Qt::Key_V, Qt::ControlModifier);
     WaitForPaste(form);
 
-    const auto& entries = form.Core().Inspection().DropFormats();
+    const auto& entries = Inside(form).Core().Inspection().DropFormats();
     ExpectSameAsXclip(entries);
     ASSERT_EQ(form.CFormats->topLevelItemCount(), static_cast<int>(entries.size()));
     for (int row = 0; row < form.CFormats->topLevelItemCount(); ++row) {

@@ -1,4 +1,5 @@
 #include "QtTestSupport.h"
+#include "MainFormInside.h"
 
 #include "export/EntryExport.h"
 
@@ -102,7 +103,7 @@ void ExpectSameAsXclip(const std::vector<std::shared_ptr<TDropFormatInfo>>& entr
 
 void WaitForPaste(const TMainForm& form)
 {
-    EXPECT_TRUE(WaitUntil([&] { return !form.PasteSession().Busy(); }, std::chrono::seconds(60)));
+    EXPECT_TRUE(WaitUntil([&] { return !Inside(form).PasteSession().Busy(); }, std::chrono::seconds(60)));
 }
 
 void ShowAt(QWidget& window, int x, int y)

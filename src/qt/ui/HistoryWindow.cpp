@@ -105,7 +105,6 @@ void THistoryWindow::Refresh()
         if (selected.count(FListed[row].get()))
             items[static_cast<qsizetype>(row)]->setSelected(true);
     }
-    emit Listed();
 }
 
 void THistoryWindow::ShowBeside(const QWidget& mainWindow)

@@ -34,10 +34,6 @@ public:
     QPushButton* ShowButton = nullptr;
     QPushButton* CompareButton = nullptr;
 
-signals:
-    // The list now holds the history as it is (for the tests and the benchmark).
-    void Listed();
-
 protected:
     void showEvent(QShowEvent* event) override;
 

@@ -54,11 +54,6 @@ public:
     QAction* cmdDisplay = nullptr;
     QWidget* tbMain = nullptr;
 
-    const TMainWindowCore& Core() const { return FCore; }
-    // Every paste, read on a worker thread.
-    TPasteSession& PasteSession() const { return *FPaste; }
-    TQtPasteHost& PasteHost() const { return *FPasteHost; }
-    THistoryWindow& HistoryWindow() const { return *FHistoryWindow; }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -66,6 +61,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The tests' window into the form's state (tests/qt/MainFormInside.h).
+    friend class TMainFormInside;
+
     void CreateActions();
     QAction* Action(TMainAction id) const;
     void Execute(TMainAction id);

@@ -1,6 +1,7 @@
 // A drag from another process (the tests' own source), driven by xdotool
 // as a user's mouse would, dropped on the real main window.
 #include "qt/ui/MainForm.h"
+#include "MainFormInside.h"
 #include "QtTestProcess.h"
 #include "QtTestSupport.h"
 #include "X11TestOwner.h"
@@ -58,7 +59,7 @@ TEST_P(QtDrop, ListsEveryTypeOfTheSourceWithItsBytesAndAnswersCopy)
     source.waitForFinished();
 
     EXPECT_EQ(source.readLine().trimmed().toStdString(), "copy");
-    const auto& entries = form.Core().Inspection().DropFormats();
+    const auto& entries = Inside(form).Core().Inspection().DropFormats();
     ASSERT_EQ(entries.size(), static_cast<std::size_t>(GetParam().size()));
     for (qsizetype i = 0; i < GetParam().size(); ++i) {
         SCOPED_TRACE(GetParam()[i].first.toStdString());
@@ -78,7 +79,7 @@ TEST_F(QtDrop, ADropWinsOverAPasteUnderWay)
     TX11TestOwner owner({{"application/x-qarvel-stuck", TOwnerAnswer::IncrThenStop, QByteArray(10000, 's')}});
     ASSERT_TRUE(owner.Owns());
     form.cmdPaste->trigger();
-    ASSERT_TRUE(form.PasteSession().Busy());
+    ASSERT_TRUE(Inside(form).PasteSession().Busy());
 
     QProcess source;
     ASSERT_TRUE(StartTestSource(source, QStringList{"drag", "20", "20"} +
@@ -91,7 +92,7 @@ TEST_F(QtDrop, ADropWinsOverAPasteUnderWay)
     mouse.waitForFinished();
 
     // Cancelled, so its result can never reach the list (the session's tests).
-    EXPECT_FALSE(form.PasteSession().Busy());
+    EXPECT_FALSE(Inside(form).PasteSession().Busy());
     ASSERT_EQ(form.CFormats->topLevelItemCount(), 1);
     EXPECT_EQ(form.CFormats->topLevelItem(0)->text(0), "application/x-qarvel-dropped");
 }

@@ -8,6 +8,7 @@
 // budget, and the snapshots kept at the end.
 //   qarvel_history_bench [CHANGES [BUDGET_MIB [ENTRY_BYTES]]]
 #include "X11TestOwner.h"
+#include "MainFormInside.h"
 #include "bc/BcIniFile.h"
 #include "qt/ui/HistoryWindow.h"
 #include "qt/ui/MainForm.h"
@@ -71,15 +72,17 @@ int main(int argc, char** argv)
         return 1;
     ActionNamed(form, "&History")->trigger();
     ActionNamed(form, "&Follow Clipboard")->trigger();
-    if (!QTest::qWaitFor([&] { return !form.PasteSession().Busy(); }, 60000))
+    if (!QTest::qWaitFor([&] { return !Inside(form).PasteSession().Busy(); }, 60000))
         return 1;
 
     // When the list got its last row, and when the History window listed.
     TClock::time_point rowsAt, listedAt;
     QObject::connect(form.CFormats->model(), &QAbstractItemModel::rowsInserted, [&] { rowsAt = TClock::now(); });
-    QObject::connect(&form.HistoryWindow(), &THistoryWindow::Listed, [&] { listedAt = TClock::now(); });
+    // Refresh lists the history anew: rows inserted means the change is listed.
+    QObject::connect(Inside(form).HistoryWindow().Snapshots->model(), &QAbstractItemModel::rowsInserted,
+                     [&] { listedAt = TClock::now(); });
 
-    const THistory& history = form.Core().History();
+    const THistory& history = Inside(form).Core().History();
     std::vector<double> toRows, toListed;
     double worstRatio = 0;
     std::unique_ptr<TX11TestOwner> owner;
@@ -100,7 +103,7 @@ int main(int argc, char** argv)
         if (!QTest::qWaitFor(
                 [&] {
                     return !history.Snapshots().empty() && history.Snapshots().front().get() != before &&
-                           listedAt >= start && !form.PasteSession().Busy();
+                           listedAt >= start && !Inside(form).PasteSession().Busy();
                 },
                 60000)) {
             std::fprintf(stderr, "change %d was not listed\n", change);
@@ -115,7 +118,7 @@ int main(int argc, char** argv)
     std::printf("budget_bytes %llu\n", static_cast<unsigned long long>(history.Budget()));
     std::printf("footprint_to_budget_max %.3f\n", worstRatio);
     std::printf("snapshots_kept %zu\n", history.Snapshots().size());
-    std::printf("history_window_rows %d\n", form.HistoryWindow().Snapshots->topLevelItemCount());
+    std::printf("history_window_rows %d\n", Inside(form).HistoryWindow().Snapshots->topLevelItemCount());
     PrintSpread("change_to_rows", toRows);
     PrintSpread("change_to_listed", toListed);
     std::vector<double> overhead;

@@ -9,6 +9,7 @@
 // Both print the longest time the window's thread did not answer during
 // the paste (a timer on it should tick every 10 ms).
 #include "X11TestOwner.h"
+#include "MainFormInside.h"
 #include "bc/BcIniFile.h"
 #include "qt/ui/MainForm.h"
 
@@ -106,7 +107,7 @@ int main(int argc, char** argv)
     auto [elapsed, longest] = Paste(form, expectedRows);
 
     long long offered = 0;
-    for (const auto& info : form.Core().Inspection().DropFormats())
+    for (const auto& info : Inside(form).Core().Inspection().DropFormats())
         offered += info->Size();
     int rows = form.CFormats->topLevelItemCount();
     std::printf("rows %d\n", rows);

@@ -2,6 +2,7 @@
 // GNOME's compositor), the clipboard comes through Qt while our window has
 // the keyboard focus, and without it the program says it cannot know.
 #include "QtTestSupport.h"
+#include "MainFormInside.h"
 #include "bc/BcIniFile.h"
 #include "qt/desktop/QtClipboardSource.h"
 #include "qt/ui/MainForm.h"
@@ -84,8 +85,8 @@ TEST_F(WaylandFocusPath, StartingWithFollowOnWithoutTheFocusIsNoError)
 {
     FSettings.WriteInteger("Follow", "Enabled", 1);
     TMainForm form(FSettings);
-    ASSERT_TRUE(WaitUntil([&] { return !form.PasteSession().Busy(); }));
-    EXPECT_TRUE(form.Core().Inspection().DropFormats().empty());
+    ASSERT_TRUE(WaitUntil([&] { return !Inside(form).PasteSession().Busy(); }));
+    EXPECT_TRUE(Inside(form).Core().Inspection().DropFormats().empty());
     EXPECT_TRUE(form.CFormats->toolTip().startsWith("Qarvel cannot know what the clipboard holds now"))
         << form.CFormats->toolTip().toStdString();
 }

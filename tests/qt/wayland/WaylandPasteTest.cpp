@@ -1,6 +1,7 @@
 // The real main window on Qt's Wayland platform under sway: a copy made
 // while another program's window has the focus is what Paste lists.
 #include "QtTestSupport.h"
+#include "MainFormInside.h"
 #include "WaylandTestSupport.h"
 #include "bc/BcIniFile.h"
 #include "qt/ui/MainForm.h"
@@ -98,7 +99,7 @@ TEST_F(WaylandPaste, ACopyMadeWhileAnotherWindowHasFocusIsListed)
     WaitForPaste(form);
 
     EXPECT_FALSE(form.isActiveWindow());
-    const auto& entries = form.Core().Inspection().DropFormats();
+    const auto& entries = Inside(form).Core().Inspection().DropFormats();
     ExpectSameAsWlPaste(entries, TSelection::Clipboard, kOffer.size());
     ASSERT_EQ(form.CFormats->topLevelItemCount(), static_cast<int>(entries.size()));
     for (int row = 0; row < form.CFormats->topLevelItemCount(); ++row)
@@ -124,40 +125,40 @@ TEST_F(WaylandPaste, FollowSeesEveryChangeWithoutTheFocus)
         QString type = QString("application/x-qarvel-follow-%1").arg(change);
         StartWaylandSource(source, {type + "=text:change"});
         ASSERT_TRUE(WaitUntil([&] {
-            const auto& entries = form.Core().Inspection().DropFormats();
+            const auto& entries = Inside(form).Core().Inspection().DropFormats();
             return !entries.empty() && entries.front()->FormatName() == type.toStdString();
         })) << "the change was not followed";
         WaitForPaste(form);
-        ExpectSameAsWlPaste(form.Core().Inspection().DropFormats(), TSelection::Clipboard, 1);
+        ExpectSameAsWlPaste(Inside(form).Core().Inspection().DropFormats(), TSelection::Clipboard, 1);
     }
     EXPECT_FALSE(form.isActiveWindow());
 }
 
 // --watch --json prints the clipboard at start and once per change; the
-// command line has no window at all.
+// command line has no window at all. The last change is only a marker: once
+// it is printed, a change told twice before it would be printed too.
 TEST_F(WaylandPaste, WatchPrintsEachChangeOnce)
 {
-    QProcess sources[3]; // alive to the end: a source that goes clears the clipboard
-    StartWaylandSource(sources[0], {"application/x-qarvel-watch-0=text:start"});
+    constexpr int kChanges = 3;
+    QProcess sources[kChanges + 1]; // alive to the end: a source that goes clears the clipboard
+    auto type = [](int change) { return QString("application/x-qarvel-watch-%1").arg(change); };
+    StartWaylandSource(sources[0], {type(0) + "=text:start"});
     QProcess watch;
     watch.start(QARVEL_PROGRAM, {"--watch", "--json"});
     ASSERT_TRUE(watch.waitForStarted(10000));
-    auto lines = [&] { return watch.readAllStandardOutput(); };
     QByteArray out;
-    ASSERT_TRUE(WaitUntil([&] { return (out += lines()).count('\n') >= 1; }, std::chrono::seconds(30)));
-    for (int change = 1; change <= 2; ++change) {
-        StartWaylandSource(sources[change], {QString("application/x-qarvel-watch-%1=text:change").arg(change)});
-        ASSERT_TRUE(WaitUntil([&] { return (out += lines()).count('\n') >= change + 1; }, std::chrono::seconds(30)))
-            << out.toStdString();
+    auto printed = [&](const QString& what) { return (out += watch.readAllStandardOutput()).contains(what.toUtf8()); };
+    ASSERT_TRUE(WaitUntil([&] { return printed(type(0)); }, std::chrono::seconds(30)));
+    for (int change = 1; change <= kChanges; ++change) {
+        StartWaylandSource(sources[change], {type(change) + "=text:change"});
+        ASSERT_TRUE(WaitUntil([&] { return printed(type(change)); }, std::chrono::seconds(30))) << out.toStdString();
     }
-    QTest::qWait(300); // a change told twice would show by now
-    out += lines();
     watch.kill();
     watch.waitForFinished();
-    QList<QByteArray> printed = out.trimmed().split('\n');
-    ASSERT_EQ(printed.size(), 3) << out.toStdString();
-    for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(printed[i].contains(QString("application/x-qarvel-watch-%1").arg(i).toUtf8())) << printed[i].toStdString();
+    QList<QByteArray> lines = out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), kChanges + 1) << out.toStdString();
+    for (int i = 0; i <= kChanges; ++i)
+        EXPECT_TRUE(lines[i].contains(type(i).toUtf8())) << lines[i].toStdString();
 }
 
 // Ctrl+V typed through the compositor (wtype's virtual keyboard) right
@@ -183,7 +184,7 @@ TEST_F(WaylandPaste, CtrlVRightAfterTheFocusReturnsListsTheNewCopy)
     keys.waitForFinished();
 
     WaitForPaste(form);
-    ExpectSameAsWlPaste(form.Core().Inspection().DropFormats(), TSelection::Clipboard, kOffer.size());
+    ExpectSameAsWlPaste(Inside(form).Core().Inspection().DropFormats(), TSelection::Clipboard, kOffer.size());
 }
 
 // Shift+Insert typed through the compositor lists the primary selection,
@@ -202,7 +203,7 @@ TEST_F(WaylandPaste, ShiftInsertListsThePrimarySelection)
     keys.waitForFinished();
 
     WaitForPaste(form);
-    ExpectSameAsWlPaste(form.Core().Inspection().DropFormats(), TSelection::Primary, 2);
+    ExpectSameAsWlPaste(Inside(form).Core().Inspection().DropFormats(), TSelection::Primary, 2);
 }
 
 } // namespace
@@ -226,7 +227,7 @@ TEST_F(WaylandPaste, TheWindowAnswersWhileAnOwnerStaysSilent)
     WaitForPaste(form);
 
     EXPECT_GT(ticks, 0) << "no event was handled during the paste";
-    const auto& entries = form.Core().Inspection().DropFormats();
+    const auto& entries = Inside(form).Core().Inspection().DropFormats();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(QtEntryBytes(*entries[0]), QByteArray("before"));
     EXPECT_EQ(entries[1]->Size(), 0);

@@ -366,18 +366,36 @@ int CloseDialog(const std::wstring& title)
     return 0;
 }
 
+// Calls `visit` with each tooltip window of Qarvel's process until it
+// answers true.
+template <typename TVisit>
+bool ForEachQarvelTooltip(TVisit visit)
+{
+    DWORD qarvel = 0;
+    GetWindowThreadProcessId(MainWindow(), &qarvel);
+    for (HWND tip = nullptr; (tip = FindWindowExW(nullptr, tip, TOOLTIPS_CLASSW, nullptr));) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(tip, &process);
+        if (process == qarvel && visit(tip))
+            return true;
+    }
+    return false;
+}
+
+// "yes" while any of Qarvel's tooltips is on the screen (it may cover what
+// a click aims at).
+int TooltipShown()
+{
+    std::puts(ForEachQarvelTooltip([](HWND tip) { return IsWindowVisible(tip) != FALSE; }) ? "yes" : "no");
+    return 0;
+}
+
 // The text of the list's tooltip: the tooltip window of Qarvel's process
 // that has the list as its tool.
 int ListTooltip()
 {
     HWND list = FormatList();
-    DWORD qarvel = 0;
-    GetWindowThreadProcessId(list, &qarvel);
-    for (HWND tip = nullptr; (tip = FindWindowExW(nullptr, tip, TOOLTIPS_CLASSW, nullptr));) {
-        DWORD process = 0;
-        GetWindowThreadProcessId(tip, &process);
-        if (process != qarvel)
-            continue;
+    bool found = ForEachQarvelTooltip([&](HWND tip) {
         constexpr std::size_t kChars = 256;
         TRemoteMemory remote(list, sizeof(TTTOOLINFOW) + kChars * sizeof(wchar_t));
         TTTOOLINFOW tool{};
@@ -389,11 +407,13 @@ int ListTooltip()
         SendMessageW(tip, TTM_GETTEXTW, kChars, reinterpret_cast<LPARAM>(remote.Address()));
         wchar_t text[kChars] = {};
         remote.Read(sizeof tool, text, sizeof text - sizeof(wchar_t));
-        if (text[0] != 0) {
-            PrintUtf8(std::wstring(text) + L"\n");
-            return 0;
-        }
-    }
+        if (text[0] == 0)
+            return false;
+        PrintUtf8(std::wstring(text) + L"\n");
+        return true;
+    });
+    if (found)
+        return 0;
     std::puts("none");
     return 1;
 }
@@ -438,7 +458,7 @@ int Usage()
     std::puts("usage: QarvelProbe wait|rows|count|info|caption|focus|shown|placement|helpenabled|maximize|minimize|close|decoded|viewedges\n"
               "       QarvelProbe select|rowpoint N | buttonpoint COMMAND | controlpoint list|hex | bounds list|hex|label|toolbar\n"
               "       QarvelProbe command paste|display|about|help|exit|follow|history | dialog|closedialog TITLE | holdclipboard SECONDS\n"
-              "       QarvelProbe tooltip | following | postping | progress | row N | ownclipboard TEXT SECONDS\n"
+              "       QarvelProbe tooltip | tooltipshown | clipboardnumber | following | postping | progress | row N | ownclipboard TEXT SECONDS\n"
               "       QarvelProbe choosefile|choosefolder TITLE PATH | historyrows | historyshow N");
     return 2;
 }
@@ -480,6 +500,12 @@ int Run(int argc, wchar_t** argv)
         return Placement();
     if (command == L"tooltip")
         return ListTooltip();
+    if (command == L"tooltipshown")
+        return TooltipShown();
+    if (command == L"clipboardnumber") {
+        std::printf("%lu\n", static_cast<unsigned long>(GetClipboardSequenceNumber()));
+        return 0;
+    }
     if (command == L"postping")
         return PostPing();
     if (command == L"progress")

@@ -1,6 +1,7 @@
 # Sourced by the program tests: start and stop Qarvel under Wine, ask the
 # probe, fill the X clipboard, and fail with a message.
-# Needs QARVEL_PROGRAM (the test build of Qarvel.exe), QARVEL_BIN (the
+# Needs QARVEL_PROGRAM (the shipped Qarvel.exe), QARVEL_HOOKED_PROGRAM (its
+# test build, which hands the probe the hex view's bytes), QARVEL_BIN (the
 # folder of the helpers) and QARVEL_SCRIPTS (the project's scripts folder);
 # DISPLAY is set by scripts/with-xvfb.sh.
 set -u
@@ -53,6 +54,10 @@ start_helper() {
     done
 }
 
+# For a test that reads the hex view's bytes (probe shown): only the test
+# build answers that.
+use_hooked_program() { QARVEL_PROGRAM=$QARVEL_HOOKED_PROGRAM; }
+
 # The release number the caption and the About box show.
 version=$(head -n 1 "$QARVEL_SCRIPTS/../VERSION")
 
@@ -99,25 +104,36 @@ point_at() {
     xdotool mousemove --sync "$1" "$2"
 }
 
+# Clicks a control (list, hex) and waits until it has the keyboard: every
+# input sent before the click has then been handled too.
 click_on() {
     point_at "$1"
     xdotool click 1
-    sleep 0.3
+    wait_for_eq "$1" "focus after clicking the $1" probe focus
 }
 
 # Offers a file's bytes on the X clipboard under one type, and waits until
-# the type is really offered (xclip sometimes gives up at once).
+# the type is really offered (xclip sometimes gives up at once) and Wine,
+# which takes note of a new owner in its own time, has counted the change.
 put_clipboard() {
     type=$1
     file=$2
     for attempt in 1 2 3 4 5; do
+        before=$(probe clipboardnumber)
         xclip -selection clipboard -t "$type" -i "$file" </dev/null >/dev/null 2>&1
-        sleep 0.3
-        if xclip -selection clipboard -o -t TARGETS 2>/dev/null | grep -qxF "$type"; then
-            # Wine takes note of a new clipboard owner asynchronously.
-            sleep 0.5
-            return 0
-        fi
+        tries=0
+        until xclip -selection clipboard -o -t TARGETS 2>/dev/null | grep -qxF "$type"; do
+            tries=$((tries + 1))
+            [ $tries -gt 10 ] && continue 2
+            sleep 0.1
+        done
+        tries=0
+        until [ "$(probe clipboardnumber)" != "$before" ]; do
+            tries=$((tries + 1))
+            [ $tries -gt 100 ] && fail "Wine did not take note of xclip's $type"
+            sleep 0.1
+        done
+        return 0
     done
     fail "xclip could not offer $type"
 }

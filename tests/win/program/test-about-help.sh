@@ -5,7 +5,7 @@
 . "$(dirname "$0")/program-lib.sh"
 
 [ -f "$QARVEL_BIN/Qarvel.chm" ] || fail "no Qarvel.chm next to the program"
-[ -f "$(dirname "$QARVEL_PROGRAM")/Qarvel.chm" ] || fail "no Qarvel.chm next to the test build"
+[ -f "$(dirname "$QARVEL_PROGRAM")/Qarvel.chm" ] || fail "no Qarvel.chm next to Qarvel.exe"
 start_qarvel
 expect_eq "$(probe caption)" "Qarvel $version" "caption"
 

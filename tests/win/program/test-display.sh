@@ -3,6 +3,7 @@
 # summary and its bytes; the bytes are the clipboard's own; a later paste
 # leaves the label and the hex view on the entry displayed before.
 . "$(dirname "$0")/program-lib.sh"
+use_hooked_program
 
 printf '\000\001\002\377\376\200\n\rQarvel' >"$work/binary"
 convert -size 7x2 xc:blue "png:$work/png" || fail "ImageMagick could not draw the PNG"
@@ -15,14 +16,14 @@ xdotool key ctrl+v
 rows=$(wait_for_row application/x-qarvel-test)
 size=$(row_size "$rows" application/x-qarvel-test)
 
-# Display with no row selected changes nothing.
+# Display with no row selected changes nothing: once a later click has been
+# handled, so has the click on Display.
 set -- $(probe buttonpoint display)
 xdotool mousemove --sync "$1" "$2" click 1
-sleep 0.5
+click_on hex
 expect_eq "$(probe info)" "" "summary after Display without a selection"
-# Away from the button, so that its tooltip is gone before the next clicks.
-point_at hex
-sleep 1
+# The button's tooltip must not cover the row clicked next.
+wait_for_eq no "the toolbar's tooltip gone" probe tooltipshown
 
 # Double-click on the row.
 set -- $(probe rowpoint 0)

@@ -4,6 +4,7 @@
 # of its name; the list's tooltip names the clipboard's owner; the choice
 # outlives the run.
 . "$(dirname "$0")/program-lib.sh"
+use_hooked_program
 
 start_qarvel
 expect_eq "$(probe following)" no "Follow when the settings file says nothing"

@@ -21,8 +21,7 @@ sleep 0.2
 xdotool mousemove --sync "$x" $((y - 100))
 sleep 0.2
 xdotool mouseup 1
-sleep 0.3
-expect_eq "$(probe bounds list)" "0 22 457 101" "format list after the splitter moved up"
+wait_for_eq "0 22 457 101" "format list after the splitter moved up" probe bounds list
 expect_eq "$(probe bounds hex)" "0 151 457 281" "hex view after the splitter moved up"
 
 stop_qarvel

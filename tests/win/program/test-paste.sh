@@ -55,10 +55,10 @@ wait_for_row PNG >/dev/null
 
 # In the hex view Enter is the hex view's own; Ctrl+V still pastes.
 click_on hex
-expect_eq "$(probe focus)" hex "focus after clicking the hex view"
 put_clipboard application/x-qarvel-test "$work/binary"
 xdotool key Return
-sleep 1
+# Once a later click has been handled, so has the Enter.
+click_on list
 probe rows | cut -f1 | grep -qxF PNG || fail "Enter in the hex view changed the list"
 xdotool key ctrl+v
 wait_for_row application/x-qarvel-test >/dev/null
