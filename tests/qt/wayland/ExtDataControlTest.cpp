@@ -2,6 +2,7 @@
 // the tests' own Wayland server: the reader in this process, and the
 // program's command line on Qt's Wayland platform. Needs no compositor and
 // no X display.
+#include "BytePattern.h"
 #include "DataControlServer.h"
 #include "QtTestSupport.h"
 #include "qt/wayland/WaylandSelectionReader.h"
@@ -21,14 +22,6 @@
 
 namespace {
 
-std::string Pattern(std::size_t count, unsigned seed)
-{
-    std::string bytes(count, '\0');
-    for (std::size_t i = 0; i < count; ++i)
-        bytes[i] = static_cast<char>((i * 131 + seed * 17 + i / 251) & 0xFF);
-    return bytes;
-}
-
 // Text, nothing, one byte, several MiB with NULs: in an order no sort gives.
 const std::vector<TServedType>& ClipboardTypes()
 {
@@ -36,7 +29,7 @@ const std::vector<TServedType>& ClipboardTypes()
         {"text/plain;charset=utf-8", "Grüße vom Clipboard"},
         {"application/x-qarvel-empty", ""},
         {"application/x-qarvel-one", std::string(1, '\0')},
-        {"application/x-qarvel-large", Pattern(6 * 1024 * 1024, 1)},
+        {"application/x-qarvel-large", BytePattern(6 * 1024 * 1024, 1)},
         {"text/html", "<b>bold</b>"},
     };
     return types;
@@ -47,7 +40,7 @@ const std::vector<TServedType>& PrimaryTypes()
     static const std::vector<TServedType> types = {
         {"UTF8_STRING", "selected words"},
         {"application/x-qarvel-one", "\xff"},
-        {"application/octet-stream", Pattern(3 * 1024 * 1024 + 7, 2)},
+        {"application/octet-stream", BytePattern(3 * 1024 * 1024 + 7, 2)},
     };
     return types;
 }
@@ -140,7 +133,7 @@ TEST(ExtDataControlReaderStall, AStallingTypeTimesOutAlone)
     TDataControlServer server;
     server.Offer(TSelection::Clipboard, {{"text/plain", "before"},
                                          {"application/x-qarvel-stalls", "", true},
-                                         {"application/x-qarvel-large", Pattern(2 * 1024 * 1024, 3)},
+                                         {"application/x-qarvel-large", BytePattern(2 * 1024 * 1024, 3)},
                                          {"text/html", "after"}});
     auto reader = OpenReader(server);
     ASSERT_TRUE(reader);
@@ -152,7 +145,7 @@ TEST(ExtDataControlReaderStall, AStallingTypeTimesOutAlone)
     EXPECT_EQ(entries[1]->FormatName(), "application/x-qarvel-stalls");
     EXPECT_EQ(entries[1]->Size(), 0);
     EXPECT_EQ(entries[1]->FailureText(), "the owner sent nothing before its deadline");
-    EXPECT_TRUE(QtEntryBytes(*entries[2]) == QByteArray::fromStdString(Pattern(2 * 1024 * 1024, 3)));
+    EXPECT_TRUE(QtEntryBytes(*entries[2]) == QByteArray::fromStdString(BytePattern(2 * 1024 * 1024, 3)));
     EXPECT_EQ(QtEntryBytes(*entries[3]), QByteArray("after"));
 }
 

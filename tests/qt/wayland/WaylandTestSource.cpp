@@ -8,6 +8,7 @@
 // a silent type takes the request and never writes nor closes the pipe.
 // Prints "ready" once the compositor has the selection; exits when another
 // owner takes it.
+#include "BytePattern.h"
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
 #include <wayland-client.h>
@@ -36,14 +37,6 @@ struct TSource {
     zwlr_data_control_manager_v1* Manager = nullptr;
 };
 
-std::string Pattern(std::size_t count, std::size_t seed)
-{
-    std::string bytes(count, '\0');
-    for (std::size_t i = 0; i < count; ++i)
-        bytes[i] = static_cast<char>((i * 131 + seed * 17 + i / 251) & 0xFF);
-    return bytes;
-}
-
 bool Parse(const char* argument, std::size_t index, TPayload& payload)
 {
     // Types may hold '=' themselves (charset=utf-8): the kind marks the split.
@@ -58,7 +51,7 @@ bool Parse(const char* argument, std::size_t index, TPayload& payload)
     if (content.rfind("text:", 0) == 0)
         payload.Bytes = content.substr(5);
     else if (content.rfind("bytes:", 0) == 0)
-        payload.Bytes = Pattern(std::stoull(content.substr(6)), index);
+        payload.Bytes = BytePattern(std::stoull(content.substr(6)), index);
     else if (content == "silent")
         payload.Silent = true;
     else
