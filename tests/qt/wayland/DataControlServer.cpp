@@ -169,7 +169,7 @@ int Writable(int fd, std::uint32_t, void* data)
             write.Done += static_cast<std::size_t>(count);
         else if (count < 0 && errno == EAGAIN)
             return 0;
-        else if (count < 0 && errno != EINTR)
+        else if (count == 0 || errno != EINTR)
             break; // the reader went away
     }
     write.Server->EndWrite(&write);
@@ -194,7 +194,7 @@ int Wake(int fd, std::uint32_t, void* data)
 
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what + ": " + std::strerror(errno)); }
 
-// A listening socket in folder, the one name a client connects to.
+// A listening socket at path, for libwayland to accept clients on.
 int Listen(const std::string& path)
 {
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -231,16 +231,22 @@ TImpl::~TImpl()
 void TImpl::Run(std::function<void()> job)
 {
     std::promise<void> done;
+    std::future<void> finished = done.get_future();
     {
         std::lock_guard<std::mutex> lock(Lock);
-        Queue.push_back([&] {
-            job();
-            done.set_value();
+        // Nothing may be thrown into libwayland's loop: the caller gets it.
+        Queue.push_back([&]() noexcept {
+            try {
+                job();
+                done.set_value();
+            } catch (...) {
+                done.set_exception(std::current_exception());
+            }
         });
     }
     std::uint64_t one = 1;
     [[maybe_unused]] ssize_t woken = write(WakeFd, &one, sizeof one);
-    done.get_future().wait();
+    finished.get();
 }
 
 void TImpl::Tell(wl_resource* device, std::size_t which)
