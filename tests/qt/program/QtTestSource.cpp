@@ -81,6 +81,7 @@ int main(int argc, char** argv)
     if (args.size() >= 3 && args[0] == "drag") {
         TDragSource source(args.mid(3));
         source.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        source.setWindowTitle("qarvel test source"); // how a compositor's tree names it
         source.setGeometry(args[1].toInt(), args[2].toInt(), 60, 60);
         source.show();
         return QApplication::exec();

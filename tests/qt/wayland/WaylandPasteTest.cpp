@@ -2,6 +2,8 @@
 // while another program's window has the focus is what Paste lists.
 #include "QtTestSupport.h"
 #include "MainFormInside.h"
+#include "QtTestProcess.h"
+#include "SwayPointer.h"
 #include "WaylandTestSupport.h"
 #include "bc/BcIniFile.h"
 #include "qt/ui/MainForm.h"
@@ -204,6 +206,86 @@ TEST_F(WaylandPaste, ShiftInsertListsThePrimarySelection)
 
     WaitForPaste(form);
     ExpectSameAsWlPaste(Inside(form).Core().Inspection().DropFormats(), TSelection::Primary, 2);
+}
+
+// Where sway shows the middle of the form's list, once sway and the form
+// agree on the form's size.
+QPoint ListCenter(const TMainForm& form)
+{
+    QRect window;
+    EXPECT_TRUE(WaitUntil([&] {
+        window = SwayWindowRect(kFormTitle);
+        return window.size() == form.size();
+    })) << "sway and the form never agreed on its size";
+    const QWidget& list = *form.CFormats->viewport();
+    return window.topLeft() + list.mapTo(&form, list.rect().center());
+}
+
+// The pointer is on `at` and the surface under it knows.
+void PointAt(const TSwayPointer& pointer, QPoint at)
+{
+    pointer.Warp(at - QPoint(1, 1));
+    pointer.Glide(at - QPoint(1, 1), at, 1);
+}
+
+// The middle button on the list pastes the primary selection, as on X11.
+TEST_F(WaylandPaste, AMiddleClickOnTheListListsThePrimarySelection)
+{
+    TSwayPointer pointer;
+    ASSERT_TRUE(pointer.Ready()) << "sway offered no virtual pointer";
+    TMainForm form(FSettings);
+    ShowFocused(form);
+    QProcess clipboard, primary;
+    StartWaylandSource(clipboard, {"text/x-clipboard=text:the clipboard"});
+    StartWaylandSource(primary, {"--primary", "text/x-selected=text:selected", "text/plain=text:selected too"});
+
+    PointAt(pointer, ListCenter(form));
+    pointer.Press("button2");
+    pointer.Release("button2");
+    ASSERT_TRUE(WaitUntil([&] { return form.CFormats->topLevelItemCount() > 0; })) << "no paste arrived";
+    WaitForPaste(form);
+    ExpectSameAsWlPaste(Inside(form).Core().Inspection().DropFormats(), TSelection::Primary, 2);
+}
+
+// A drag from another program's window, moved by the seat's pointer: the
+// rows are the types it offered with their bytes, and it learns of a copy.
+TEST_F(WaylandPaste, ADragFromAnotherWindowListsItsTypesAndBytes)
+{
+    TSwayPointer pointer;
+    ASSERT_TRUE(pointer.Ready()) << "sway offered no virtual pointer";
+    TMainForm form(FSettings);
+    ShowFocused(form);
+    const QList<QPair<QString, QByteArray>> types = {{"text/plain", "dragged text"},
+                                                     {"application/x-qarvel-bytes", QByteArray("\0\1\2\xff", 4)},
+                                                     {"image/png", QByteArray(30000, 'p')}};
+    QProcess source;
+    ASSERT_TRUE(StartTestSource(source, QStringList{"drag", "0", "0"} + WriteTypes(FFolder.path(), types)));
+    QRect from;
+    ASSERT_TRUE(WaitUntil([&] {
+        from = SwayWindowRect("qarvel test source");
+        return !from.isEmpty();
+    })) << "sway never showed the source";
+    const QPoint to = ListCenter(form);
+
+    PointAt(pointer, from.center());
+    pointer.Press("button1");
+    pointer.Glide(from.center(), to, 10);
+    pointer.Release("button1");
+    // The source learns the effect as it drops; the target reads the data after.
+    ASSERT_TRUE(WaitUntil([&] { return source.canReadLine() && form.CFormats->topLevelItemCount() > 0; },
+                          std::chrono::seconds(20)))
+        << "no drop arrived";
+    EXPECT_EQ(source.readLine().trimmed().toStdString(), "copy");
+    source.kill();
+    source.waitForFinished();
+
+    const auto& entries = Inside(form).Core().Inspection().DropFormats();
+    ASSERT_EQ(entries.size(), static_cast<std::size_t>(types.size()));
+    for (qsizetype i = 0; i < types.size(); ++i) {
+        SCOPED_TRACE(types[i].first.toStdString());
+        EXPECT_EQ(entries[i]->FormatName(), types[i].first.toStdString());
+        EXPECT_EQ(QtEntryBytes(*entries[i]).toHex().toStdString(), types[i].second.toHex().toStdString());
+    }
 }
 
 } // namespace
