@@ -199,12 +199,14 @@ private:
     // the watch.
     int Watch()
     {
+        std::string error;
+        if (!FContext.Clipboard.StartWatching(Selection(), error))
+            return Fail("Changes of the " + SelectionName() + " cannot be watched: " + error);
         for (;;) {
             if (Inspect())
                 PrintRows(true);
             if (!FOptions.Json)
                 FContext.Out << "\n" << std::flush;
-            std::string error;
             if (!FContext.Clipboard.WaitForChange(Selection(), error))
                 return Fail("Changes of the " + SelectionName() + " cannot be watched: " + error);
         }

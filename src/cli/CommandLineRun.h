@@ -21,8 +21,13 @@ public:
     // The selection's data object and owner; no data, with the reason in
     // error, when it cannot be read. May throw: the run then fails.
     virtual TSelectionRead Read(TSelection which, std::string& error) = 0;
-    // Returns once the selection has changed since the last Read; false,
-    // with the reason in error, when changes cannot be waited for.
+    // Starts counting the selection's changes, before the first Read, so
+    // that one made while it is read is not lost; false, with the reason in
+    // error, when changes cannot be watched.
+    virtual bool StartWatching(TSelection which, std::string& error) = 0;
+    // Returns once the selection has changed since StartWatching or the
+    // last return; false, with the reason in error, when changes cannot be
+    // waited for.
     virtual bool WaitForChange(TSelection which, std::string& error) = 0;
     // Makes entries (with their bytes) the selection's content, each under
     // its own name. Returns true once they are in place for good (Windows

@@ -63,9 +63,14 @@ TSelectionRead TWinCliClipboard::Read(TSelection which, std::string& error)
 
 // Updates that arrive while the last one is being read are taken together:
 // the next read sees them all.
-bool TWinCliClipboard::WaitForChange(TSelection, std::string& error)
+bool TWinCliClipboard::StartWatching(TSelection, std::string& error)
 {
-    if (!FListener && !Listen(error))
+    return FListener || Listen(error);
+}
+
+bool TWinCliClipboard::WaitForChange(TSelection which, std::string& error)
+{
+    if (!StartWatching(which, error))
         return false;
     MSG message;
     while (!FChanged) {

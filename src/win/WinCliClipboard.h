@@ -14,6 +14,7 @@ public:
     TWinCliClipboard& operator=(const TWinCliClipboard&) = delete;
 
     TSelectionRead Read(TSelection which, std::string& error) override;
+    bool StartWatching(TSelection which, std::string& error) override;
     bool WaitForChange(TSelection which, std::string& error) override;
     bool Offer(TSelection which, std::vector<TSavedEntry> entries, std::string& error) override;
 

@@ -105,6 +105,7 @@ public:
     IDataObject* given = nullptr;                // handed out instead of reads when set
     std::vector<TSelection> asked;
     int changes = 0;
+    bool watchingBeforeRead = false;
     std::string owner = "xclip";
 
     TSelectionRead Read(TSelection which, std::string& error) override
@@ -121,6 +122,11 @@ public:
             read.Data = DataObjectOf(reads[FNext++]);
         }
         return read;
+    }
+    bool StartWatching(TSelection, std::string&) override
+    {
+        watchingBeforeRead = asked.empty();
+        return true;
     }
     bool WaitForChange(TSelection, std::string& error) override
     {
@@ -344,6 +350,8 @@ TEST(CommandLineRun, WatchPrintsTheRowsAtStartAndAfterEachChange)
     // The fourth read finds the clipboard held open: said, and watched on.
     EXPECT_EQ(run.err, "The clipboard could not be read: it is held open by another program\n"
                        "Changes of the clipboard cannot be watched: the connection closed\n");
+    // Counting changes began before the first read: one made during it is not lost.
+    EXPECT_TRUE(clipboard.watchingBeforeRead);
 }
 
 TEST(CommandLineRun, WatchKeepsNoHashOfASecretClipboard)

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <memory>
 
 namespace {
@@ -40,10 +41,27 @@ public:
     }
 
     // Wayland's data-control tells changes without focus; Qt's xcb platform
-    // learns of a new owner through XFixes.
-    bool WaitForChange(TSelection which, std::string& error) override
+    // learns of a new owner through XFixes, counted here from the start.
+    bool StartWatching(TSelection, std::string& error) override
     {
         if (!Connect(error))
+            return false;
+        if (auto wayland = std::dynamic_pointer_cast<TWaylandSelectionReader>(FDesktop->SelectionSource())) {
+            TTransferControl control;
+            if (wayland->StartWatching(control))
+                return true;
+            error = "the compositor's connection broke";
+            return false;
+        }
+        if (!FCounting)
+            FCounting = QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed,
+                                         [this](QClipboard::Mode mode) { ++FChanges[mode]; });
+        return true;
+    }
+
+    bool WaitForChange(TSelection which, std::string& error) override
+    {
+        if (!StartWatching(which, error))
             return false;
         if (auto wayland = std::dynamic_pointer_cast<TWaylandSelectionReader>(FDesktop->SelectionSource())) {
             TTransferControl control;
@@ -57,12 +75,10 @@ public:
                     return true;
             }
         }
-        QEventLoop loop;
-        QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, &loop, [&loop, which](QClipboard::Mode mode) {
-            if (mode == ModeOf(which))
-                loop.quit();
-        });
-        loop.exec();
+        const QClipboard::Mode mode = ModeOf(which);
+        while (FChanges[mode] == FTold[mode])
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        FTold[mode] = FChanges[mode];
         return true;
     }
 
@@ -104,6 +120,8 @@ private:
     char** FArgv;
     std::unique_ptr<QGuiApplication> FApplication;
     std::unique_ptr<TDesktopData> FDesktop;
+    QMetaObject::Connection FCounting;
+    std::map<QClipboard::Mode, unsigned> FChanges, FTold; // Qt's change signals, and those told
 };
 
 } // namespace

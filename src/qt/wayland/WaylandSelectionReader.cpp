@@ -206,6 +206,9 @@ struct TWaylandSelectionReader::TImpl {
     std::unique_ptr<TReadDevice> Watch; // once changes are waited for
     unsigned Seen[2] = {0, 0};          // the watch's changes already told
 
+    // Under Reading.
+    bool StartWatching(TTransferControl& control);
+
     ~TImpl()
     {
         Watch.reset();
@@ -265,19 +268,32 @@ TSelectionRead TWaylandSelectionReader::Read(TSelection which, TTransferControl&
     return read;
 }
 
+bool TWaylandSelectionReader::StartWatching(TTransferControl& control)
+{
+    std::lock_guard<std::mutex> reading(FImpl->Reading);
+    return FImpl->StartWatching(control);
+}
+
+bool TWaylandSelectionReader::TImpl::StartWatching(TTransferControl& control)
+{
+    if (Watch)
+        return true;
+    Watch = std::make_unique<TReadDevice>(Display, *ProtocolInUse, Manager, Seat, true);
+    // The first events tell the selections as they are: not changes.
+    if (!RoundTrip(Display, control.StallDeadline) || !Watch->Valid()) {
+        Watch.reset();
+        return false;
+    }
+    std::copy(std::begin(Watch->State().Changes), std::end(Watch->State().Changes), Seen);
+    return true;
+}
+
 std::optional<TSelection> TWaylandSelectionReader::WaitForChange(TTransferControl& control)
 {
     std::lock_guard<std::mutex> reading(FImpl->Reading);
     wl_display* display = FImpl->Display;
-    if (!FImpl->Watch) {
-        FImpl->Watch = std::make_unique<TReadDevice>(display, *FImpl->ProtocolInUse, FImpl->Manager, FImpl->Seat, true);
-        // The first events tell the selections as they are: not changes.
-        if (!RoundTrip(display, control.StallDeadline) || !FImpl->Watch->Valid()) {
-            FImpl->Watch.reset();
-            return std::nullopt;
-        }
-        std::copy(std::begin(FImpl->Watch->State().Changes), std::end(FImpl->Watch->State().Changes), FImpl->Seen);
-    }
+    if (!FImpl->StartWatching(control))
+        return std::nullopt;
     for (;;) {
         for (std::size_t i = 0; i < 2; ++i)
             if (FImpl->Watch->State().Changes[i] != FImpl->Seen[i]) {

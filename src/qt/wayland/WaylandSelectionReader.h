@@ -31,10 +31,13 @@ public:
     // when there is no selection.
     TSelectionRead Read(TSelection which, TTransferControl& control) override;
 
+    // Starts telling changes: those from now on are what WaitForChange
+    // returns. False when the connection broke.
+    bool StartWatching(TTransferControl& control);
     // Returns when a selection has a new owner (or none): the one that
     // changed, each change told once; nothing when control.Cancelled is set
-    // or the connection broke. The first call starts watching. Needs no
-    // focus, unlike Qt's change signal.
+    // or the connection broke. Starts watching unless that was done. Needs
+    // no focus, unlike Qt's change signal.
     std::optional<TSelection> WaitForChange(TTransferControl& control);
 
     // The manager interface in use and its version, e.g.
