@@ -113,13 +113,15 @@ click_on() {
 }
 
 # Offers a file's bytes on the X clipboard under one type, and waits until
-# the type is really offered (xclip sometimes gives up at once) and Wine,
-# which takes note of a new owner in its own time, has counted the change.
+# the type is really offered (xclip sometimes gives up at once) and, while
+# Qarvel runs, until Wine has counted the change: it takes note of a new
+# owner in its own time. (With no Wine program running nothing of Wine's
+# watches the X clipboard; the next one to start reads it as it is.)
 put_clipboard() {
     type=$1
     file=$2
     for attempt in 1 2 3 4 5; do
-        before=$(probe clipboardnumber)
+        [ -n "$qarvel_pid" ] && before=$(probe clipboardnumber)
         xclip -selection clipboard -t "$type" -i "$file" </dev/null >/dev/null 2>&1
         tries=0
         until xclip -selection clipboard -o -t TARGETS 2>/dev/null | grep -qxF "$type"; do
@@ -127,6 +129,7 @@ put_clipboard() {
             [ $tries -gt 10 ] && continue 2
             sleep 0.1
         done
+        [ -n "$qarvel_pid" ] || return 0
         tries=0
         until [ "$(probe clipboardnumber)" != "$before" ]; do
             tries=$((tries + 1))
