@@ -194,11 +194,17 @@ TEST_P(WaylandOffer, AReaderThatStopsMidTransferHoldsUpNoOne)
     QString folder = FWork.filePath("saved");
     SaveTable(folder);
     StartOffer(folder, TableNames());
-    TStalledReader stalled(Which(), "application/x-qarvel-large");
-    ASSERT_TRUE(stalled.Started());
-    EXPECT_EQ(WlPaste(Which(), "application/x-qarvel-large").size(), kLargeBytes);
-    EXPECT_EQ(WlPaste(Which(), "application/x-qarvel-kib").size(), 5000);
-    EXPECT_TRUE(WlPaste(Which(), "text/x-case") == "lower");
+    {
+        TStalledReader stalled(Which(), "application/x-qarvel-large");
+        ASSERT_TRUE(stalled.Started());
+        EXPECT_EQ(WlPaste(Which(), "application/x-qarvel-large").size(), kLargeBytes);
+        EXPECT_EQ(WlPaste(Which(), "application/x-qarvel-kib").size(), 5000);
+        EXPECT_TRUE(WlPaste(Which(), "text/x-case") == "lower");
+    }
+    // The stalled reader went away mid-transfer: its broken pipe ends
+    // nothing but that transfer.
+    EXPECT_TRUE(WlPaste(Which(), "text/x-Case") == "upper");
+    EXPECT_EQ(FOffer.state(), QProcess::Running) << FOffer.readAllStandardError().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Selections, WaylandOffer, testing::Values(TSelection::Clipboard, TSelection::Primary),
