@@ -32,8 +32,8 @@ public:
     // Makes entries (with their bytes) the selection's content, each under
     // its own name. Returns true once they are in place for good (Windows
     // keeps them after we exit) or, where we must serve them ourselves
-    // (X11), once another program has taken the selection; false, with the
-    // reason in error, when they cannot be offered.
+    // (X11, Wayland), once another program has taken the selection; false,
+    // with the reason in error, when they cannot be offered.
     virtual bool Offer(TSelection which, std::vector<TSavedEntry> entries, std::string& error) = 0;
 };
 

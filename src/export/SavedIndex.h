@@ -31,6 +31,13 @@ struct TSavedEntry {
     std::string Bytes; // the file's, once read (ReadSavedFolder)
 };
 
+// False for an entry that had no bytes when saved (an error, or a medium
+// other than global memory): it is offered as refused, as it was then.
+inline bool HasSavedBytes(const TSavedEntry& entry)
+{
+    return entry.Error.empty() && entry.Media.find("HGLOBAL") != std::string::npos;
+}
+
 // One entry's object in index.json: the members every index has had (name,
 // media, aspect, size, error, sha256, file), then what an exact replay
 // needs: "name_bytes" (hex) for a name that is not UTF-8, "xtype" and

@@ -8,27 +8,16 @@
 
 namespace {
 
-TSavedEntry Saved(const std::string& name, const std::string& bytes)
-{
-    TSavedEntry entry;
-    entry.Name = name;
-    entry.Media = "HGLOBAL";
-    entry.Aspect = "CONTENT";
-    entry.Size = bytes.size();
-    entry.Bytes = bytes;
-    return entry;
-}
-
 TEST(QtSavedOffer, ServesUntilReplacedAndEndsWithTheWindow)
 {
     EnsureApplication();
     {
         TQtSavedOffer offer;
-        offer.Offer({Saved("application/x-qarvel-one", "1"), Saved("text/x-qarvel-two", "22")});
+        offer.Offer({SavedEntry("application/x-qarvel-one", "1"), SavedEntry("text/x-qarvel-two", "22")});
         EXPECT_EQ(XclipTargets(), QStringList({"application/x-qarvel-one", "text/x-qarvel-two"}));
         EXPECT_TRUE(XclipRead("text/x-qarvel-two") == "22");
 
-        offer.Offer({Saved("application/x-qarvel-next", std::string(3 << 20, 'n'))});
+        offer.Offer({SavedEntry("application/x-qarvel-next", std::string(3 << 20, 'n'))});
         EXPECT_EQ(XclipTargets(), QStringList{"application/x-qarvel-next"});
         EXPECT_TRUE(XclipRead("application/x-qarvel-next") == QByteArray(3 << 20, 'n'));
     }

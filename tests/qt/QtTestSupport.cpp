@@ -115,3 +115,14 @@ void ShowAt(QWidget& window, int x, int y)
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 }
+
+TSavedEntry SavedEntry(const std::string& name, const std::string& bytes)
+{
+    TSavedEntry entry;
+    entry.Name = name;
+    entry.Media = "HGLOBAL";
+    entry.Aspect = "CONTENT";
+    entry.Size = bytes.size();
+    entry.Bytes = bytes;
+    return entry;
+}

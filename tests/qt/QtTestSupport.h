@@ -2,6 +2,7 @@
 // tools the tests drive (xclip, xdotool), and waiting while Qt runs.
 #pragma once
 
+#include "export/SavedIndex.h"
 #include "inspect/DropFormatInfo.h"
 
 #include <QByteArray>
@@ -52,3 +53,6 @@ void WaitForPaste(const TMainForm& form);
 // Shows a top-level window at a fixed place and waits until it is exposed
 // and active.
 void ShowAt(QWidget& window, int x, int y);
+
+// An entry as a saved folder holds it: global memory with these bytes.
+TSavedEntry SavedEntry(const std::string& name, const std::string& bytes);

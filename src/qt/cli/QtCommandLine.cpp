@@ -1,7 +1,7 @@
 #include "qt/cli/QtCommandLine.h"
 
 #include "qt/desktop/DesktopData.h"
-#include "qt/x11/XcbSelectionOwner.h"
+#include "qt/desktop/SelectionOwner.h"
 #include "bc/BcIniFileIo.h"
 #include "cli/CommandLineRun.h"
 #include "qt/wayland/WaylandSelectionReader.h"
@@ -82,19 +82,20 @@ public:
         return true;
     }
 
-    // On X11 we own the selection ourselves, on an X connection of our own.
+    // We own the selection ourselves, on a connection of our own: the
+    // command line has no window to own it through Qt.
     bool Offer(TSelection which, std::vector<TSavedEntry> entries, std::string& error) override
     {
         if (!Connect(error))
             return false;
-        if (QGuiApplication::platformName() != "xcb") {
-            error = "offering saved entries needs X11 (this desktop is " + QGuiApplication::platformName().toStdString() + ")";
-            return false;
-        }
         try {
-            TXcbSelectionOwner owner(nullptr, which, std::move(entries));
+            std::unique_ptr<ISavedEntriesOwner> owner = TakeSelectionFor(which, entries);
+            if (!owner) {
+                error = kNoDataControl;
+                return false;
+            }
             std::atomic<bool> never{false};
-            return owner.Serve(never, error);
+            return owner->Serve(never, error);
         } catch (const std::exception& failure) {
             error = failure.what();
             return false;

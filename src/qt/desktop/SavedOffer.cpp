@@ -1,13 +1,20 @@
 #include "qt/desktop/SavedOffer.h"
 
-#include "qt/x11/XcbSelectionOwner.h"
+#include "qt/desktop/SelectionOwner.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 
 #include <memory>
-#include <stdexcept>
 
-TQtSavedOffer::~TQtSavedOffer() { Stop(); }
+TQtSavedOffer::~TQtSavedOffer()
+{
+    Stop();
+    // Ours, not Qt's, to end with the window.
+    if (FThroughQt && QGuiApplication::instance() && QGuiApplication::clipboard()->ownsClipboard())
+        QGuiApplication::clipboard()->clear();
+}
 
 void TQtSavedOffer::Stop()
 {
@@ -17,15 +24,18 @@ void TQtSavedOffer::Stop()
     FStop = false;
 }
 
-// The selection is taken here, so a failure to take it is shown; serving
-// goes on without the window waiting for any requestor.
+// The selection is taken here, before the previous offer is let go, so a
+// failure to take it is shown and leaves that offer as it was; serving goes
+// on without the window waiting for any requestor.
 void TQtSavedOffer::Offer(std::vector<TSavedEntry> entries)
 {
-    if (QGuiApplication::platformName() != "xcb")
-        throw std::runtime_error("Offering saved entries needs X11; this desktop is " +
-                                 QGuiApplication::platformName().toStdString());
+    std::shared_ptr<ISavedEntriesOwner> owner = TakeSelectionFor(TSelection::Clipboard, entries);
     Stop();
-    auto owner = std::make_shared<TXcbSelectionOwner>(nullptr, TSelection::Clipboard, std::move(entries));
+    if (!owner) {
+        OfferThroughQt(entries);
+        return;
+    }
+    FThroughQt = false;
     FServer = std::thread([this, owner]() noexcept {
         try {
             std::string error;
@@ -34,4 +44,18 @@ void TQtSavedOffer::Offer(std::vector<TSavedEntry> entries)
             // Nothing may leave the thread; the offer simply ends.
         }
     });
+}
+
+void TQtSavedOffer::OfferThroughQt(const std::vector<TSavedEntry>& entries)
+{
+    auto data = std::make_unique<QMimeData>();
+    for (const TSavedEntry& entry : entries) {
+        QString type = QString::fromStdString(entry.Name);
+        // The first of a name is the one a reader can ask for.
+        if (data->hasFormat(type))
+            continue;
+        data->setData(type, HasSavedBytes(entry) ? QByteArray::fromStdString(entry.Bytes) : QByteArray());
+    }
+    QGuiApplication::clipboard()->setMimeData(data.release(), QClipboard::Clipboard);
+    FThroughQt = true;
 }

@@ -1,7 +1,9 @@
-// Offer Saved in the Qt window: on X11 the window's process owns the
-// clipboard and serves the entries on a thread of its own, until another
-// program takes the clipboard, a newer offer replaces this one, or the
-// window goes.
+// Offer Saved in the Qt window: the window's process owns the clipboard and
+// serves the entries on a thread of its own (X11, or Wayland's
+// data-control), until another program takes the clipboard, a newer offer
+// replaces this one, or the window goes. On Wayland without data-control the
+// entries go through Qt's clipboard, which the compositor takes from a
+// focused window only.
 #pragma once
 
 #include "export/SaveCommands.h"
@@ -21,7 +23,9 @@ public:
 
 private:
     void Stop();
+    void OfferThroughQt(const std::vector<TSavedEntry>& entries);
 
     std::atomic<bool> FStop{false};
     std::thread FServer;
+    bool FThroughQt = false; // Qt's clipboard holds our entries
 };

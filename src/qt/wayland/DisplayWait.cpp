@@ -4,43 +4,48 @@
 
 #include <cerrno>
 #include <poll.h>
+#include <vector>
 
-TDisplayWait WaitOnDisplay(wl_display* display, int otherFd, std::chrono::milliseconds timeout)
+bool WaitOnDisplay(wl_display* display, std::span<pollfd> others, std::chrono::milliseconds timeout)
 {
-    TDisplayWait result;
     // Events already read must be dispatched before the next read may start.
     while (wl_display_prepare_read(display) != 0) {
-        if (wl_display_dispatch_pending(display) < 0) {
-            result.Failed = true;
-            return result;
-        }
+        if (wl_display_dispatch_pending(display) < 0)
+            return false;
     }
     int flushed = wl_display_flush(display);
     if (flushed < 0 && errno != EAGAIN) {
         wl_display_cancel_read(display);
-        result.Failed = true;
-        return result;
+        return false;
     }
     // A full socket takes the rest of the requests once it drains.
-    pollfd fds[2] = {{wl_display_get_fd(display), static_cast<short>(POLLIN | (flushed < 0 ? POLLOUT : 0)), 0},
-                     {otherFd, POLLIN, 0}};
-    int ready = poll(fds, otherFd >= 0 ? 2 : 1, static_cast<int>(timeout.count()));
+    std::vector<pollfd> fds;
+    fds.reserve(others.size() + 1);
+    fds.push_back({wl_display_get_fd(display), static_cast<short>(POLLIN | (flushed < 0 ? POLLOUT : 0)), 0});
+    fds.insert(fds.end(), others.begin(), others.end());
+    int ready = poll(fds.data(), fds.size(), static_cast<int>(timeout.count()));
     if (ready < 0 && errno != EINTR) {
         wl_display_cancel_read(display);
-        result.Failed = true;
-        return result;
+        return false;
     }
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLERR | POLLHUP))) {
         // A hung-up socket reads as an error here.
-        if (wl_display_read_events(display) < 0) {
-            result.Failed = true;
-            return result;
-        }
+        if (wl_display_read_events(display) < 0)
+            return false;
     } else {
         wl_display_cancel_read(display);
     }
-    result.Failed = wl_display_dispatch_pending(display) < 0;
-    result.OtherReady = ready > 0 && otherFd >= 0 && fds[1].revents != 0;
+    for (std::size_t i = 0; i < others.size(); ++i)
+        others[i].revents = ready > 0 ? fds[i + 1].revents : 0;
+    return wl_display_dispatch_pending(display) >= 0;
+}
+
+TDisplayWait WaitOnDisplay(wl_display* display, int otherFd, std::chrono::milliseconds timeout)
+{
+    pollfd other{otherFd, POLLIN, 0};
+    TDisplayWait result;
+    result.Failed = !WaitOnDisplay(display, std::span<pollfd>(&other, otherFd >= 0 ? 1 : 0), timeout);
+    result.OtherReady = !result.Failed && other.revents != 0;
     return result;
 }
 

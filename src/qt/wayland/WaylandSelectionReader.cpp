@@ -1,5 +1,6 @@
 #include "WaylandSelectionReader.h"
 
+#include "DataControlConnection.h"
 #include "DataControlProtocol.h"
 #include "DisplayWait.h"
 #include "OfferPipe.h"
@@ -10,39 +11,12 @@
 #include <wayland-client.h>
 
 #include <algorithm>
-#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-struct TGlobal {
-    std::uint32_t Name = 0;
-    std::uint32_t Version = 0;
-};
-
-// What the registry lists that we can use.
-struct TGlobals {
-    TGlobal Seat, Ext, Wlr;
-};
-
-void GlobalAdded(void* data, wl_registry*, std::uint32_t name, const char* interface, std::uint32_t version)
-{
-    auto& globals = *static_cast<TGlobals*>(data);
-    TGlobal global{name, version};
-    if (std::strcmp(interface, wl_seat_interface.name) == 0 && globals.Seat.Name == 0)
-        globals.Seat = global;
-    else if (std::strcmp(interface, kExtDataControl.Manager->name) == 0)
-        globals.Ext = global;
-    else if (std::strcmp(interface, kWlrDataControl.Manager->name) == 0)
-        globals.Wlr = global;
-}
-
-void GlobalRemoved(void*, wl_registry*, std::uint32_t) {}
-
-const wl_registry_listener kRegistryListener = {GlobalAdded, GlobalRemoved};
 
 // The offers a device announced during one read, and which of them are
 // the selections.
@@ -118,9 +92,9 @@ const TDataControlDeviceListener kDeviceListener = {DataOffer, Selection, Finish
 // or, for a watch, one that keeps only the current selections' offers.
 class TReadDevice {
 public:
-    TReadDevice(wl_display* display, const TDataControlProtocol& protocol, wl_proxy* manager, wl_proxy* seat,
-                bool watch = false)
-        : FDisplay(display), FDevice(GetDataDevice(protocol, manager, seat))
+    explicit TReadDevice(const TDataControlConnection& connection, bool watch = false)
+        : FDisplay(connection.Display()),
+          FDevice(GetDataDevice(connection.Protocol(), connection.Manager(), connection.Seat()))
     {
         FState.KeepsOnlyCurrent = watch;
         if (FDevice)
@@ -197,30 +171,15 @@ bool ReadTypes(TGlobalDataObject& object, wl_display* display, wl_proxy* offer,
 } // namespace
 
 struct TWaylandSelectionReader::TImpl {
-    wl_display* Display = nullptr;
-    wl_registry* Registry = nullptr;
-    wl_proxy* Seat = nullptr;
-    wl_proxy* Manager = nullptr;
-    const TDataControlProtocol* ProtocolInUse = nullptr;
+    std::unique_ptr<TDataControlConnection> Connection;
     std::mutex Reading;
-    std::unique_ptr<TReadDevice> Watch; // once changes are waited for
+    std::unique_ptr<TReadDevice> Watch; // once changes are waited for; goes before the connection
     unsigned Seen[2] = {0, 0};          // the watch's changes already told
 
     // Under Reading.
     bool StartWatching(TTransferControl& control);
 
-    ~TImpl()
-    {
-        Watch.reset();
-        if (Manager)
-            DestroyDataControlManager(Manager);
-        if (Seat)
-            wl_proxy_destroy(Seat);
-        if (Registry)
-            wl_registry_destroy(Registry);
-        if (Display)
-            wl_display_disconnect(Display);
-    }
+    ~TImpl() { Watch.reset(); }
 };
 
 TWaylandSelectionReader::TWaylandSelectionReader(std::unique_ptr<TImpl> impl) : FImpl(std::move(impl)) {}
@@ -231,33 +190,13 @@ std::unique_ptr<TWaylandSelectionReader> TWaylandSelectionReader::Open(const cha
                                                                        std::chrono::milliseconds timeout)
 {
     auto impl = std::make_unique<TImpl>();
-    impl->Display = wl_display_connect(display);
-    if (!impl->Display)
-        return nullptr;
-    TGlobals globals;
-    impl->Registry = wl_display_get_registry(impl->Display);
-    wl_registry_add_listener(impl->Registry, &kRegistryListener, &globals);
-    if (!RoundTrip(impl->Display, timeout) || globals.Seat.Name == 0)
-        return nullptr;
-    // ext is the standard the wlroots protocol became: preferred where both are.
-    const TDataControlProtocol* protocol = globals.Ext.Name ? &kExtDataControl : &kWlrDataControl;
-    const TGlobal& manager = globals.Ext.Name ? globals.Ext : globals.Wlr;
-    if (manager.Name == 0)
-        return nullptr;
-    impl->ProtocolInUse = protocol;
-    impl->Seat = static_cast<wl_proxy*>(wl_registry_bind(impl->Registry, globals.Seat.Name, &wl_seat_interface, 1));
-    impl->Manager = static_cast<wl_proxy*>(wl_registry_bind(impl->Registry, manager.Name, protocol->Manager,
-                                                            std::min(manager.Version, protocol->Version)));
-    if (!impl->Seat || !impl->Manager || !RoundTrip(impl->Display, timeout))
+    impl->Connection = TDataControlConnection::Open(display, timeout);
+    if (!impl->Connection)
         return nullptr;
     return std::unique_ptr<TWaylandSelectionReader>(new TWaylandSelectionReader(std::move(impl)));
 }
 
-std::string TWaylandSelectionReader::Protocol() const
-{
-    return std::string(FImpl->ProtocolInUse->Manager->name) + " " +
-           std::to_string(wl_proxy_get_version(FImpl->Manager));
-}
+std::string TWaylandSelectionReader::Protocol() const { return FImpl->Connection->Name(); }
 
 TSelectionRead TWaylandSelectionReader::Read(TSelection which, TTransferControl& control)
 {
@@ -278,9 +217,9 @@ bool TWaylandSelectionReader::TImpl::StartWatching(TTransferControl& control)
 {
     if (Watch)
         return true;
-    Watch = std::make_unique<TReadDevice>(Display, *ProtocolInUse, Manager, Seat, true);
+    Watch = std::make_unique<TReadDevice>(*Connection, true);
     // The first events tell the selections as they are: not changes.
-    if (!RoundTrip(Display, control.StallDeadline) || !Watch->Valid()) {
+    if (!RoundTrip(Connection->Display(), control.StallDeadline) || !Watch->Valid()) {
         Watch.reset();
         return false;
     }
@@ -291,7 +230,7 @@ bool TWaylandSelectionReader::TImpl::StartWatching(TTransferControl& control)
 std::optional<TSelection> TWaylandSelectionReader::WaitForChange(TTransferControl& control)
 {
     std::lock_guard<std::mutex> reading(FImpl->Reading);
-    wl_display* display = FImpl->Display;
+    wl_display* display = FImpl->Connection->Display();
     if (!FImpl->StartWatching(control))
         return std::nullopt;
     for (;;) {
@@ -308,14 +247,15 @@ std::optional<TSelection> TWaylandSelectionReader::WaitForChange(TTransferContro
 TComRef<IDataObject> TWaylandSelectionReader::ReadData(TSelection which, TTransferControl& control)
 {
     std::lock_guard<std::mutex> reading(FImpl->Reading);
-    wl_display* display = FImpl->Display;
+    const TDataControlConnection& connection = *FImpl->Connection;
+    wl_display* display = connection.Display();
     if (wl_display_get_error(display) != 0)
         return {};
-    if (which == TSelection::Primary && wl_proxy_get_version(FImpl->Manager) < FImpl->ProtocolInUse->PrimarySince)
+    if (which == TSelection::Primary && !connection.HasPrimary())
         return {};
     // A new device is told the current selections at once, so what it
     // reports after one round trip is current, never an earlier copy.
-    TReadDevice device(display, *FImpl->ProtocolInUse, FImpl->Manager, FImpl->Seat);
+    TReadDevice device(connection);
     if (!RoundTrip(display, control.StallDeadline) || !device.Valid())
         return {};
     const TDeviceState& state = device.State();

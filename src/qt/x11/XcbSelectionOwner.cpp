@@ -350,7 +350,7 @@ private:
         }
         const TSavedEntry& entry = *found->entry;
         // An entry that had no bytes when saved is refused, as it was then.
-        if (!entry.Error.empty() || entry.Media.find("HGLOBAL") == std::string::npos)
+        if (!HasSavedBytes(entry))
             return std::nullopt;
         if (entry.Wire && WireBytesAreLines(*entry.Wire))
             return FromLines(found->type, entry.Wire->Type == "ATOM", entry.Bytes);

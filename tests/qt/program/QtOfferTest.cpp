@@ -55,15 +55,6 @@ std::vector<TOwnerTarget> Table()
     };
 }
 
-// The folder's files and their bytes, index.json included.
-std::map<QString, QByteArray> FolderContents(const QString& folder)
-{
-    std::map<QString, QByteArray> contents;
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-        contents[name] = ReadFile(QDir(folder).filePath(name));
-    return contents;
-}
-
 // xclip run through the shell, so a target whose name is not UTF-8 reaches
 // it as its bytes.
 QByteArray XclipReadBytes(const QByteArray& target)

@@ -6,6 +6,8 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
+#include <map>
+
 // Starts the tests' data source (QtTestSource.cpp) and waits for its
 // "ready"; TYPE=FILE pairs name what it offers.
 bool StartTestSource(QProcess& source, const QStringList& arguments);
@@ -25,3 +27,6 @@ TQarvelRun RunQarvel(const QStringList& arguments,
 
 // The file's bytes; "(missing)" when it cannot be read.
 QByteArray ReadFile(const QString& name);
+
+// The folder's files and their bytes, index.json included.
+std::map<QString, QByteArray> FolderContents(const QString& folder);

@@ -3,14 +3,18 @@
 // the keyboard focus, and without it the program says it cannot know.
 #include "QtTestSupport.h"
 #include "MainFormInside.h"
+#include "WaylandTestSupport.h"
 #include "bc/BcIniFile.h"
+#include "program/QtTestProcess.h"
 #include "qt/desktop/QtClipboardSource.h"
+#include "qt/desktop/SavedOffer.h"
 #include "qt/ui/MainForm.h"
 #include "window/PasteSession.h"
 #include "qt/wayland/WaylandSelectionReader.h"
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -36,19 +40,6 @@ protected:
     QTemporaryDir FFolder;
     TMemIniFile FSettings{QDir(FFolder.path()).filePath("settings.ini").toStdString()};
 };
-
-void WlCopy(const QString& type, const QByteArray& bytes)
-{
-    QProcess copy;
-    // wl-copy stays behind to serve the clipboard: it may not hold our pipes.
-    copy.setStandardOutputFile(QProcess::nullDevice());
-    copy.setStandardErrorFile(QProcess::nullDevice());
-    copy.start("wl-copy", {"-t", type});
-    ASSERT_TRUE(copy.waitForStarted(10000));
-    copy.write(bytes);
-    copy.closeWriteChannel();
-    ASSERT_TRUE(copy.waitForFinished(10000));
-}
 
 TEST_F(WaylandFocusPath, TheFocusedWindowListsTheImageWithoutQtsOwnRow)
 {
@@ -107,6 +98,52 @@ TEST_F(WaylandFocusPath, WithoutTheFocusTheClipboardIsNotGuessed)
     ASSERT_EQ(QGuiApplication::focusWindow(), nullptr);
     TTransferControl control;
     EXPECT_THROW(TQtClipboardSource().Read(TSelection::Clipboard, control), std::runtime_error);
+}
+
+// Offer Saved in the focused window goes through Qt's clipboard: another
+// program reads every entry, in order, with its bytes.
+TEST_F(WaylandFocusPath, TheFocusedWindowOffersThroughQtsClipboard)
+{
+    TMainForm form(FSettings);
+    form.show();
+    ASSERT_TRUE(WaitUntil([&] { return form.isActiveWindow(); }));
+    ASSERT_TRUE(WaitUntil([] { return QGuiApplication::focusWindow() != nullptr; }));
+    std::string large(100000, '2');
+    TQtSavedOffer offer;
+    offer.Offer({SavedEntry("application/x-qarvel-one", "1"), SavedEntry("text/x-qarvel-two", large)});
+
+    // Our process serves the bytes: its events must run while wl-paste reads.
+    auto paste = [](const QStringList& arguments) {
+        QProcess process;
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.start("wl-paste", arguments);
+        EXPECT_TRUE(WaitUntil([&] { return process.state() == QProcess::NotRunning; }, std::chrono::seconds(30)));
+        return process.readAllStandardOutput();
+    };
+    EXPECT_EQ(QString::fromUtf8(paste({"-l"})).split('\n', Qt::SkipEmptyParts),
+              QStringList({"application/x-qarvel-one", "text/x-qarvel-two"}));
+    EXPECT_TRUE(paste({"-n", "-t", "application/x-qarvel-one"}) == "1");
+    EXPECT_TRUE(paste({"-n", "-t", "text/x-qarvel-two"}) == QByteArray::fromStdString(large));
+}
+
+// The command line has no window to offer through: it says what it needs
+// and fails.
+TEST_F(WaylandFocusPath, OfferFromTheCommandLineSaysWhatItNeeds)
+{
+    QTemporaryDir work;
+    QFile file(work.filePath("one.bin"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("1");
+    file.close();
+    QFile index(work.filePath("index.json"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write(R"({"formats":[{"name":"one","media":"HGLOBAL","aspect":"CONTENT","size":1,"sha256":")" +
+                QCryptographicHash::hash("1", QCryptographicHash::Sha256).toHex() + R"(","file":"one.bin"}]})");
+    index.close();
+
+    TQarvelRun offer = RunQarvel({"--offer", work.path()});
+    EXPECT_EQ(offer.code, 1);
+    EXPECT_TRUE(offer.err.contains("offers no data-control protocol")) << offer.err.toStdString();
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // while another program's window has the focus is what Paste lists.
 #include "QtTestSupport.h"
 #include "MainFormInside.h"
-#include "QtTestProcess.h"
+#include "program/QtTestProcess.h"
 #include "SwayPointer.h"
 #include "WaylandTestSupport.h"
 #include "bc/BcIniFile.h"

@@ -30,6 +30,19 @@ QByteArray WlPaste(TSelection which, const QString& type)
     return RunTool("wl-paste", SelectionOption(which) << "-n" << "-t" << type);
 }
 
+void WlCopy(const QString& type, const QByteArray& bytes, TSelection which)
+{
+    QProcess copy;
+    // What stays behind may not hold our pipes.
+    copy.setStandardOutputFile(QProcess::nullDevice());
+    copy.setStandardErrorFile(QProcess::nullDevice());
+    copy.start("wl-copy", SelectionOption(which) << "-t" << type);
+    ASSERT_TRUE(copy.waitForStarted(10000));
+    copy.write(bytes);
+    copy.closeWriteChannel();
+    ASSERT_TRUE(copy.waitForFinished(10000));
+}
+
 void ExpectSameAsWlPaste(const std::vector<std::shared_ptr<TDropFormatInfo>>& entries, TSelection which,
                          qsizetype expected)
 {

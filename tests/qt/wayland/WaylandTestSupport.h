@@ -21,6 +21,10 @@ QStringList WlPasteTypes(TSelection which);
 // `wl-paste -n -t TYPE`: the bytes of one type, no newline added.
 QByteArray WlPaste(TSelection which, const QString& type);
 
+// Makes wl-copy own the selection with bytes as type; wl-copy stays behind
+// to serve it until another owner takes it.
+void WlCopy(const QString& type, const QByteArray& bytes, TSelection which = TSelection::Clipboard);
+
 // Expects the entries to be the types `wl-paste -l` lists, in its order,
 // each with the bytes wl-paste reads for it; wl-paste must list expected.
 void ExpectSameAsWlPaste(const std::vector<std::shared_ptr<TDropFormatInfo>>& entries, TSelection which,

@@ -1,0 +1,235 @@
+#include "WaylandSelectionOwner.h"
+
+#include "DataControlConnection.h"
+#include "DataControlProtocol.h"
+#include "DisplayWait.h"
+#include "core/Utf.h"
+#include "export/SaveCommands.h"
+
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+// How soon serving notices that it is to stop.
+constexpr std::chrono::milliseconds kStopPoll{100};
+// A larger pipe lets a fast reader take more per wake-up; limited by
+// fs.pipe-max-size, and a smaller one only costs speed.
+constexpr int kPipeSize = 1024 * 1024;
+
+// A reader's pipe and how far its entry has gone into it.
+struct TTransfer {
+    int Fd;
+    const std::string* Bytes;
+    std::size_t Sent = 0;
+    TClock::time_point LastProgress;
+};
+
+enum class TWrite { Open, Done, Failed };
+
+// Writes what the pipe takes now.
+TWrite WriteSome(TTransfer& transfer)
+{
+    while (transfer.Sent < transfer.Bytes->size()) {
+        ssize_t count = write(transfer.Fd, transfer.Bytes->data() + transfer.Sent, transfer.Bytes->size() - transfer.Sent);
+        if (count > 0) {
+            transfer.Sent += static_cast<std::size_t>(count);
+            transfer.LastProgress = TClock::now();
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        return count < 0 && errno == EAGAIN ? TWrite::Open : TWrite::Failed;
+    }
+    return TWrite::Done;
+}
+
+// A reader that goes away mid-transfer raises SIGPIPE in the writing
+// thread: held back while serving and dropped after, so it never ends the
+// program nor reaches another thread.
+class TQuietBrokenPipes {
+public:
+    TQuietBrokenPipes()
+    {
+        sigemptyset(&FPipe);
+        sigaddset(&FPipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &FPipe, &FBefore);
+    }
+    ~TQuietBrokenPipes()
+    {
+        timespec none{};
+        while (sigtimedwait(&FPipe, nullptr, &none) == SIGPIPE) {
+        }
+        pthread_sigmask(SIG_SETMASK, &FBefore, nullptr);
+    }
+    TQuietBrokenPipes(const TQuietBrokenPipes&) = delete;
+    TQuietBrokenPipes& operator=(const TQuietBrokenPipes&) = delete;
+
+private:
+    sigset_t FPipe;
+    sigset_t FBefore;
+};
+
+} // namespace
+
+void CheckWaylandTypes(const std::vector<TSavedEntry>& entries)
+{
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string& name = entries[i].Name;
+        const char* why = nullptr;
+        if (!IsUtf8(name))
+            why = "has a name that is not UTF-8";
+        else if (name.find('\0') != std::string::npos)
+            why = "has a NUL in its name";
+        else if (name.size() > kMaxWaylandTypeBytes)
+            why = "has a name too long for a Wayland message";
+        if (why)
+            throw ESavedFolder(kNothingOffered + SavedEntryLabel(i, entries[i]) + " " + why +
+                               ", which cannot be a Wayland MIME type");
+    }
+}
+
+struct TWaylandSelectionOwner::TImpl {
+    std::unique_ptr<TDataControlConnection> Connection;
+    std::vector<TSavedEntry> Entries;
+    wl_proxy* Device = nullptr;
+    wl_proxy* Source = nullptr;
+    bool Lost = false;     // the source was cancelled: another client took the selection
+    bool Finished = false; // the device is no longer valid
+    std::vector<TTransfer> Transfers;
+
+    ~TImpl()
+    {
+        for (const TTransfer& transfer : Transfers)
+            close(transfer.Fd);
+        if (Source)
+            DestroyDataSource(Source);
+        if (Device)
+            DestroyDataDevice(Device);
+        // Sent before the connection goes, so the selection ends at once.
+        if (Connection)
+            wl_display_flush(Connection->Display());
+    }
+
+    static void Send(void* data, wl_proxy*, const char* mimeType, std::int32_t fd)
+    {
+        auto& impl = *static_cast<TImpl*>(data);
+        auto found = std::find_if(impl.Entries.begin(), impl.Entries.end(),
+                                  [mimeType](const TSavedEntry& entry) { return entry.Name == mimeType; });
+        // Wayland has no refusal: a type we cannot answer gets no bytes.
+        if (found == impl.Entries.end() || !HasSavedBytes(*found) || found->Bytes.empty()) {
+            close(fd);
+            return;
+        }
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        fcntl(fd, F_SETPIPE_SZ, kPipeSize);
+        impl.Transfers.push_back({fd, &found->Bytes, 0, TClock::now()});
+    }
+
+    static void Cancelled(void* data, wl_proxy*) { static_cast<TImpl*>(data)->Lost = true; }
+
+    // The device tells every selection, ours included; we read none of them.
+    static void DataOffer(void*, wl_proxy*, wl_proxy* offer) { DestroyOffer(offer); }
+    static void Selection(void*, wl_proxy*, wl_proxy*) {}
+    static void DeviceFinished(void* data, wl_proxy*) { static_cast<TImpl*>(data)->Finished = true; }
+
+    static constexpr TDataControlSourceListener kSourceListener = {Send, Cancelled};
+    static constexpr TDataControlDeviceListener kDeviceListener = {DataOffer, Selection, DeviceFinished, Selection};
+
+    // Writes to every pipe that has room, and lets go of those done,
+    // failed or stalled.
+    void Pump(const std::vector<pollfd>& ready)
+    {
+        auto now = TClock::now();
+        std::vector<TTransfer> going;
+        for (std::size_t i = 0; i < Transfers.size(); ++i) {
+            TTransfer& transfer = Transfers[i];
+            // Transfers asked for during this wait have not been polled: try them at once.
+            bool writable = i >= ready.size() || ready[i].revents != 0;
+            TWrite state = writable ? WriteSome(transfer) : TWrite::Open;
+            if (state == TWrite::Open && now - transfer.LastProgress < kTransferStallDeadline)
+                going.push_back(transfer);
+            else
+                close(transfer.Fd);
+        }
+        Transfers = std::move(going);
+    }
+
+    std::chrono::milliseconds NextWait() const
+    {
+        auto until = TClock::now() + kStopPoll;
+        for (const TTransfer& transfer : Transfers)
+            until = std::min(until, transfer.LastProgress + kTransferStallDeadline);
+        return std::max(std::chrono::milliseconds(0),
+                        std::chrono::ceil<std::chrono::milliseconds>(until - TClock::now()));
+    }
+};
+
+TWaylandSelectionOwner::TWaylandSelectionOwner(std::unique_ptr<TDataControlConnection> connection, TSelection which,
+                                               std::vector<TSavedEntry> entries)
+    : FImpl(std::make_unique<TImpl>())
+{
+    CheckWaylandTypes(entries);
+    if (which == TSelection::Primary && !connection->HasPrimary())
+        throw std::runtime_error("the compositor's " + connection->Name() + " has no primary selection");
+    TImpl& impl = *FImpl;
+    impl.Connection = std::move(connection);
+    impl.Entries = std::move(entries);
+    const TDataControlConnection& wayland = *impl.Connection;
+    impl.Device = GetDataDevice(wayland.Protocol(), wayland.Manager(), wayland.Seat());
+    impl.Source = CreateDataSource(wayland.Protocol(), wayland.Manager());
+    if (!impl.Device || !impl.Source)
+        throw std::runtime_error("the compositor's connection broke");
+    ListenToDevice(impl.Device, TImpl::kDeviceListener, &impl);
+    ListenToSource(impl.Source, TImpl::kSourceListener, &impl);
+    std::vector<const std::string*> offered;
+    for (const TSavedEntry& entry : impl.Entries) {
+        // The name is the key a reader asks by: a second entry of the same name could never be asked for.
+        if (std::none_of(offered.begin(), offered.end(), [&](const std::string* name) { return *name == entry.Name; })) {
+            OfferType(impl.Source, entry.Name.c_str());
+            offered.push_back(&entry.Name);
+        }
+    }
+    if (which == TSelection::Primary)
+        SetPrimarySelection(impl.Device, impl.Source);
+    else
+        SetSelection(impl.Device, impl.Source);
+    if (!RoundTrip(wayland.Display(), kTransferStallDeadline) || impl.Finished)
+        throw std::runtime_error("the compositor did not answer");
+    if (impl.Lost)
+        throw std::runtime_error("the compositor did not make us the owner");
+}
+
+TWaylandSelectionOwner::~TWaylandSelectionOwner() = default;
+
+bool TWaylandSelectionOwner::Serve(const std::atomic<bool>& stop, std::string& error)
+{
+    TQuietBrokenPipes quiet;
+    TImpl& impl = *FImpl;
+    std::vector<pollfd> ready;
+    while (!impl.Lost || !impl.Transfers.empty()) {
+        if (stop) {
+            error = "stopped";
+            return false;
+        }
+        ready.clear();
+        for (const TTransfer& transfer : impl.Transfers)
+            ready.push_back({transfer.Fd, POLLOUT, 0});
+        if (!WaitOnDisplay(impl.Connection->Display(), ready, impl.NextWait()) || impl.Finished) {
+            error = "the connection to the compositor broke";
+            return false;
+        }
+        impl.Pump(ready);
+    }
+    return true;
+}
