@@ -25,7 +25,7 @@ void TQtSavedOffer::Offer(std::vector<TSavedEntry> entries)
         throw std::runtime_error("Offering saved entries needs X11; this desktop is " +
                                  QGuiApplication::platformName().toStdString());
     Stop();
-    auto owner = std::make_shared<TXcbSelectionOwner>(nullptr, TSelection::Clipboard, std::move(entries));
+    auto owner = std::make_shared<TXcbSelectionOwner>(nullptr, FSelection, std::move(entries));
     FServer = std::thread([this, owner]() noexcept {
         try {
             std::string error;

@@ -46,3 +46,16 @@ QByteArray ReadFile(const QString& name)
     QFile file(name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
 }
+
+QStringList DragGesture(QPoint from, QPoint to)
+{
+    QStringList steps{"mousemove", "--sync", QString::number(from.x()), QString::number(from.y()),
+                      "mousedown", "1", "sleep", "0.2"};
+    constexpr int kSteps = 10;
+    for (int i = 1; i <= kSteps; ++i) {
+        QPoint at = from + (to - from) * i / kSteps;
+        steps << "mousemove" << "--sync" << QString::number(at.x()) << QString::number(at.y()) << "sleep"
+              << "0.15";
+    }
+    return steps << "sleep" << "0.3" << "mouseup" << "1";
+}

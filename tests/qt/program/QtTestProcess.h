@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QPoint>
 #include <QProcessEnvironment>
 #include <QStringList>
 
@@ -25,3 +26,8 @@ TQarvelRun RunQarvel(const QStringList& arguments,
 
 // The file's bytes; "(missing)" when it cannot be read.
 QByteArray ReadFile(const QString& name);
+
+// xdotool's steps for a drag from one screen point to another: onto the
+// source, press, then in steps onto the target, as XDND needs time between
+// the steps to answer each position.
+QStringList DragGesture(QPoint from, QPoint to);
