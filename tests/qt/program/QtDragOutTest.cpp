@@ -9,7 +9,6 @@
 #include "X11TestOwner.h"
 #include "bc/BcIniFile.h"
 
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -41,13 +40,7 @@ QRect ProgramWindow(const QProcess& program, QPoint place)
                          .split('\n')
                          .first();
     RunTool("xdotool", {"windowmove", "--sync", window, QString::number(place.x()), QString::number(place.y())});
-    QString text = QString::fromUtf8(RunTool("xdotool", {"getwindowgeometry", window}));
-    auto match = QRegularExpression(R"(Position: (-?\d+),(-?\d+).*Geometry: (\d+)x(\d+))",
-                                    QRegularExpression::DotMatchesEverythingOption)
-                     .match(text);
-    if (!match.hasMatch())
-        return {};
-    return {match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(), match.captured(4).toInt()};
+    return WindowGeometry(window);
 }
 
 void Click(QPoint at)

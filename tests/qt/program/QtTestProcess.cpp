@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -58,4 +59,15 @@ QStringList DragGesture(QPoint from, QPoint to)
               << "0.15";
     }
     return steps << "sleep" << "0.3" << "mouseup" << "1";
+}
+
+QRect WindowGeometry(const QString& window)
+{
+    QString text = QString::fromUtf8(RunTool("xdotool", {"getwindowgeometry", window}));
+    auto match = QRegularExpression(R"(Position: (-?\d+),(-?\d+).*Geometry: (\d+)x(\d+))",
+                                    QRegularExpression::DotMatchesEverythingOption)
+                     .match(text);
+    if (!match.hasMatch())
+        return {};
+    return {match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(), match.captured(4).toInt()};
 }

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QPoint>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QStringList>
 
 // Starts the tests' data source (QtTestSource.cpp) and waits for its
@@ -31,3 +32,6 @@ QByteArray ReadFile(const QString& name);
 // source, press, then in steps onto the target, as XDND needs time between
 // the steps to answer each position.
 QStringList DragGesture(QPoint from, QPoint to);
+
+// An X window's place and size, as xdotool tells them; empty when it cannot.
+QRect WindowGeometry(const QString& window);
