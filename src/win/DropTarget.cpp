@@ -6,13 +6,13 @@
 
 HRESULT TMDropTarget::DragEnter(IDataObject*, DWORD, POINTL, DWORD* pdwEffect)
 {
-    *pdwEffect = DROPEFFECT_COPY;
+    *pdwEffect = FLoader.OwnDrag() ? DROPEFFECT_NONE : DROPEFFECT_COPY;
     return S_OK;
 }
 
 HRESULT TMDropTarget::DragOver(DWORD, POINTL, DWORD* pdwEffect)
 {
-    *pdwEffect = DROPEFFECT_COPY;
+    *pdwEffect = FLoader.OwnDrag() ? DROPEFFECT_NONE : DROPEFFECT_COPY;
     return S_OK;
 }
 
@@ -20,6 +20,10 @@ HRESULT TMDropTarget::DragLeave() { return S_OK; }
 
 HRESULT TMDropTarget::Drop(IDataObject* dataObj, DWORD, POINTL, DWORD* pdwEffect)
 {
+    if (FLoader.OwnDrag()) {
+        *pdwEffect = DROPEFFECT_NONE;
+        return S_OK;
+    }
     // An error must not travel into OLE: it is shown here, and the source
     // is still told that its data was copied.
     try {

@@ -1,5 +1,6 @@
-// The OLE drop target of the main window: answers every drag with the copy
-// effect and hands a drop's data object to the window's inspection.
+// The OLE drop target of the main window: answers every drag but its own
+// with the copy effect and hands a drop's data object to the window's
+// inspection.
 #pragma once
 
 #include "ole/InterfacedObject.h"
@@ -11,6 +12,9 @@ public:
     // A drop wins over a paste still being read: called before the drop's
     // data is loaded.
     virtual void CancelPaste() {}
+    // A drag the window started itself: dropping it back would only list
+    // the same entries again, so it is refused.
+    virtual bool OwnDrag() const { return false; }
 
 protected:
     ~IDataObjectLoader() = default;

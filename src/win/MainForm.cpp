@@ -8,6 +8,7 @@
 #include "win/ActionShortcuts.h"
 #include "win/BcHexViewerWin.h"
 #include "win/ClipboardOffer.h"
+#include "win/EntryDrag.h"
 #include "win/ClipboardOwner.h"
 #include "win/HelpViewer.h"
 #include "win/SaveDialogs.h"
@@ -272,6 +273,9 @@ LRESULT TMainForm::HandleNotify(NMHDR& header)
         return 0;
     if (CFormats && header.hwndFrom == CFormats->Handle() && header.code == NM_DBLCLK)
         CFormatsDblClick();
+    // The list tells once a pressed row has moved past the system's drag distance.
+    if (CFormats && header.hwndFrom == CFormats->Handle() && header.code == LVN_BEGINDRAG)
+        CFormatsStartDrag();
     return 0;
 }
 
@@ -344,6 +348,22 @@ void TMainForm::CFormatsDblClick()
     TDropFormatInfo* data = nullptr;
     bool selected = CFormats->Selected(data);
     FCore->DisplaySelected(selected, data, kDisplayRowAssertLine);
+}
+
+void TMainForm::CFormatsStartDrag()
+{
+    std::vector<TDropFormatInfo*> selected;
+    if (TDropFormatInfo* data = nullptr; CFormats->Selected(data) && data)
+        selected.push_back(data);
+    std::vector<TSavedEntry> entries = FCore->DragEntries(selected);
+    FDragging = true;
+    try {
+        DragEntries(entries);
+    } catch (...) {
+        FDragging = false;
+        throw;
+    }
+    FDragging = false;
 }
 
 void TMainForm::cmdDisplayExecute()

@@ -44,6 +44,7 @@ public:
     void clear() { FCore->clear(); }
     void LoadDataObject(IDataObject* dataObj) override { FCore->Drop(dataObj); }
     void CancelPaste() override;
+    bool OwnDrag() const override { return FDragging; }
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -61,6 +62,7 @@ private:
     void FormCreate();
     void FormDestroy();
     void CFormatsDblClick();
+    void CFormatsStartDrag();
     void CInfoKeyPress(wchar_t key);
     void cmdDisplayExecute();
     void cmdPasteExecute();
@@ -107,6 +109,7 @@ private:
     std::unique_ptr<TMainFormPlacement> CPosition;
     TCustomIniFile& FSettings;
     bool FFollowing = false;
+    bool FDragging = false;
     // Tasks for the window's thread; shared with the worker threads, which
     // may outlive the window.
     struct TPostedTasks;

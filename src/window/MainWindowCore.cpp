@@ -4,6 +4,7 @@
 #include "inspect/EntryFailure.h"
 #include "inspect/GlobalDataObject.h"
 #include "ole/ComRef.h"
+#include "window/DragEntries.h"
 
 #include <chrono>
 
@@ -77,6 +78,11 @@ void TMainWindowCore::SaveDisplayed(ISaveDialogs& dialogs, IBcFileIo& io) const
 void TMainWindowCore::SaveAll(ISaveDialogs& dialogs, IBcFileIo& io) const
 {
     SaveAllEntriesTo(FInspection.DropFormats(), dialogs, io);
+}
+
+std::vector<TSavedEntry> TMainWindowCore::DragEntries(const std::vector<TDropFormatInfo*>& selected) const
+{
+    return ChooseDragEntries(FInspection.DropFormats(), selected, FDisplayed.get());
 }
 
 void TMainWindowCore::DisplaySelected(bool rowSelected, TDropFormatInfo* rowData, int assertionLine)

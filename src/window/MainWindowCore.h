@@ -4,6 +4,7 @@
 #pragma once
 
 #include "export/SaveCommands.h"
+#include "export/SavedIndex.h"
 #include "history/History.h"
 #include "inspect/FormatInspection.h"
 
@@ -77,6 +78,10 @@ public:
     // every listed entry. Both ask the dialogs where and write through io.
     void SaveDisplayed(ISaveDialogs& dialogs, IBcFileIo& io) const;
     void SaveAll(ISaveDialogs& dialogs, IBcFileIo& io) const;
+
+    // What a drag out of the list offers (see ChooseDragEntries): selected
+    // holds the selected rows' descriptors.
+    std::vector<TSavedEntry> DragEntries(const std::vector<TDropFormatInfo*>& selected) const;
 
     const TFormatInspection& Inspection() const { return FInspection; }
 

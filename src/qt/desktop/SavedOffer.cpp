@@ -29,7 +29,8 @@ void TQtSavedOffer::Stop()
 // on without the window waiting for any requestor.
 void TQtSavedOffer::Offer(std::vector<TSavedEntry> entries)
 {
-    std::shared_ptr<ISavedEntriesOwner> owner = TakeSelectionFor(TSelection::Clipboard, entries);
+    std::shared_ptr<ISavedEntriesOwner> owner =
+        FXSelection.empty() ? TakeSelectionFor(TSelection::Clipboard, entries) : TakeXSelectionFor(FXSelection, entries);
     Stop();
     if (!owner) {
         OfferThroughQt(entries);

@@ -3,18 +3,22 @@
 // data-control), until another program takes the clipboard, a newer offer
 // replaces this one, or the window goes. On Wayland without data-control the
 // entries go through Qt's clipboard, which the compositor takes from a
-// focused window only.
+// focused window only. A drag out of the list serves its entries on X11 the
+// same way, as the owner of XdndSelection.
 #pragma once
 
 #include "export/SaveCommands.h"
 #include "export/SavedIndex.h"
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 class TQtSavedOffer final : public ISavedOffer {
 public:
-    TQtSavedOffer() = default;
+    // xSelection: the X selection the entries are served as (a drag's);
+    // empty for the clipboard, on X11 or Wayland.
+    explicit TQtSavedOffer(std::string xSelection = {}) : FXSelection(std::move(xSelection)) {}
     ~TQtSavedOffer();
     TQtSavedOffer(const TQtSavedOffer&) = delete;
     TQtSavedOffer& operator=(const TQtSavedOffer&) = delete;
@@ -25,6 +29,7 @@ private:
     void Stop();
     void OfferThroughQt(const std::vector<TSavedEntry>& entries);
 
+    std::string FXSelection;
     std::atomic<bool> FStop{false};
     std::thread FServer;
     bool FThroughQt = false; // Qt's clipboard holds our entries

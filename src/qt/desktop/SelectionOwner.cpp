@@ -26,6 +26,11 @@ private:
 
 } // namespace
 
+std::unique_ptr<ISavedEntriesOwner> TakeXSelectionFor(const std::string& selection, std::vector<TSavedEntry>& entries)
+{
+    return std::make_unique<TSavedEntriesOwner<TXcbSelectionOwner>>(nullptr, selection, std::move(entries));
+}
+
 std::unique_ptr<ISavedEntriesOwner> TakeSelectionFor(TSelection which, std::vector<TSavedEntry>& entries)
 {
     QString platform = QGuiApplication::platformName();

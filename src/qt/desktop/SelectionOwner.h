@@ -27,6 +27,10 @@ public:
 // entry's name cannot be offered on this desktop, before anything is taken.
 std::unique_ptr<ISavedEntriesOwner> TakeSelectionFor(TSelection which, std::vector<TSavedEntry>& entries);
 
+// Takes the X selection of that name for entries, on X11 only; throws
+// std::runtime_error with the reason when it cannot.
+std::unique_ptr<ISavedEntriesOwner> TakeXSelectionFor(const std::string& selection, std::vector<TSavedEntry>& entries);
+
 // Why TakeSelectionFor found no owner.
 inline constexpr const char* kNoDataControl =
     "the compositor offers no data-control protocol (zwlr_data_control_manager_v1 or ext_data_control_manager_v1), "

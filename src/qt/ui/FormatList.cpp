@@ -3,6 +3,7 @@
 #include "window/WindowTexts.h"
 #include "window/MainWindowDesign.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 
@@ -38,6 +39,9 @@ TFormatList::TFormatList(QWidget* parent) : QTreeWidget(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSortingEnabled(false);
+    // The item view tells when a pressed row has moved far enough to drag;
+    // what is dragged is the window's to decide, and nothing drops here.
+    setDragDropMode(QAbstractItemView::DragOnly);
     header()->setSectionsClickable(false);
     header()->setSectionsMovable(false);
     header()->setStretchLastSection(false);
@@ -78,6 +82,23 @@ TDropFormatInfo* TFormatList::SelectedData() const
     if (selected.isEmpty())
         return nullptr;
     return reinterpret_cast<TDropFormatInfo*>(selected.first()->data(0, Qt::UserRole).value<quintptr>());
+}
+
+std::vector<TDropFormatInfo*> TFormatList::SelectedEntries() const
+{
+    std::vector<TDropFormatInfo*> entries;
+    for (int row = 0; row < topLevelItemCount(); ++row)
+        if (QTreeWidgetItem* item = topLevelItem(row); item->isSelected())
+            entries.push_back(reinterpret_cast<TDropFormatInfo*>(item->data(0, Qt::UserRole).value<quintptr>()));
+    return entries;
+}
+
+// The item view starts a drag with any button; only the left one drags
+// here, so the middle button stays a paste.
+void TFormatList::startDrag(Qt::DropActions)
+{
+    if (QGuiApplication::mouseButtons().testFlag(Qt::LeftButton))
+        emit DragStarted();
 }
 
 void TFormatList::keyPressEvent(QKeyEvent* event)

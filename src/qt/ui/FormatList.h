@@ -5,6 +5,8 @@
 
 #include <QTreeWidget>
 
+#include <vector>
+
 class TFormatList : public QTreeWidget, public IFormatRows {
     Q_OBJECT
 
@@ -17,6 +19,8 @@ public:
     bool HasSelectedRow() const;
     // The selected row's descriptor; null when no row is selected.
     TDropFormatInfo* SelectedData() const;
+    // Every selected row's descriptor, in list order.
+    std::vector<TDropFormatInfo*> SelectedEntries() const;
 
 signals:
     // A double-click anywhere in the list, on a row or not.
@@ -25,9 +29,13 @@ signals:
     void PasteCharacterTyped();
     // The middle button, X11's paste of the primary selection.
     void MiddleClicked();
+    // A row pressed and moved past the desktop's drag distance: the window
+    // drags the entries out.
+    void DragStarted();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
 };

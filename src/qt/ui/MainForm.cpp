@@ -175,6 +175,7 @@ void TMainForm::CreateToolbar()
 void TMainForm::CreateClientArea()
 {
     connect(CFormats, &TFormatList::DoubleClicked, this, Guarded(&TMainForm::CFormatsDblClick));
+    connect(CFormats, &TFormatList::DragStarted, this, Guarded(&TMainForm::CFormatsStartDrag));
     connect(CFormats, &TFormatList::PasteCharacterTyped, this, Guarded(&TMainForm::CInfoKeyPress));
     connect(CFormats, &TFormatList::MiddleClicked, this, [this] {
         RunGuarded(this, [this] { Execute(::cmdPasteSelection); });
@@ -281,6 +282,10 @@ void TMainForm::CFormatsDblClick()
     FCore.DisplaySelected(CFormats->HasSelectedRow(), CFormats->SelectedData(), kDisplayRowAssertLine);
 }
 
+void TMainForm::CFormatsStartDrag() { FEntryDrag.Run(*CFormats, FCore.DragEntries(CFormats->SelectedEntries())); }
+
+bool TMainForm::OwnDrag(const QDropEvent& event) const { return event.source() == CFormats; }
+
 void TMainForm::cmdDisplayExecute()
 {
     FCore.DisplaySelected(CFormats->HasSelectedRow(), CFormats->SelectedData(), kDisplayActionAssertLine);
@@ -345,18 +350,30 @@ void TMainForm::cmdExitExecute()
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event)
 {
+    if (OwnDrag(*event)) {
+        event->ignore();
+        return;
+    }
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }
 
 void TMainForm::dragMoveEvent(QDragMoveEvent* event)
 {
+    if (OwnDrag(*event)) {
+        event->ignore();
+        return;
+    }
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }
 
 void TMainForm::dropEvent(QDropEvent* event)
 {
+    if (OwnDrag(*event)) {
+        event->ignore();
+        return;
+    }
     // A drop wins over an older paste, whose result would replace its rows.
     FPaste->Cancel();
     try {

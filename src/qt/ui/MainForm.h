@@ -4,6 +4,7 @@
 #pragma once
 
 #include "qt/desktop/DesktopData.h"
+#include "qt/desktop/EntryDrag.h"
 #include "qt/ui/FormatList.h"
 #include "qt/desktop/SavedOffer.h"
 #include "history/SnapshotCompare.h"
@@ -74,6 +75,10 @@ private:
     void FormCreate();
 
     void CFormatsDblClick();
+    void CFormatsStartDrag();
+    // A drag of our own list's entries: dropping it here would only list
+    // them again, so the window refuses it.
+    bool OwnDrag(const QDropEvent& event) const;
     void cmdDisplayExecute();
     void cmdPasteExecute();
     void cmdAboutExecute();
@@ -107,4 +112,5 @@ private:
     std::string FHelpFolder; // the help action waits for it
     std::map<TMainAction, QAction*> FActions;
     TQtSavedOffer FSavedOffer;
+    TEntryDrag FEntryDrag;
 };

@@ -66,9 +66,9 @@ public:
         FChunk = std::min<std::size_t>(kMaxChunk, maxBytes > 1024 ? maxBytes - 1024 : 4) & ~std::size_t{3};
     }
 
-    bool Take(TSelection which, std::string& error)
+    bool Take(const std::string& selection, std::string& error)
     {
-        if (!InternAtoms(which)) {
+        if (!InternAtoms(selection)) {
             error = "the X server does not answer";
             return false;
         }
@@ -113,9 +113,9 @@ public:
     }
 
 private:
-    bool InternAtoms(TSelection which)
+    bool InternAtoms(const std::string& selection)
     {
-        std::vector<std::string> names = {"CLIPBOARD", "TARGETS", "TIMESTAMP", "MULTIPLE", "INCR", "ATOM_PAIR"};
+        std::vector<std::string> names = {selection, "TARGETS", "TIMESTAMP", "MULTIPLE", "INCR", "ATOM_PAIR"};
         for (const auto& entry : FEntries) {
             names.push_back(entry.Name);
             names.push_back(entry.Wire ? entry.Wire->Type : entry.Name);
@@ -123,7 +123,7 @@ private:
         std::vector<xcb_atom_t> atoms = Intern(names);
         if (xcb_connection_has_error(FConnection))
             return false;
-        FSelection = which == TSelection::Primary ? xcb_atom_t{XCB_ATOM_PRIMARY} : atoms[0];
+        FSelection = atoms[0];
         FTargets = atoms[1];
         FTimestamp = atoms[2];
         FMultiple = atoms[3];
@@ -411,6 +411,12 @@ struct TXcbSelectionOwner::TImpl {
 };
 
 TXcbSelectionOwner::TXcbSelectionOwner(const char* display, TSelection which, std::vector<TSavedEntry> entries)
+    : TXcbSelectionOwner(display, which == TSelection::Primary ? "PRIMARY" : "CLIPBOARD", std::move(entries))
+{
+}
+
+TXcbSelectionOwner::TXcbSelectionOwner(const char* display, const std::string& selection,
+                                       std::vector<TSavedEntry> entries)
     : FImpl(std::make_unique<TImpl>())
 {
     int screenNumber = 0;
@@ -424,7 +430,7 @@ TXcbSelectionOwner::TXcbSelectionOwner(const char* display, TSelection which, st
         throw std::runtime_error("the X display has no such screen");
     FImpl->owner = std::make_unique<TOwner>(FImpl->connection.get(), screens.data, std::move(entries));
     std::string error;
-    if (!FImpl->owner->Take(which, error))
+    if (!FImpl->owner->Take(selection, error))
         throw std::runtime_error(error);
 }
 

@@ -1,5 +1,5 @@
-// Offers saved entries as the owner of an X11 selection (CLIPBOARD or
-// PRIMARY), on an X connection of its own: every entry under its own target
+// Offers saved entries as the owner of an X11 selection (CLIPBOARD,
+// PRIMARY, or XdndSelection for a drag of ours), on an X connection of its own: every entry under its own target
 // with the type and unit size it was saved with, INCR for the large ones.
 // Each requestor's transfer goes at that requestor's pace and is given up
 // when it stalls, so no requestor holds up another.
@@ -18,6 +18,8 @@ public:
     // Takes the selection for entries; throws std::runtime_error with the
     // reason when it cannot. display: null for $DISPLAY.
     TXcbSelectionOwner(const char* display, TSelection which, std::vector<TSavedEntry> entries);
+    // The same for the selection of that name.
+    TXcbSelectionOwner(const char* display, const std::string& selection, std::vector<TSavedEntry> entries);
     ~TXcbSelectionOwner();
     TXcbSelectionOwner(const TXcbSelectionOwner&) = delete;
     TXcbSelectionOwner& operator=(const TXcbSelectionOwner&) = delete;

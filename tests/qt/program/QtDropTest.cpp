@@ -16,21 +16,6 @@ namespace {
 
 using TTypes = QList<QPair<QString, QByteArray>>;
 
-// Onto the source, press, then in steps onto the target: XDND needs time
-// between the steps to answer each position.
-QStringList DragGesture(QPoint from, QPoint to)
-{
-    QStringList steps{"mousemove", "--sync", QString::number(from.x()), QString::number(from.y()),
-                      "mousedown", "1", "sleep", "0.2"};
-    constexpr int kSteps = 10;
-    for (int i = 1; i <= kSteps; ++i) {
-        QPoint at = from + (to - from) * i / kSteps;
-        steps << "mousemove" << "--sync" << QString::number(at.x()) << QString::number(at.y()) << "sleep"
-              << "0.15";
-    }
-    return steps << "sleep" << "0.3" << "mouseup" << "1";
-}
-
 class QtDrop : public ::testing::TestWithParam<TTypes> {
 protected:
     void SetUp() override

@@ -1,5 +1,6 @@
 // The real program keeps its window's place across runs in
 // $XDG_CONFIG_HOME/Brindlecove/Qarvel/settings.ini.
+#include "QtTestProcess.h"
 #include "QtTestSupport.h"
 
 #include <QDir>
@@ -7,7 +8,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -74,18 +74,6 @@ protected:
         return window;
     }
 
-    static QRect Geometry(const QString& window)
-    {
-        QString text = QString::fromUtf8(RunTool("xdotool", {"getwindowgeometry", window}));
-        auto match = QRegularExpression(R"(Position: (-?\d+),(-?\d+).*Geometry: (\d+)x(\d+))",
-                                        QRegularExpression::DotMatchesEverythingOption)
-                         .match(text);
-        if (!match.hasMatch())
-            return {};
-        return {match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
-                match.captured(4).toInt()};
-    }
-
     // What the program asks of the window manager: with none running (as on
     // Xvfb) the state is only asked for, not carried out.
     static bool Maximized(const QString& window)
@@ -97,7 +85,7 @@ protected:
     // Closes the program as a user does, by its Exit button.
     void Exit(const QString& window)
     {
-        QRect at = Geometry(window);
+        QRect at = WindowGeometry(window);
         QPoint click = at.topLeft() + kExitButton;
         // Without --sync: the pointer may be there already from the last run.
         RunTool("xdotool", {"mousemove", QString::number(click.x()), QString::number(click.y()), "sleep", "0.1",
@@ -113,15 +101,15 @@ TEST_F(QtPlacement, AMovedAndResizedWindowReopensThere)
 {
     WriteSettings({200, 150, 500, 400, 0});
     QString window = Start();
-    EXPECT_EQ(Geometry(window), QRect(200, 150, 500, 400));
+    EXPECT_EQ(WindowGeometry(window), QRect(200, 150, 500, 400));
 
     RunTool("xdotool", {"windowmove", "--sync", window, "310", "220", "windowsize", "--sync", window, "530", "440"});
-    ASSERT_TRUE(WaitUntil([&] { return Geometry(window) == QRect(310, 220, 530, 440); }));
+    ASSERT_TRUE(WaitUntil([&] { return WindowGeometry(window) == QRect(310, 220, 530, 440); }));
     Exit(window);
     EXPECT_EQ(ReadSettings(), (TPlacement{310, 220, 530, 440, 0}));
 
     window = Start();
-    EXPECT_EQ(Geometry(window), QRect(310, 220, 530, 440));
+    EXPECT_EQ(WindowGeometry(window), QRect(310, 220, 530, 440));
     Exit(window);
 }
 

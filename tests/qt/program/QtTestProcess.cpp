@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -53,4 +54,28 @@ std::map<QString, QByteArray> FolderContents(const QString& folder)
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
         contents[name] = ReadFile(QDir(folder).filePath(name));
     return contents;
+}
+
+QStringList DragGesture(QPoint from, QPoint to)
+{
+    QStringList steps{"mousemove", "--sync", QString::number(from.x()), QString::number(from.y()),
+                      "mousedown", "1", "sleep", "0.2"};
+    constexpr int kSteps = 10;
+    for (int i = 1; i <= kSteps; ++i) {
+        QPoint at = from + (to - from) * i / kSteps;
+        steps << "mousemove" << "--sync" << QString::number(at.x()) << QString::number(at.y()) << "sleep"
+              << "0.15";
+    }
+    return steps << "sleep" << "0.3" << "mouseup" << "1";
+}
+
+QRect WindowGeometry(const QString& window)
+{
+    QString text = QString::fromUtf8(RunTool("xdotool", {"getwindowgeometry", window}));
+    auto match = QRegularExpression(R"(Position: (-?\d+),(-?\d+).*Geometry: (\d+)x(\d+))",
+                                    QRegularExpression::DotMatchesEverythingOption)
+                     .match(text);
+    if (!match.hasMatch())
+        return {};
+    return {match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(), match.captured(4).toInt()};
 }

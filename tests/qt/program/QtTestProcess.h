@@ -3,7 +3,9 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QPoint>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QStringList>
 
 #include <map>
@@ -30,3 +32,11 @@ QByteArray ReadFile(const QString& name);
 
 // The folder's files and their bytes, index.json included.
 std::map<QString, QByteArray> FolderContents(const QString& folder);
+
+// xdotool's steps for a drag from one screen point to another: onto the
+// source, press, then in steps onto the target, as XDND needs time between
+// the steps to answer each position.
+QStringList DragGesture(QPoint from, QPoint to);
+
+// An X window's place and size, as xdotool tells them; empty when it cannot.
+QRect WindowGeometry(const QString& window);

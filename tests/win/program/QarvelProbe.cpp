@@ -9,6 +9,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +18,23 @@
 
 namespace {
 
-HWND MainWindow() { return FindWindowW(L"TMainForm", nullptr); }
+// The window QARVEL_PROBE_WINDOW names (a handle as "windows" prints it),
+// where two programs run; else the only one.
+HWND MainWindow()
+{
+    if (const char* chosen = std::getenv("QARVEL_PROBE_WINDOW"); chosen && *chosen)
+        return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::strtoull(chosen, nullptr, 10)));
+    return FindWindowW(L"TMainForm", nullptr);
+}
+
+// Every Qarvel window's handle, one a line.
+int Windows()
+{
+    for (HWND window = FindWindowW(L"TMainForm", nullptr); window;
+         window = FindWindowExW(nullptr, window, L"TMainForm", nullptr))
+        std::printf("%llu\n", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(window)));
+    return 0;
+}
 
 HWND Child(HWND parent, const wchar_t* className) { return FindWindowExW(parent, nullptr, className, nullptr); }
 HWND FormatList() { return Child(MainWindow(), WC_LISTVIEWW); }
@@ -459,7 +476,8 @@ int Usage()
               "       QarvelProbe select|rowpoint N | buttonpoint COMMAND | controlpoint list|hex | bounds list|hex|label|toolbar\n"
               "       QarvelProbe command paste|display|about|help|exit|follow|history | dialog|closedialog TITLE | holdclipboard SECONDS\n"
               "       QarvelProbe tooltip | tooltipshown | clipboardnumber | following | postping | progress | row N | ownclipboard TEXT SECONDS\n"
-              "       QarvelProbe choosefile|choosefolder TITLE PATH | historyrows | historyshow N");
+              "       QarvelProbe choosefile|choosefolder TITLE PATH | historyrows | historyshow N | windows | move X Y\n"
+              "QARVEL_PROBE_WINDOW=HANDLE (from windows) picks one of several Qarvel windows");
     return 2;
 }
 
@@ -474,6 +492,8 @@ int Run(int argc, wchar_t** argv)
         return HoldClipboard(static_cast<int>(std::wcstol(argv[2], nullptr, 10)));
     if (command == L"ownclipboard" && argc > 3)
         return OwnClipboard(argv[2], static_cast<int>(std::wcstol(argv[3], nullptr, 10)));
+    if (command == L"windows")
+        return Windows();
     if (!MainWindow()) {
         std::puts("no Qarvel window");
         return 1;
@@ -546,6 +566,11 @@ int Run(int argc, wchar_t** argv)
     }
     if (command == L"row")
         return Row(std::wcstol(argv[2], nullptr, 10));
+    if (command == L"move" && argc > 3)
+        return SetWindowPos(MainWindow(), nullptr, std::wcstol(argv[2], nullptr, 10), std::wcstol(argv[3], nullptr, 10),
+                            0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)
+                   ? 0
+                   : 1;
     if (command == L"rowpoint")
         return RowPoint(std::wcstol(argv[2], nullptr, 10));
     if (command == L"buttonpoint")

@@ -1,0 +1,30 @@
+#include "win/EntryDrag.h"
+
+#include "inspect/DropFormatInfo.h"
+#include "inspect/GlobalDataObject.h"
+#include "ole/GlobalMemory.h"
+#include "win/DropSource.h"
+
+TComRef<IDataObject> EntryDataObject(const std::vector<TSavedEntry>& entries)
+{
+    TGlobalDataObject* object = TGlobalDataObject::Create();
+    TComRef<IDataObject> result(object);
+    for (const TSavedEntry& entry : entries) {
+        UINT format = ClipboardFormatOf(entry.Name);
+        if (format == 0)
+            continue;
+        object->Add(FORMATETC{static_cast<CLIPFORMAT>(format), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL},
+                    GlobalFromBytes(entry.Bytes.data(), entry.Bytes.size()));
+    }
+    return result;
+}
+
+void DragEntries(const std::vector<TSavedEntry>& entries)
+{
+    if (entries.empty())
+        return;
+    TComRef<IDataObject> data = EntryDataObject(entries);
+    TDropSource source;
+    DWORD effect = DROPEFFECT_NONE;
+    DoDragDrop(data.Get(), &source, DROPEFFECT_COPY, &effect);
+}
