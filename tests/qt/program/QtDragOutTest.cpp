@@ -4,6 +4,7 @@
 // exactly as the clipboard owner gave them, where Qt's own drag would have
 // renamed, added or converted types.
 #include "qt/ui/MainForm.h"
+#include "MainFormInside.h"
 #include "QtTestProcess.h"
 #include "QtTestSupport.h"
 #include "X11TestOwner.h"
@@ -124,7 +125,7 @@ TEST_P(QtDragOut, TheDroppedRowIsTheDraggedOneWithItsBytes)
         WaitUntil([&] { return form.CFormats->topLevelItemCount() > 0; }, std::chrono::seconds(5));
     }
 
-    const auto& entries = form.Core().Inspection().DropFormats();
+    const auto& entries = Inside(form).Core().Inspection().DropFormats();
     std::vector<std::string> names;
     for (const auto& entry : entries)
         names.push_back(entry->FormatName());
