@@ -3,6 +3,7 @@
 # there under its name with exactly its bytes, through real OLE between two
 # processes; the window the drag started in refuses it.
 . "$(dirname "$0")/program-lib.sh"
+use_hooked_program
 
 # Picks the window the probe looks at.
 on_window() {
