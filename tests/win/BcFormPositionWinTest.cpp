@@ -1,9 +1,9 @@
 // A real window under Wine keeps its placement through a settings file:
 // restored while hidden, shown in the stored state, saved back when the form
 // destroys it, and restored alike on the next opening.
-#include "win/Application.h"
-#include "win/BcFormPositionWin.h"
-#include "win/WindowObject.h"
+#include "win/ui/Application.h"
+#include "win/ui/BcFormPositionWin.h"
+#include "win/ui/WindowObject.h"
 
 #include "bc/BcIniFile.h"
 #include "../core/BcIniTestFiles.h"

@@ -1,6 +1,6 @@
 // The hex viewer's real window under Wine: styles and messages, a painted
 // known block, and one-row scrolls whose blitted pixels match a full repaint.
-#include "win/BcHexViewerWin.h"
+#include "win/ui/BcHexViewerWin.h"
 #include "WinTestWindow.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The application object's error path: an error inside a window message is
 // stopped there and reaches the error handler, and the message still gets
 // an answer.
-#include "win/Application.h"
+#include "win/ui/Application.h"
 
 #include <gtest/gtest.h>
 

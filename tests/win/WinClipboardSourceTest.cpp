@@ -4,9 +4,9 @@
 #include "TestDataSource.h"
 #include "inspect/EntryFailure.h"
 #include "inspect/FormatInspection.h"
-#include "win/ClipboardOwner.h"
-#include "win/WinClipboardSource.h"
-#include "win/WinHandles.h"
+#include "win/clipboard/ClipboardOwner.h"
+#include "win/clipboard/WinClipboardSource.h"
+#include "win/ui/WinHandles.h"
 
 #include <gtest/gtest.h>
 

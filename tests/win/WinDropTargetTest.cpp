@@ -4,8 +4,8 @@
 #include "WinTestWindow.h"
 #include "inspect/GlobalDataObject.h"
 #include "ole/ComRef.h"
-#include "win/Application.h"
-#include "win/DropTarget.h"
+#include "win/ui/Application.h"
+#include "win/clipboard/DropTarget.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The format list as a real list-view control: its columns, rows with their
 // descriptors, the selection, and columns fitted to their widest text.
 #include "WinTestWindow.h"
-#include "win/FormatListView.h"
+#include "win/ui/FormatListView.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>

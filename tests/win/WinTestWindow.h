@@ -3,8 +3,8 @@
 // window manager.
 #pragma once
 
-#include "win/WinHandles.h"
-#include "win/WindowObject.h"
+#include "win/ui/WinHandles.h"
+#include "win/ui/WindowObject.h"
 
 inline TWindowHandle CreateTestWindow(int width = 600, int height = 400)
 {

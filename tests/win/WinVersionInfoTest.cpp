@@ -2,7 +2,7 @@
 // is empty. (The program's own block is read back by the program tests.)
 #include "bc/BcSysUtils.h"
 #include "core/Utf.h"
-#include "win/VersionInfo.h"
+#include "win/ui/VersionInfo.h"
 
 #include <windows.h>
 

@@ -1,9 +1,9 @@
 // Program entry: OLE and the settings store around the main window's life.
 #include "bc/BcSettingsFile.h"
 #include "core/Utf.h"
-#include "win/Application.h"
-#include "win/MainForm.h"
-#include "win/WinHandles.h"
+#include "win/ui/Application.h"
+#include "win/ui/MainForm.h"
+#include "win/ui/WinHandles.h"
 #ifdef QARVEL_TEST_HOOKS
 #include "TestHooks.h"
 #endif

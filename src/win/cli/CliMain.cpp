@@ -1,7 +1,7 @@
 // qarvel-cli.exe: prints what the clipboard offers, as Qarvel.exe lists it.
 #include "bc/BcIniFileIo.h"
-#include "win/WinCliClipboard.h"
-#include "win/WinHandles.h"
+#include "win/clipboard/WinCliClipboard.h"
+#include "win/ui/WinHandles.h"
 #include "core/Utf.h"
 
 #include <fcntl.h>

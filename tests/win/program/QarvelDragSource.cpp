@@ -5,7 +5,7 @@
 #include "inspect/GlobalDataObject.h"
 #include "ole/GlobalMemory.h"
 #include "ole/ComRef.h"
-#include "win/DropSource.h"
+#include "win/clipboard/DropSource.h"
 
 #include <windows.h>
 #include <ole2.h>

@@ -3,7 +3,7 @@
 // hex view reads with the source's. The shipped program answers nothing.
 #include "ShownBytesQuery.h"
 
-#include "win/BcHexViewerWin.h"
+#include "win/ui/BcHexViewerWin.h"
 
 #include <commctrl.h>
 

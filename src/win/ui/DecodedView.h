@@ -4,8 +4,8 @@
 #pragma once
 
 #include "decode/DecodedViewCore.h"
-#include "win/WicPixelReader.h"
-#include "win/WinHandles.h"
+#include "win/ui/WicPixelReader.h"
+#include "win/ui/WinHandles.h"
 
 #include <windows.h>
 

@@ -4,16 +4,16 @@
 
 #include "window/MainWindowCore.h"
 #include "window/PasteSession.h"
-#include "win/Application.h"
-#include "win/ChildWindows.h"
-#include "win/DecodedView.h"
-#include "win/DropTarget.h"
-#include "win/FormatListView.h"
-#include "win/HistoryWindow.h"
-#include "win/MainFormPlacement.h"
-#include "win/MainToolbar.h"
-#include "win/TransferProgressWindow.h"
-#include "win/WinHandles.h"
+#include "win/ui/Application.h"
+#include "win/ui/ChildWindows.h"
+#include "win/ui/DecodedView.h"
+#include "win/clipboard/DropTarget.h"
+#include "win/ui/FormatListView.h"
+#include "win/ui/HistoryWindow.h"
+#include "win/ui/MainFormPlacement.h"
+#include "win/ui/MainToolbar.h"
+#include "win/ui/TransferProgressWindow.h"
+#include "win/ui/WinHandles.h"
 
 #include <functional>
 #include <memory>

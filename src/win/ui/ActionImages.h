@@ -2,6 +2,6 @@
 // (0 exit, 1 paste, 2 display, 3 help contents, 4 about).
 #pragma once
 
-#include "win/WinHandles.h"
+#include "win/ui/WinHandles.h"
 
 TImageListHandle CreateActionImages();

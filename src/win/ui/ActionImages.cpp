@@ -1,4 +1,4 @@
-#include "win/ActionImages.h"
+#include "win/ui/ActionImages.h"
 
 #include "window/ActionPictures.h"
 

@@ -1,4 +1,4 @@
-#include "win/VersionInfo.h"
+#include "win/ui/VersionInfo.h"
 
 #include "window/WindowTexts.h"
 #include "core/Utf.h"

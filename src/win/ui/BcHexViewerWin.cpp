@@ -1,8 +1,8 @@
-#include "win/BcHexViewerWin.h"
+#include "win/ui/BcHexViewerWin.h"
 
-#include "win/Application.h"
-#include "win/WinHandles.h"
-#include "win/WindowObject.h"
+#include "win/ui/Application.h"
+#include "win/ui/WinHandles.h"
+#include "win/ui/WindowObject.h"
 
 #include <cstdlib>
 #include <stdexcept>

@@ -1,9 +1,9 @@
-#include "win/EntryDrag.h"
+#include "win/clipboard/EntryDrag.h"
 
 #include "inspect/DropFormatInfo.h"
 #include "inspect/GlobalDataObject.h"
 #include "ole/GlobalMemory.h"
-#include "win/DropSource.h"
+#include "win/clipboard/DropSource.h"
 
 TComRef<IDataObject> EntryDataObject(const std::vector<TSavedEntry>& entries)
 {

@@ -1,6 +1,6 @@
 // The accelerator table of the main window's action shortcuts.
 #pragma once
 
-#include "win/WinHandles.h"
+#include "win/ui/WinHandles.h"
 
 TAcceleratorHandle CreateActionAccelerators();

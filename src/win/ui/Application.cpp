@@ -1,4 +1,4 @@
-#include "win/Application.h"
+#include "win/ui/Application.h"
 
 #include "core/Utf.h"
 

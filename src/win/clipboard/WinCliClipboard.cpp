@@ -1,8 +1,8 @@
-#include "WinCliClipboard.h"
+#include "win/clipboard/WinCliClipboard.h"
 
-#include "ClipboardOffer.h"
-#include "WinClipboardSource.h"
-#include "WindowObject.h"
+#include "win/clipboard/ClipboardOffer.h"
+#include "win/clipboard/WinClipboardSource.h"
+#include "win/ui/WindowObject.h"
 #include "core/OsError.h"
 
 #include <cstdio>

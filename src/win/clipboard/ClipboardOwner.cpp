@@ -1,4 +1,4 @@
-#include "win/ClipboardOwner.h"
+#include "win/clipboard/ClipboardOwner.h"
 
 #include "core/Utf.h"
 

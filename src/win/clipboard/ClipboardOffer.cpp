@@ -1,4 +1,4 @@
-#include "ClipboardOffer.h"
+#include "win/clipboard/ClipboardOffer.h"
 
 #include "core/OsError.h"
 #include "inspect/DropFormatInfo.h"

@@ -1,4 +1,4 @@
-#include "win/FormatListView.h"
+#include "win/ui/FormatListView.h"
 
 #include "core/Utf.h"
 

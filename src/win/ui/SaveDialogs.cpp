@@ -1,4 +1,4 @@
-#include "SaveDialogs.h"
+#include "win/ui/SaveDialogs.h"
 
 #include "core/Utf.h"
 

@@ -1,4 +1,4 @@
-#include "win/ActionShortcuts.h"
+#include "win/ui/ActionShortcuts.h"
 
 #include "window/MainActions.h"
 

@@ -1,8 +1,8 @@
-#include "win/DecodedView.h"
+#include "win/ui/DecodedView.h"
 
 #include "core/Utf.h"
-#include "win/Application.h"
-#include "win/WindowObject.h"
+#include "win/ui/Application.h"
+#include "win/ui/WindowObject.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "win/WicPixelReader.h"
+#include "win/ui/WicPixelReader.h"
 
 #include "ole/ComRef.h"
 

@@ -1,11 +1,11 @@
-#include "win/WinClipboardSource.h"
+#include "win/clipboard/WinClipboardSource.h"
 
 #include "inspect/DropFormatInfo.h"
 #include "inspect/EntryFailure.h"
 #include "inspect/GlobalDataObject.h"
 #include "ole/InterfacedObject.h"
-#include "win/ClipboardOwner.h"
-#include "win/WinHandles.h"
+#include "win/clipboard/ClipboardOwner.h"
+#include "win/ui/WinHandles.h"
 
 #include <condition_variable>
 #include <cstring>

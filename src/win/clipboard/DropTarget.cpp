@@ -1,7 +1,7 @@
-#include "win/DropTarget.h"
+#include "win/clipboard/DropTarget.h"
 
 #include "window/WindowTexts.h"
-#include "win/Application.h"
+#include "win/ui/Application.h"
 #include "core/Utf.h"
 
 HRESULT TMDropTarget::DragEnter(IDataObject*, DWORD, POINTL, DWORD* pdwEffect)

@@ -1,6 +1,6 @@
-#include "win/BcFormPositionWin.h"
+#include "win/ui/BcFormPositionWin.h"
 
-#include "win/Application.h"
+#include "win/ui/Application.h"
 
 #include <commctrl.h>
 

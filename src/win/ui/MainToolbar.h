@@ -2,7 +2,7 @@
 // actions' tooltips.
 #pragma once
 
-#include "win/WinHandles.h"
+#include "win/ui/WinHandles.h"
 
 #include <string>
 

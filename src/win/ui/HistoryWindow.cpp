@@ -1,10 +1,10 @@
-#include "win/HistoryWindow.h"
+#include "win/ui/HistoryWindow.h"
 
 #include "core/Utf.h"
 #include "history/HistoryTexts.h"
-#include "win/Application.h"
-#include "win/ChildWindows.h"
-#include "win/WindowObject.h"
+#include "win/ui/Application.h"
+#include "win/ui/ChildWindows.h"
+#include "win/ui/WindowObject.h"
 
 #include <commctrl.h>
 

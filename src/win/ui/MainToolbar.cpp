@@ -1,6 +1,6 @@
-#include "win/MainToolbar.h"
+#include "win/ui/MainToolbar.h"
 
-#include "win/ActionImages.h"
+#include "win/ui/ActionImages.h"
 #include "core/Utf.h"
 #include "window/MainActions.h"
 #include "window/MainWindowDesign.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "inspect/FormatInspection.h"
-#include "win/WinHandles.h"
+#include "win/ui/WinHandles.h"
 #include "window/MainWindowDesign.h"
 
 #include <string>

@@ -1,7 +1,7 @@
-#include "win/ChildWindows.h"
+#include "win/ui/ChildWindows.h"
 
-#include "win/Application.h"
-#include "win/WindowObject.h"
+#include "win/ui/Application.h"
+#include "win/ui/WindowObject.h"
 
 #include <windowsx.h>
 

@@ -1,4 +1,4 @@
-#include "win/WindowObject.h"
+#include "win/ui/WindowObject.h"
 
 #include "core/OsError.h"
 #include "core/Utf.h"

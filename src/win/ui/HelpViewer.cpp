@@ -1,4 +1,4 @@
-#include "win/HelpViewer.h"
+#include "win/ui/HelpViewer.h"
 
 #include "core/Utf.h"
 

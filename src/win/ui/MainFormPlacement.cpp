@@ -1,6 +1,6 @@
-#include "win/MainFormPlacement.h"
+#include "win/ui/MainFormPlacement.h"
 
-#include "win/BcFormPositionWin.h"
+#include "win/ui/BcFormPositionWin.h"
 
 TMainFormPlacement::TMainFormPlacement(HWND form, TCustomIniFile& settings)
     : CPosition(std::make_unique<TBcFormPositionWin>(form))

@@ -1,9 +1,9 @@
-#include "win/TransferProgressWindow.h"
+#include "win/ui/TransferProgressWindow.h"
 
 #include "core/Utf.h"
-#include "win/Application.h"
-#include "win/ChildWindows.h"
-#include "win/WindowObject.h"
+#include "win/ui/Application.h"
+#include "win/ui/ChildWindows.h"
+#include "win/ui/WindowObject.h"
 
 namespace {
 
