@@ -30,10 +30,13 @@ unsigned ClientPid(xcb_connection_t* connection, xcb_window_t window)
         Adopt(xcb_res_query_client_ids_reply(connection, xcb_res_query_client_ids(connection, 1, &pidOfWindow), nullptr));
     if (!ids)
         return 0;
-    for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem; xcb_res_client_id_value_next(&it))
-        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
+    for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem; xcb_res_client_id_value_next(&it)) {
+        // Each answer names the client and what it tells of it (the mask).
+        [[maybe_unused]] const auto& [client, length] = *it.data;
+        if ((client.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
             xcb_res_client_id_value_value_length(it.data) == 1)
             return *xcb_res_client_id_value_value(it.data);
+    }
     return 0;
 }
 
