@@ -82,17 +82,13 @@ void TSwayPointer::Release(const QString& button) const { Cursor({"release", but
 
 namespace {
 
-QRect WindowRectIn(const QJsonObject& node, const QString& title)
+QJsonObject NodeIn(const QJsonObject& node, const std::function<bool(const QJsonObject&)>& wanted)
 {
-    if (node["name"].toString() == title && node.contains("window_rect")) {
-        const QJsonObject outer = node["rect"].toObject();
-        const QJsonObject inner = node["window_rect"].toObject();
-        return QRect(outer["x"].toInt() + inner["x"].toInt(), outer["y"].toInt() + inner["y"].toInt(),
-                     inner["width"].toInt(), inner["height"].toInt());
-    }
+    if (wanted(node))
+        return node;
     for (const char* children : {"nodes", "floating_nodes"})
         for (const QJsonValue& child : node[children].toArray()) {
-            QRect found = WindowRectIn(child.toObject(), title);
+            QJsonObject found = NodeIn(child.toObject(), wanted);
             if (!found.isEmpty())
                 return found;
         }
@@ -101,7 +97,19 @@ QRect WindowRectIn(const QJsonObject& node, const QString& title)
 
 } // namespace
 
+QJsonObject SwayNode(const std::function<bool(const QJsonObject&)>& wanted)
+{
+    return NodeIn(QJsonDocument::fromJson(RunTool("swaymsg", {"-t", "get_tree", "-r"})).object(), wanted);
+}
+
 QRect SwayWindowRect(const QString& title)
 {
-    return WindowRectIn(QJsonDocument::fromJson(RunTool("swaymsg", {"-t", "get_tree", "-r"})).object(), title);
+    QJsonObject node =
+        SwayNode([&](const QJsonObject& n) { return n["name"].toString() == title && n.contains("window_rect"); });
+    if (node.isEmpty())
+        return {};
+    const QJsonObject outer = node["rect"].toObject();
+    const QJsonObject inner = node["window_rect"].toObject();
+    return QRect(outer["x"].toInt() + inner["x"].toInt(), outer["y"].toInt() + inner["y"].toInt(),
+                 inner["width"].toInt(), inner["height"].toInt());
 }

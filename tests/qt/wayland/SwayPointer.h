@@ -3,9 +3,12 @@
 // swaymsg moves and presses it, as a user's mouse would.
 #pragma once
 
+#include <QJsonObject>
 #include <QPoint>
 #include <QRect>
 #include <QString>
+
+#include <functional>
 
 struct wl_display;
 struct wl_proxy;
@@ -32,6 +35,9 @@ private:
     wl_proxy* FManager = nullptr;
     wl_proxy* FPointer = nullptr;
 };
+
+// The first node of sway's tree that is wanted; empty when none is.
+QJsonObject SwayNode(const std::function<bool(const QJsonObject&)>& wanted);
 
 // Where sway shows the surface of the window with that title, in layout
 // coordinates; empty until it is mapped.

@@ -24,23 +24,10 @@ namespace {
 
 const QString kFormTitle = "qarvel under test"; // for sway to tell it apart
 
-QString FocusedIn(const QJsonObject& node)
-{
-    if (node["focused"].toBool())
-        return node["name"].toString();
-    for (const char* children : {"nodes", "floating_nodes"})
-        for (const QJsonValue& child : node[children].toArray()) {
-            QString focused = FocusedIn(child.toObject());
-            if (!focused.isEmpty())
-                return focused;
-        }
-    return {};
-}
-
 // The title of the window sway has given the focus.
 QString SwayFocusedTitle()
 {
-    return FocusedIn(QJsonDocument::fromJson(RunTool("swaymsg", {"-t", "get_tree", "-r"})).object());
+    return SwayNode([](const QJsonObject& node) { return node["focused"].toBool(); })["name"].toString();
 }
 
 // Shows the form and waits until sway has mapped and focused it; Qt must
