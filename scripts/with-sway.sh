@@ -55,7 +55,7 @@ if [ -z "$socket" ]; then
     exit 1
 fi
 
-export XDG_RUNTIME_DIR="$rt" WAYLAND_DISPLAY="$socket"
+export XDG_RUNTIME_DIR="$rt" WAYLAND_DISPLAY="$socket" QARVEL_COMPOSITOR=sway
 SWAYSOCK=$(ls "$rt"/sway-ipc.*.sock 2>/dev/null | head -n 1)
 export SWAYSOCK
 "$@"

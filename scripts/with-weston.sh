@@ -32,5 +32,5 @@ if [ ! -S "$rt/wayland-qarvel" ]; then
     cat "$rt/weston.log" >&2
     exit 1
 fi
-export XDG_RUNTIME_DIR="$rt" WAYLAND_DISPLAY=wayland-qarvel
+export XDG_RUNTIME_DIR="$rt" WAYLAND_DISPLAY=wayland-qarvel QARVEL_COMPOSITOR=weston
 "$@"

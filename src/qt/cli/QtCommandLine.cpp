@@ -4,7 +4,6 @@
 #include "qt/desktop/SelectionOwner.h"
 #include "bc/BcIniFileIo.h"
 #include "cli/CommandLineRun.h"
-#include "qt/wayland/WaylandSelectionReader.h"
 
 #include <QClipboard>
 #include <QEventLoop>
@@ -17,6 +16,8 @@
 #include <memory>
 
 namespace {
+
+constexpr const char* kWatchBroke = "the desktop's connection broke";
 
 QClipboard::Mode ModeOf(TSelection which)
 {
@@ -40,17 +41,20 @@ public:
         return read;
     }
 
-    // Wayland's data-control tells changes without focus; Qt's xcb platform
-    // learns of a new owner through XFixes, counted here from the start.
+    // Wayland's data-control and XFixes on Xwayland tell changes without
+    // focus; Qt's xcb platform learns of a new owner through XFixes too,
+    // counted here from the start.
     bool StartWatching(TSelection, std::string& error) override
     {
         if (!Connect(error))
             return false;
-        if (auto wayland = std::dynamic_pointer_cast<TWaylandSelectionReader>(FDesktop->SelectionSource())) {
+        if (!FWatch && !FCounting)
+            FWatch = FDesktop->OpenChangeWatch();
+        if (FWatch) {
             TTransferControl control;
-            if (wayland->StartWatching(control))
+            if (FWatch->StartWatching(control))
                 return true;
-            error = "the compositor's connection broke";
+            error = kWatchBroke;
             return false;
         }
         if (!FCounting)
@@ -63,12 +67,12 @@ public:
     {
         if (!StartWatching(which, error))
             return false;
-        if (auto wayland = std::dynamic_pointer_cast<TWaylandSelectionReader>(FDesktop->SelectionSource())) {
+        if (FWatch) {
             TTransferControl control;
             for (;;) {
-                std::optional<TSelection> changed = wayland->WaitForChange(control);
+                std::optional<TSelection> changed = FWatch->WaitForChange(control);
                 if (!changed) {
-                    error = "the compositor's connection broke";
+                    error = kWatchBroke;
                     return false;
                 }
                 if (*changed == which)
@@ -121,6 +125,7 @@ private:
     char** FArgv;
     std::unique_ptr<QGuiApplication> FApplication;
     std::unique_ptr<TDesktopData> FDesktop;
+    std::unique_ptr<ISelectionWatch> FWatch; // where the desktop tells changes without focus
     QMetaObject::Connection FCounting;
     std::map<QClipboard::Mode, unsigned> FChanges, FTold; // Qt's change signals, and those told
 };

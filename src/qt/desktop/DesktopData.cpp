@@ -4,6 +4,8 @@
 #include "qt/desktop/QtClipboardSource.h"
 #include "qt/x11/X11DataObject.h"
 #include "qt/x11/X11SelectionSource.h"
+#include "qt/x11/XFixesSelectionWatch.h"
+#include "qt/x11/XwaylandDisplay.h"
 #include "qt/x11/XcbSelectionReader.h"
 #include "qt/x11/XdndWatcher.h"
 #include "qt/wayland/WaylandSelectionReader.h"
@@ -48,9 +50,12 @@ bool OnWayland() { return QGuiApplication::platformName() == QLatin1String("wayl
 
 TDesktopData::TDesktopData()
 {
-    if (OnWayland())
+    if (OnWayland()) {
         FSource = TWaylandSelectionReader::Open();
-    else if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        FThroughXwayland = !FSource && IsXwaylandDisplay();
+        if (FThroughXwayland)
+            FSource = std::make_shared<TX11SelectionSource>(true);
+    } else if (QGuiApplication::platformName() == QLatin1String("xcb"))
         FReader = TXcbSelectionReader::Open();
     if (FReader) {
         FSource = std::make_shared<TX11SelectionSource>();
@@ -70,16 +75,23 @@ TDesktopData::~TDesktopData()
         QCoreApplication::instance()->removeNativeEventFilter(FWatcher.get());
 }
 
+std::unique_ptr<ISelectionWatch> TDesktopData::OpenChangeWatch() const
+{
+    if (FThroughXwayland)
+        return TXFixesSelectionWatch::Open();
+    if (std::dynamic_pointer_cast<TWaylandSelectionReader>(FSource))
+        return TWaylandSelectionReader::Open();
+    return nullptr;
+}
+
 bool TDesktopData::WatchChanges(QObject* context, std::function<void(TSelection)> changed)
 {
-    if (!std::dynamic_pointer_cast<TWaylandSelectionReader>(FSource))
-        return false;
-    FChangeReader = TWaylandSelectionReader::Open();
-    if (!FChangeReader)
+    FChangeWatch = OpenChangeWatch();
+    if (!FChangeWatch)
         return false;
     FChangeThread = std::thread([this, context, changed = std::move(changed)]() noexcept {
         try {
-            while (std::optional<TSelection> which = FChangeReader->WaitForChange(FChangeControl))
+            while (std::optional<TSelection> which = FChangeWatch->WaitForChange(FChangeControl))
                 QMetaObject::invokeMethod(context, [changed, which] { changed(*which); }, Qt::QueuedConnection);
         } catch (...) {
             // Without the watch, changes are still seen while a window of ours has the focus.

@@ -1,11 +1,14 @@
 // Where pasted and dropped data comes from: on X11 the selection owners
 // themselves; on Wayland the compositor's data-control protocol where it
-// offers one; elsewhere Qt's clipboard and drop data.
+// offers one, else the X11 selections of the desktop's Xwayland, which
+// GNOME's bridge keeps equal to Wayland's without focus; elsewhere Qt's
+// clipboard and drop data.
 #pragma once
 
 #include "ole/ComRef.h"
 #include "ole/Ole.h"
 #include "transfer/SelectionSource.h"
+#include "transfer/SelectionWatch.h"
 
 #include <functional>
 #include <memory>
@@ -14,7 +17,6 @@
 class QDropEvent;
 class QObject;
 class TXcbSelectionReader;
-class TWaylandSelectionReader;
 class TXdndWatcher;
 
 class TDesktopData {
@@ -27,9 +29,12 @@ public:
     // Where the clipboard and the primary selection are read, off the
     // window's thread where the desktop lets us; never null.
     std::shared_ptr<ISelectionSource> SelectionSource() const { return FSource; }
+    // A watch of its own on the selections' owners, where the desktop tells
+    // changes without focus (Wayland's data-control, XFixes on Xwayland);
+    // null where only Qt's change signal can tell.
+    std::unique_ptr<ISelectionWatch> OpenChangeWatch() const;
     // Tells changed, queued to context's thread, whenever a selection gets a
-    // new owner, where the desktop lets us watch without focus (Wayland's
-    // data-control); false where only Qt's change signal can tell.
+    // new owner, through OpenChangeWatch; false where it gives none.
     bool WatchChanges(QObject* context, std::function<void(TSelection)> changed);
     // The data of the drop being delivered, fetched whole now.
     TComRef<IDataObject> Drop(const QDropEvent& event);
@@ -38,8 +43,9 @@ private:
     std::shared_ptr<ISelectionSource> FSource;
     std::unique_ptr<TXcbSelectionReader> FReader;
     std::unique_ptr<TXdndWatcher> FWatcher;
+    bool FThroughXwayland = false;
     // The change watch: a connection and a thread of its own.
-    std::shared_ptr<TWaylandSelectionReader> FChangeReader;
+    std::unique_ptr<ISelectionWatch> FChangeWatch;
     TTransferControl FChangeControl;
     std::thread FChangeThread;
 };

@@ -9,13 +9,14 @@
 #pragma once
 
 #include "transfer/SelectionSource.h"
+#include "transfer/SelectionWatch.h"
 
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 
-class TWaylandSelectionReader final : public ISelectionSource {
+class TWaylandSelectionReader final : public ISelectionSource, public ISelectionWatch {
 public:
     // Null when no compositor answers on display (null: $WAYLAND_DISPLAY)
     // within timeout, or when it offers neither data-control protocol or no
@@ -31,14 +32,10 @@ public:
     // when there is no selection.
     TSelectionRead Read(TSelection which, TTransferControl& control) override;
 
-    // Starts telling changes: those from now on are what WaitForChange
-    // returns. False when the connection broke.
-    bool StartWatching(TTransferControl& control);
-    // Returns when a selection has a new owner (or none): the one that
-    // changed, each change told once; nothing when control.Cancelled is set
-    // or the connection broke. Starts watching unless that was done. Needs
-    // no focus, unlike Qt's change signal.
-    std::optional<TSelection> WaitForChange(TTransferControl& control);
+    // Data-control's selection events: no focus needed, unlike Qt's change
+    // signal.
+    bool StartWatching(TTransferControl& control) override;
+    std::optional<TSelection> WaitForChange(TTransferControl& control) override;
 
     // The manager interface in use and its version, e.g.
     // "zwlr_data_control_manager_v1 2".

@@ -13,10 +13,6 @@
 
 namespace {
 
-struct TConnectionClose {
-    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
-};
-
 // The process id the server knows for the client that made window; 0 when
 // it does not know it.
 unsigned ClientPid(xcb_connection_t* connection, xcb_window_t window)
@@ -66,8 +62,8 @@ std::string ProcessName(unsigned pid)
 
 std::string X11SelectionOwnerProcess(TSelection which)
 {
-    std::unique_ptr<xcb_connection_t, TConnectionClose> connection(xcb_connect(nullptr, nullptr));
-    if (xcb_connection_has_error(connection.get()))
+    TXcbConnection connection = ConnectXcb(nullptr);
+    if (!connection)
         return {};
     xcb_atom_t selection = InternAtom(connection.get(), which == TSelection::Primary ? "PRIMARY" : "CLIPBOARD");
     auto owner = Adopt(xcb_get_selection_owner_reply(

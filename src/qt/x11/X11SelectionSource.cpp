@@ -11,6 +11,7 @@ TSelectionRead TX11SelectionSource::Read(TSelection which, TTransferControl& con
     TSelectionRead read;
     read.Owner = X11SelectionOwnerProcess(which);
     TXAtom selection = reader->Atom(which == TSelection::Primary ? "PRIMARY" : "CLIPBOARD");
-    read.Data = ReadX11Selection(*reader, selection, control);
+    read.Data = ReadX11Selection(*reader, selection, control,
+                                 FThroughBridge ? TX11Targets::DataOnly : TX11Targets::All);
     return read;
 }

@@ -8,5 +8,11 @@
 
 class TX11SelectionSource final : public ISelectionSource {
 public:
+    // throughBridge: the display is a Wayland desktop's Xwayland, so only
+    // the entries a Wayland program would see are listed.
+    explicit TX11SelectionSource(bool throughBridge = false) : FThroughBridge(throughBridge) {}
     TSelectionRead Read(TSelection which, TTransferControl& control) override;
+
+private:
+    bool FThroughBridge;
 };

@@ -1,5 +1,5 @@
-// Small helpers for xcb calls: replies freed by their owner, atoms by name,
-// the answer to a selection request.
+// Small helpers for xcb calls: connections and replies freed by their
+// owner, atoms by name, the answer to a selection request.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -7,6 +7,30 @@
 #include <cstdlib>
 #include <memory>
 #include <string_view>
+
+struct TXcbConnectionClose {
+    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
+};
+using TXcbConnection = std::unique_ptr<xcb_connection_t, TXcbConnectionClose>;
+
+// A connection to display (null: $DISPLAY), null when it cannot be opened;
+// screenNumber, when given, learns the display's screen.
+inline TXcbConnection ConnectXcb(const char* display, int* screenNumber = nullptr)
+{
+    TXcbConnection connection(xcb_connect(display, screenNumber));
+    if (xcb_connection_has_error(connection.get()))
+        return nullptr;
+    return connection;
+}
+
+// The screen numbered so; null when there is none.
+inline xcb_screen_t* ScreenNumbered(xcb_connection_t* connection, int screenNumber)
+{
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    return screens.rem ? screens.data : nullptr;
+}
 
 template <typename T>
 using TXcbReply = std::unique_ptr<T, decltype(&std::free)>;

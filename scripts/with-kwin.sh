@@ -1,0 +1,47 @@
+#!/bin/sh
+# Runs a command against a private headless KDE compositor (kwin_wayland
+# --virtual) on a D-Bus session of their own, and removes what it made
+# afterwards. kwin offers data-control and gives its seat a keyboard.
+set -u
+
+# Listing a test program's cases needs no compositor.
+for arg in "$@"; do
+    [ "$arg" = --gtest_list_tests ] && exec "$@"
+done
+
+if [ -z "${QARVEL_IN_BUS:-}" ]; then
+    QARVEL_IN_BUS=1 exec dbus-run-session -- sh "$0" "$@"
+fi
+
+rt=$(mktemp -d /tmp/qarvel-kwin.XXXXXX)
+chmod 700 "$rt"
+# The installed kwin_wayland carries a file capability that exec refuses
+# here; a plain copy runs, and kwin loads its own Qt platform only under
+# its own name.
+mkdir "$rt/bin"
+cp /usr/bin/kwin_wayland "$rt/bin/kwin_wayland"
+kpid=""
+cleanup() {
+    if [ -n "$kpid" ]; then
+        kill "$kpid" 2>/dev/null
+        wait "$kpid" 2>/dev/null
+    fi
+    rm -rf "$rt"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$rt" HOME="$rt" XDG_CONFIG_HOME="$rt/config" \
+    "$rt/bin/kwin_wayland" --virtual --socket wayland-qarvel --width 1280 --height 800 \
+    >"$rt/kwin.log" 2>&1 &
+kpid=$!
+i=0
+while [ ! -S "$rt/wayland-qarvel" ] && [ $i -lt 150 ]; do sleep 0.1; i=$((i + 1)); done
+if [ ! -S "$rt/wayland-qarvel" ]; then
+    echo "with-kwin.sh: kwin did not start:" >&2
+    cat "$rt/kwin.log" >&2
+    exit 1
+fi
+export XDG_RUNTIME_DIR="$rt" WAYLAND_DISPLAY=wayland-qarvel QARVEL_COMPOSITOR=kwin
+unset DISPLAY
+"$@"
