@@ -24,6 +24,9 @@ chmod 700 "$rt"
 # An empty config: no bar, no key bindings, nothing that takes a selection.
 : >"$rt/config"
 
+# sway's Xwayland listens at once on the lowest free X display, and starts on
+# the first X11 client.
+xbefore=$(ls /tmp/.X11-unix 2>/dev/null)
 spid=""
 cleanup() {
     if [ -n "$spid" ]; then
@@ -55,7 +58,18 @@ if [ -z "$socket" ]; then
     exit 1
 fi
 
-export XDG_RUNTIME_DIR="$rt" WAYLAND_DISPLAY="$socket" QARVEL_COMPOSITOR=sway
+xdisplay=""
+i=0
+while [ -z "$xdisplay" ] && [ $i -lt 50 ]; do
+    for s in $(ls /tmp/.X11-unix 2>/dev/null); do
+        echo "$xbefore" | grep -qx "$s" || xdisplay=":${s#X}"
+    done
+    [ -z "$xdisplay" ] && sleep 0.1
+    i=$((i + 1))
+done
+# Its X server admits only sway's user; the tests' X11 clients run as the caller.
+[ -n "$xdisplay" ] && [ -n "$user" ] && $as_user env DISPLAY="$xdisplay" xhost "+si:localuser:$(id -un)" >/dev/null
+export XDG_RUNTIME_DIR="$rt" WAYLAND_DISPLAY="$socket" QARVEL_COMPOSITOR=sway QARVEL_SWAY_XWAYLAND="$xdisplay"
 SWAYSOCK=$(ls "$rt"/sway-ipc.*.sock 2>/dev/null | head -n 1)
 export SWAYSOCK
 "$@"

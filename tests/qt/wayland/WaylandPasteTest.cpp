@@ -7,6 +7,7 @@
 #include "WaylandTestSupport.h"
 #include "bc/BcIniFile.h"
 #include "qt/ui/MainForm.h"
+#include "qt/x11/X11DataObject.h"
 
 #include <QAction>
 #include <QDir>
@@ -49,10 +50,15 @@ protected:
     }
 
     // The real program, as the other window: sway focuses it as it maps.
-    void StartOtherWindow()
+    // xDisplay: run it as an X11 program on that display (sway's Xwayland).
+    void StartOtherWindow(const QString& xDisplay = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_CONFIG_HOME", FFolder.path());
+        if (!xDisplay.isEmpty()) {
+            environment.insert("QT_QPA_PLATFORM", "xcb");
+            environment.insert("DISPLAY", xDisplay);
+        }
         FOther.setProcessEnvironment(environment);
         FOther.setStandardErrorFile(QProcess::nullDevice());
         FOther.start(QARVEL_PROGRAM, {});
@@ -301,6 +307,33 @@ TEST_F(WaylandPaste, TheWindowAnswersWhileAnOwnerStaysSilent)
     EXPECT_EQ(QtEntryBytes(*entries[0]), QByteArray("before"));
     EXPECT_EQ(entries[1]->Size(), 0);
     EXPECT_FALSE(entries[1]->FailureText().empty());
+}
+
+// sway's Xwayland serves an X11 reader a Wayland owner's types only while an
+// Xwayland window has the focus, and one conversion per requestor at a time:
+// each type asked for together with others and refused is asked again
+// alone, so every row has what xclip, asking one at a time, reads for it.
+TEST_F(WaylandPaste, AWaylandOwnerReadThroughXwaylandGivesEveryTypeItsBytes)
+{
+    const QString display = qEnvironmentVariable("QARVEL_SWAY_XWAYLAND");
+    ASSERT_FALSE(display.isEmpty()) << "sway offered no Xwayland";
+    const QStringList offer = {"text/plain;charset=utf-8=text:through Xwayland", "text/html=text:<i>x</i>",
+                               "image/png=bytes:5000", "application/x-qarvel-binary=bytes:30000",
+                               "application/x-qarvel-empty=bytes:0", "application/octet-stream=bytes:3"};
+    QProcess source;
+    StartWaylandSource(source, offer);
+    StartOtherWindow(display);
+
+    auto reader = TXcbSelectionReader::Open(display.toUtf8().constData());
+    ASSERT_TRUE(reader);
+    TTransferControl control;
+    TComRef<IDataObject> data = ReadX11Selection(*reader, reader->Atom("CLIPBOARD"), control);
+    ASSERT_TRUE(data);
+    auto entries = Inspect(data.Get());
+    // The bridge adds TIMESTAMP and TARGETS, and names text/plain;charset=utf-8 UTF8_STRING.
+    EXPECT_EQ(entries.size(), offer.size() + 2);
+    qputenv("DISPLAY", display.toUtf8()); // xclip's display
+    ExpectSameAsXclip(entries);
 }
 
 } // namespace
