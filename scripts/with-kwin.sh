@@ -4,14 +4,7 @@
 # afterwards. kwin offers data-control and gives its seat a keyboard.
 set -u
 
-# Listing a test program's cases needs no compositor.
-for arg in "$@"; do
-    [ "$arg" = --gtest_list_tests ] && exec "$@"
-done
-
-if [ -z "${QARVEL_IN_BUS:-}" ]; then
-    QARVEL_IN_BUS=1 exec dbus-run-session -- sh "$0" "$@"
-fi
+. "$(dirname "$0")/compositor-session.sh"
 
 rt=$(mktemp -d /tmp/qarvel-kwin.XXXXXX)
 chmod 700 "$rt"
@@ -21,14 +14,7 @@ chmod 700 "$rt"
 mkdir "$rt/bin"
 cp /usr/bin/kwin_wayland "$rt/bin/kwin_wayland"
 kpid=""
-cleanup() {
-    if [ -n "$kpid" ]; then
-        kill "$kpid" 2>/dev/null
-        wait "$kpid" 2>/dev/null
-    fi
-    rm -rf "$rt"
-}
-trap cleanup EXIT
+trap 'end_compositor "$kpid" "$rt"' EXIT
 trap 'exit 1' INT TERM
 
 env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$rt" HOME="$rt" XDG_CONFIG_HOME="$rt/config" \

@@ -5,32 +5,18 @@
 # afterwards. mutter offers no data-control protocol; its Xwayland bridges
 # the clipboard and the primary selection to X11 clients without focus. Its
 # seat has no keyboard until a remote-desktop session gives it one (the
-# tests' MutterSeat does). Its Xwayland takes display :1024, so one runs at
+# tests' DesktopSeat.cpp does). Its Xwayland takes display :1024, so one runs at
 # a time.
 set -u
 
-# Listing a test program's cases needs no compositor.
-for arg in "$@"; do
-    [ "$arg" = --gtest_list_tests ] && exec "$@"
-done
-
-if [ -z "${QARVEL_IN_BUS:-}" ]; then
-    QARVEL_IN_BUS=1 exec dbus-run-session -- sh "$0" "$@"
-fi
+. "$(dirname "$0")/compositor-session.sh"
 
 rt=$(mktemp -d /tmp/qarvel-mutter.XXXXXX)
 chmod 700 "$rt"
 # Xwayland's socket folder must be open to all, as on any desktop.
 mkdir -p /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix 2>/dev/null
 mpid=""
-cleanup() {
-    if [ -n "$mpid" ]; then
-        kill "$mpid" 2>/dev/null
-        wait "$mpid" 2>/dev/null
-    fi
-    rm -rf "$rt"
-}
-trap cleanup EXIT
+trap 'end_compositor "$mpid" "$rt"' EXIT
 trap 'exit 1' INT TERM
 
 # RUNNING_UNDER_GDM makes mutter start Xwayland at once, on :1024.

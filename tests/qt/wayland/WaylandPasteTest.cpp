@@ -102,59 +102,8 @@ TEST_F(WaylandPaste, ACopyMadeWhileAnotherWindowHasFocusIsListed)
                   entries[static_cast<std::size_t>(row)]->FormatName());
 }
 
-// Follow on, another window focused: each copy made meanwhile is listed,
-// told by data-control's selection events rather than by Qt (which hears
-// of changes only while focused).
-TEST_F(WaylandPaste, FollowSeesEveryChangeWithoutTheFocus)
-{
-    FSettings.WriteInteger("Follow", "Enabled", 1);
-    TMainForm form(FSettings);
-    ShowFocused(form);
-    StartOtherWindow();
-    ASSERT_TRUE(WaitUntil([&] { return !form.isActiveWindow(); }));
-
-    QProcess sources[3]; // alive to the end: a source that goes clears the clipboard
-    for (int change = 1; change <= 3; ++change) {
-        SCOPED_TRACE(change);
-        QProcess& source = sources[change - 1];
-        QString type = QString("application/x-qarvel-follow-%1").arg(change);
-        StartWaylandSource(source, {type + "=text:change"});
-        ASSERT_TRUE(WaitUntil([&] {
-            const auto& entries = Inside(form).Core().Inspection().DropFormats();
-            return !entries.empty() && entries.front()->FormatName() == type.toStdString();
-        })) << "the change was not followed";
-        WaitForPaste(form);
-        ExpectSameAsWlPaste(Inside(form).Core().Inspection().DropFormats(), TSelection::Clipboard, 1);
-    }
-    EXPECT_FALSE(form.isActiveWindow());
-}
-
-// --watch --json prints the clipboard at start and once per change; the
-// command line has no window at all. The last change is only a marker: once
-// it is printed, a change told twice before it would be printed too.
-TEST_F(WaylandPaste, WatchPrintsEachChangeOnce)
-{
-    constexpr int kChanges = 3;
-    QProcess sources[kChanges + 1]; // alive to the end: a source that goes clears the clipboard
-    auto type = [](int change) { return QString("application/x-qarvel-watch-%1").arg(change); };
-    StartWaylandSource(sources[0], {type(0) + "=text:start"});
-    QProcess watch;
-    watch.start(QARVEL_PROGRAM, {"--watch", "--json"});
-    ASSERT_TRUE(watch.waitForStarted(10000));
-    QByteArray out;
-    auto printed = [&](const QString& what) { return (out += watch.readAllStandardOutput()).contains(what.toUtf8()); };
-    ASSERT_TRUE(WaitUntil([&] { return printed(type(0)); }, std::chrono::seconds(30)));
-    for (int change = 1; change <= kChanges; ++change) {
-        StartWaylandSource(sources[change], {type(change) + "=text:change"});
-        ASSERT_TRUE(WaitUntil([&] { return printed(type(change)); }, std::chrono::seconds(30))) << out.toStdString();
-    }
-    watch.kill();
-    watch.waitForFinished();
-    QList<QByteArray> lines = out.trimmed().split('\n');
-    ASSERT_EQ(lines.size(), kChanges + 1) << out.toStdString();
-    for (int i = 0; i <= kChanges; ++i)
-        EXPECT_TRUE(lines[i].contains(type(i).toUtf8())) << lines[i].toStdString();
-}
+// Follow and --watch without the focus are in the table every desktop runs
+// (DesktopTableTest.cpp).
 
 // Ctrl+V typed through the compositor (wtype's virtual keyboard) right
 // after the focus came back: the copy made meanwhile, not the one before.
