@@ -2,6 +2,7 @@
 
 #include "QtTestSupport.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,8 +15,16 @@
 namespace {
 
 // The two interfaces of wlroots' virtual-pointer protocol that we use: the
-// manager's first request makes a pointer; the pointer itself is only kept.
-const wl_interface kVirtualPointer = {"zwlr_virtual_pointer_v1", 1, 0, nullptr, 0, nullptr};
+// manager's first request makes a pointer, whose first requests move it,
+// press its buttons and end a frame of events.
+const wl_interface* kNoTypes[] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+const wl_message kPointerRequests[] = {{"motion", "uff", kNoTypes},
+                                       {"motion_absolute", "uuuuu", kNoTypes},
+                                       {"button", "uuu", kNoTypes},
+                                       {"axis", "uuf", kNoTypes},
+                                       {"frame", "", kNoTypes}};
+enum : std::uint32_t { kMotion = 0, kButton = 2, kFrame = 4 };
+const wl_interface kVirtualPointer = {"zwlr_virtual_pointer_v1", 1, 5, kPointerRequests, 0, nullptr};
 const wl_interface* kCreateTypes[] = {&wl_seat_interface, &kVirtualPointer};
 const wl_message kManagerRequests[] = {{"create_virtual_pointer", "?on", kCreateTypes}};
 const wl_interface kVirtualPointerManager = {"zwlr_virtual_pointer_manager_v1", 1, 1, kManagerRequests, 0, nullptr};
@@ -35,6 +44,18 @@ void Cursor(const QStringList& arguments)
 {
     RunTool("swaymsg", QStringList{"seat", "-", "cursor"} + arguments);
 }
+
+// Linux's input codes of the buttons, by the names swaymsg gives them.
+std::uint32_t ButtonCode(const QString& button)
+{
+    if (button == "button2")
+        return 0x112; // BTN_MIDDLE
+    if (button == "button3")
+        return 0x111; // BTN_RIGHT
+    return 0x110;     // BTN_LEFT
+}
+
+std::uint32_t Now() { return static_cast<std::uint32_t>(QDateTime::currentMSecsSinceEpoch()); }
 
 } // namespace
 
@@ -64,21 +85,33 @@ void TSwayPointer::Warp(QPoint to) const
     Cursor({"set", QString::number(to.x()), QString::number(to.y())});
 }
 
+// Moves and buttons go through the virtual pointer itself, as a device's
+// would: sway does not pass on moves made by swaymsg to a window that holds
+// a pressed button, so a drag could never begin.
 void TSwayPointer::Glide(QPoint from, QPoint to, int steps) const
 {
     QPoint at = from;
     for (int step = 1; step <= steps; ++step) {
         QPoint next = from + (to - from) * step / steps;
-        // "--": a negative step is not an option.
-        Cursor({"move", "--", QString::number(next.x() - at.x()), QString::number(next.y() - at.y())});
+        wl_proxy_marshal_flags(FPointer, kMotion, nullptr, 1, 0, Now(), wl_fixed_from_int(next.x() - at.x()),
+                               wl_fixed_from_int(next.y() - at.y()));
+        wl_proxy_marshal_flags(FPointer, kFrame, nullptr, 1, 0);
+        wl_display_roundtrip(FDisplay);
         at = next;
         QTest::qWait(50); // pacing: both windows answer each position meanwhile
     }
 }
 
-void TSwayPointer::Press(const QString& button) const { Cursor({"press", button}); }
+void TSwayPointer::Press(const QString& button) const { Button(button, true); }
 
-void TSwayPointer::Release(const QString& button) const { Cursor({"release", button}); }
+void TSwayPointer::Release(const QString& button) const { Button(button, false); }
+
+void TSwayPointer::Button(const QString& button, bool pressed) const
+{
+    wl_proxy_marshal_flags(FPointer, kButton, nullptr, 1, 0, Now(), ButtonCode(button), pressed ? 1u : 0u);
+    wl_proxy_marshal_flags(FPointer, kFrame, nullptr, 1, 0);
+    wl_display_roundtrip(FDisplay);
+}
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The seat's pointer under headless sway, which has none of its own: a
 // virtual pointer on a Wayland connection of ours keeps one alive while
-// swaymsg moves and presses it, as a user's mouse would.
+// swaymsg places it and its own requests move and press it, as a user's
+// mouse would.
 #pragma once
 
 #include <QJsonObject>
@@ -31,6 +32,8 @@ public:
     void Release(const QString& button) const;
 
 private:
+    void Button(const QString& button, bool pressed) const;
+
     wl_display* FDisplay = nullptr;
     wl_proxy* FManager = nullptr;
     wl_proxy* FPointer = nullptr;

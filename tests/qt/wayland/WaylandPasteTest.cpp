@@ -230,6 +230,68 @@ TEST_F(WaylandPaste, ADragFromAnotherWindowListsItsTypesAndBytes)
     }
 }
 
+// A row dragged out of the real program's list, by the seat's pointer, onto
+// this window: it arrives alone, under its own name, with its bytes, where
+// Qt alone may add text aliases to a drag.
+TEST_F(WaylandPaste, ARowDraggedOutArrivesAloneWithItsBytes)
+{
+    TSwayPointer pointer;
+    ASSERT_TRUE(pointer.Ready()) << "sway offered no virtual pointer";
+    QProcess source;
+    StartWaylandSource(source, {"text/plain=text:dragged out", "application/x-qarvel-binary=bytes:20000"});
+    const QStringList dragged[] = {{"text/plain"}, {"application/x-qarvel-binary"}};
+
+    // This window lists the clipboard first, to learn where the program's
+    // identical window (as tall as this one, beside it) shows each row.
+    TMainForm form(FSettings);
+    ShowFocused(form);
+    form.cmdPaste->trigger();
+    WaitForPaste(form);
+    ASSERT_EQ(form.CFormats->topLevelItemCount(), 2);
+    const QWidget& list = *form.CFormats->viewport();
+    QPoint rowAt[2];
+    for (int row = 0; row < 2; ++row) {
+        QRect rect = form.CFormats->visualItemRect(form.CFormats->topLevelItem(row));
+        rowAt[row] = list.mapTo(&form, QPoint(rect.left() + 15, rect.center().y()));
+    }
+    const QByteArray bytes[2] = {QtEntryBytes(*Inside(form).Core().Inspection().DropFormats()[0]),
+                                 QtEntryBytes(*Inside(form).Core().Inspection().DropFormats()[1])};
+    StartOtherWindow();
+    const QString title = SwayFocusedTitle();
+    QProcess keys;
+    keys.start("wtype", {"-s", "300", "-M", "ctrl", "-k", "v", "-m", "ctrl"});
+    ASSERT_TRUE(keys.waitForFinished(30000));
+    QRect program;
+    ASSERT_TRUE(WaitUntil([&] {
+        program = SwayWindowRect(title);
+        return program.height() == form.height();
+    })) << "sway never showed the program beside the form";
+    const QPoint target = ListCenter(form);
+
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(dragged[row].join(' ').toStdString());
+        form.clear();
+        // The program's paste runs on its own; until its rows are there, a
+        // press on a row has nothing to drag, and the gesture is made again.
+        for (int attempt = 0; attempt < 5 && form.CFormats->topLevelItemCount() == 0; ++attempt) {
+            const QPoint start = program.topLeft() + rowAt[row];
+            PointAt(pointer, start);
+            pointer.Press("button1");
+            // The drag begins once the press has moved far enough inside the list.
+            pointer.Glide(start, start + QPoint(30, 0), 5);
+            pointer.Glide(start + QPoint(30, 0), target, 10);
+            pointer.Release("button1");
+            WaitUntil([&] { return form.CFormats->topLevelItemCount() > 0; }, std::chrono::seconds(5));
+        }
+        const auto& entries = Inside(form).Core().Inspection().DropFormats();
+        QStringList names;
+        for (const auto& entry : entries)
+            names << QString::fromStdString(entry->FormatName());
+        ASSERT_EQ(names, dragged[row]);
+        EXPECT_TRUE(QtEntryBytes(*entries[0]) == bytes[row]);
+    }
+}
+
 } // namespace
 
 namespace {
