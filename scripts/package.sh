@@ -17,16 +17,23 @@ rm -rf "$release"
 mkdir -p "$release"
 
 # Configures and builds one preset, then runs its CPack package (the .deb or
-# the portable zip) into the release folder.
+# the portable zip) into the release folder. Targets after the preset: only
+# those are built (what the package holds), not the tests and benchmarks.
 package_preset() {
-    cmake --preset "$1" >/dev/null
-    cmake --build "build/$1"
-    rm -rf "build/$1/packages"
-    cpack --config "build/$1/CPackConfig.cmake" -B "build/$1/packages" >/dev/null
-    find "build/$1/packages" -maxdepth 1 \( -name '*.deb' -o -name '*.zip' \) -exec mv {} "$release/" \;
+    preset=$1
+    shift
+    cmake --preset "$preset" >/dev/null
+    if [ $# -gt 0 ]; then
+        cmake --build "build/$preset" --target "$@"
+    else
+        cmake --build "build/$preset"
+    fi
+    rm -rf "build/$preset/packages"
+    cpack --config "build/$preset/CPackConfig.cmake" -B "build/$preset/packages" >/dev/null
+    find "build/$preset/packages" -maxdepth 1 \( -name '*.deb' -o -name '*.zip' \) -exec mv {} "$release/" \;
 }
 
-package_preset linux-release
+package_preset linux-release qarvel qarvel_help qarvel_package_docs
 package_preset windows
 package_preset windows64
 packaging/windows/make-installer.sh x86-unicode "$release/Qarvel-$version-setup.exe" build/windows build/windows64
