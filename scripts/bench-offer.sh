@@ -1,9 +1,11 @@
 #!/bin/sh
-# Benchmark of `qarvel --offer` on X11 (prints figures; not a test). A saved
-# folder of 20 entries, one of them 64 MiB: the time xclip needs to read
-# every entry from Qarvel's offer, against reading the same bytes from xclip
-# -i owners (one per entry; only the reads are timed), their ratio, and
-# Qarvel's peak memory against the bytes offered.
+# Benchmark of `qarvel --offer` (prints figures; not a test). A saved folder
+# of 20 entries, one of them 64 MiB: the time the desktop's own tool needs to
+# read every entry from Qarvel's offer, against reading the same bytes from
+# that tool's own owners (one per entry; only the reads are timed), their
+# ratio, and Qarvel's peak memory against the bytes offered. On X11 (Xvfb)
+# the tool is xclip; with `--wayland`, on a private headless sway, wl-paste
+# and wl-copy.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -27,32 +29,42 @@ while [ $i -le 20 ]; do
 done
 printf '%s]}\n' "$json" >"$work/saved/index.json"
 
+# The desktop's tool: list the types, read one, own one (bytes on stdin).
+if [ "${1:-}" = --wayland ]; then
+    desktop=./scripts/with-sway.sh
+    export BENCH_TOOL=wl-paste BENCH_LIST="wl-paste -l" BENCH_READ="wl-paste -n -t" BENCH_OWN="wl-copy -t"
+else
+    desktop=./scripts/with-xvfb.sh
+    export BENCH_TOOL=xclip BENCH_LIST="xclip -o -selection clipboard -t TARGETS" \
+        BENCH_READ="xclip -o -selection clipboard -t" BENCH_OWN="xclip -i -selection clipboard -t"
+fi
+
 export BENCH_BUILD="$build" BENCH_WORK="$work" BENCH_TOTAL="$(cat "$work"/saved/e*.bin | wc -c)"
-./scripts/with-xvfb.sh sh -c '
+$desktop sh -c '
     set -eu
     /usr/bin/time -f "%M" -o "$BENCH_WORK/peak_kib" "$BENCH_BUILD"/bin/qarvel --offer "$BENCH_WORK/saved" \
         2>"$BENCH_WORK/offer.err" &
     offer=$!
-    until xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -q bench-20; do sleep 0.1; done
+    until $BENCH_LIST 2>/dev/null | grep -q bench-20; do sleep 0.1; done
     start=$(date +%s%N)
-    for i in $(seq 1 20); do xclip -o -selection clipboard -t "application/x-qarvel-bench-$i" >/dev/null; done
+    for i in $(seq 1 20); do $BENCH_READ "application/x-qarvel-bench-$i" >/dev/null; done
     offer_ns=$(( $(date +%s%N) - start ))
 
-    xclip_ns=0
+    tool_ns=0
     for i in $(seq 1 20); do
-        xclip -i -selection clipboard -t "application/x-qarvel-bench-$i" "$BENCH_WORK/saved/e$i.bin"
-        until xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -qx "application/x-qarvel-bench-$i"; do
+        $BENCH_OWN "application/x-qarvel-bench-$i" <"$BENCH_WORK/saved/e$i.bin"
+        until $BENCH_LIST 2>/dev/null | grep -qx "application/x-qarvel-bench-$i"; do
             sleep 0.05
         done
         start=$(date +%s%N)
-        xclip -o -selection clipboard -t "application/x-qarvel-bench-$i" >/dev/null
-        xclip_ns=$(( xclip_ns + $(date +%s%N) - start ))
+        $BENCH_READ "application/x-qarvel-bench-$i" >/dev/null
+        tool_ns=$(( tool_ns + $(date +%s%N) - start ))
     done
     wait $offer
     peak=$(( $(cat "$BENCH_WORK/peak_kib") * 1024 ))
     echo "offer_read_ms $((offer_ns / 1000000))"
-    echo "xclip_read_ms $((xclip_ns / 1000000))"
-    awk -v o="$offer_ns" -v x="$xclip_ns" -v p="$peak" -v t="$BENCH_TOTAL" "BEGIN {
+    echo "${BENCH_TOOL}_read_ms $((tool_ns / 1000000))"
+    awk -v o="$offer_ns" -v x="$tool_ns" -v p="$peak" -v t="$BENCH_TOTAL" "BEGIN {
         printf \"read ratio %.2f (goal <= 1.0)\\n\", o / x
         printf \"peak memory over bytes offered %.2f (goal <= 1.05)\\n\", p / t
     }"
