@@ -60,8 +60,8 @@ TFigures Measure(TDecodedView& view, std::shared_ptr<QByteArray> bytes, const ch
     clock.start();
     ticker.start();
     view.Picture->clear();
-    view.Follow(bytes, formatName,
-                {reinterpret_cast<const std::uint8_t*>(bytes->constData()), static_cast<std::size_t>(bytes->size())});
+    view.Core().Follow(bytes, formatName,
+                       {reinterpret_cast<const std::uint8_t*>(bytes->constData()), static_cast<std::size_t>(bytes->size())});
     while (shown < views && clock.elapsed() < 120000) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         note();

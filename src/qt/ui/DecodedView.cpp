@@ -55,12 +55,6 @@ TDecodedView::TDecodedView(QWidget* owner) : QWidget(owner, Qt::Window)
 
 TDecodedView::~TDecodedView() = default;
 
-void TDecodedView::Follow(std::shared_ptr<const void> owner, const std::string& formatName, TByteSpan bytes,
-                          const std::string& failure)
-{
-    FCore->Follow(std::move(owner), formatName, bytes, failure);
-}
-
 void TDecodedView::ShowBeside(const QWidget& mainWindow)
 {
     if (!isVisible()) {

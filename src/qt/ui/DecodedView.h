@@ -22,11 +22,8 @@ public:
     explicit TDecodedView(QWidget* owner);
     ~TDecodedView() override;
 
-    // The entry displayed now; `owner` keeps its bytes valid. A null owner:
-    // nothing is displayed.
-    // failure: why the entry has no bytes; empty when it has them.
-    void Follow(std::shared_ptr<const void> owner, const std::string& formatName, TByteSpan bytes,
-                const std::string& failure = {});
+    // What follows the entry on display and decodes it.
+    TDecodedViewCore& Core() { return *FCore; }
     // Opens the window beside `mainWindow`, or raises it when it is open.
     void ShowBeside(const QWidget& mainWindow);
 

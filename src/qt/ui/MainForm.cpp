@@ -189,6 +189,7 @@ void TMainForm::CreateClientArea()
     lblInfo->setGeometry(kLabelLeft, kLabelTop, kLabelWidth, kLabelHeight);
     lblInfo->setTextFormat(Qt::PlainText);
     hexView = new TBcHexViewerWidget(below);
+    ShowBytesIn(hexView->Viewer());
     auto* belowLayout = new QVBoxLayout(below);
     belowLayout->setContentsMargins(0, 0, 0, 0);
     belowLayout->setSpacing(0);
@@ -258,6 +259,7 @@ void TMainForm::FormCreate()
     FHelpFolder = HelpFolder();
     FHelp = new THelpWindow(FHelpFolder, this);
     FDecodedView = new TDecodedView(this);
+    FollowEntriesIn(FDecodedView->Core());
     setWindowTitle(FromUtf8(CaptionWithVersion(windowTitle().toStdString(), FileVersion())));
     // Actions that wait for something enable themselves once the window is idle.
     QTimer::singleShot(0, this, [this] {
@@ -392,14 +394,3 @@ void TMainForm::dropEvent(QDropEvent* event)
 
 void TMainForm::SetInfoText(const std::string& text) { lblInfo->setText(FromUtf8(text)); }
 
-void TMainForm::ShowBytes(const void* address, std::int64_t size)
-{
-    hexView->Viewer().SetAddress(address);
-    hexView->Viewer().SetDataSize(size);
-}
-
-void TMainForm::EntryShown(std::shared_ptr<TDropFormatInfo> entry, const std::string& formatName,
-                           std::span<const std::uint8_t> bytes, const std::string& failure)
-{
-    FDecodedView->Follow(std::move(entry), formatName, bytes, failure);
-}

@@ -8,6 +8,7 @@
 #include "qt/ui/FormatList.h"
 #include "qt/desktop/SavedOffer.h"
 #include "history/SnapshotCompare.h"
+#include "window/FormatDisplayViews.h"
 #include "window/MainActions.h"
 #include "window/MainWindowCore.h"
 
@@ -30,7 +31,7 @@ class THistoryWindow;
 class TPasteSession;
 class TQtPasteHost;
 
-class TMainForm : public QWidget, private IFormatDisplay {
+class TMainForm : public QWidget, private TFormatDisplayViews {
     Q_OBJECT
 
 public:
@@ -96,9 +97,6 @@ private:
     void CPositionGetIniFile(TCustomIniFile*& ini);
 
     void SetInfoText(const std::string& text) override;
-    void ShowBytes(const void* address, std::int64_t size) override;
-    void EntryShown(std::shared_ptr<TDropFormatInfo> entry, const std::string& formatName,
-                    std::span<const std::uint8_t> bytes, const std::string& failure) override;
 
     TCustomIniFile& FSettings;
     TMainWindowCore FCore;

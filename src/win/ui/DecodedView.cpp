@@ -76,12 +76,6 @@ TDecodedView::~TDecodedView()
     DestroyWindow(FHandle);
 }
 
-void TDecodedView::Follow(std::shared_ptr<const void> owner, const std::string& formatName, TByteSpan bytes,
-                          const std::string& failure)
-{
-    FCore->Follow(std::move(owner), formatName, bytes, failure);
-}
-
 void TDecodedView::ShowBeside(HWND mainWindow)
 {
     if (!IsWindowVisible(FHandle)) {

@@ -20,11 +20,8 @@ public:
     TDecodedView(const TDecodedView&) = delete;
     TDecodedView& operator=(const TDecodedView&) = delete;
 
-    // The entry displayed now; `owner` keeps its bytes valid. A null owner:
-    // nothing is displayed.
-    // failure: why the entry has no bytes; empty when it has them.
-    void Follow(std::shared_ptr<const void> owner, const std::string& formatName, TByteSpan bytes,
-                const std::string& failure = {});
+    // What follows the entry on display and decodes it.
+    TDecodedViewCore& Core() { return *FCore; }
     // Opens the window beside `mainWindow`, or brings it forward when open.
     void ShowBeside(HWND mainWindow);
 

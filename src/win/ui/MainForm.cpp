@@ -102,6 +102,7 @@ void TMainForm::CreateComponents(TCustomIniFile& settings)
     CFormats = std::make_unique<TFormatListView>(FHandle, idFormats, none);
     SetWindowSubclass(CFormats->Handle(), FormatsProc, 1, reinterpret_cast<DWORD_PTR>(this));
     hexView = std::make_unique<TBcHexViewerWindow>(FHandle, idHexView, none);
+    ShowBytesIn(hexView->Viewer());
     Splitter1 = std::make_unique<TSplitter>(FHandle, none, [this](int top) { MoveSplitter(top); });
     Panel1 = CreatePanel(FHandle, none);
     lblInfo = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX,
@@ -123,6 +124,7 @@ void TMainForm::CreateComponents(TCustomIniFile& settings)
     FPaste = std::make_unique<TPasteSession>(std::make_shared<TWinClipboardSource>(), *FCore,
                                              static_cast<IPasteHost&>(*this));
     FDecodedView = std::make_unique<TDecodedView>(FHandle);
+    FollowEntriesIn(FDecodedView->Core());
     FAccelerators = CreateActionAccelerators();
 
     CPosition = std::make_unique<TMainFormPlacement>(FHandle, settings);
@@ -526,14 +528,3 @@ void TMainForm::ShowOwner(const std::string& text) { CFormats->SetTooltip(text);
 
 void TMainForm::SetInfoText(const std::string& text) { SetWindowTextW(lblInfo, WideText(text).c_str()); }
 
-void TMainForm::ShowBytes(const void* address, std::int64_t size)
-{
-    hexView->Viewer().SetAddress(address);
-    hexView->Viewer().SetDataSize(size);
-}
-
-void TMainForm::EntryShown(std::shared_ptr<TDropFormatInfo> entry, const std::string& formatName,
-                           std::span<const std::uint8_t> bytes, const std::string& failure)
-{
-    FDecodedView->Follow(std::move(entry), formatName, bytes, failure);
-}

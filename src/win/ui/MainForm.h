@@ -2,6 +2,7 @@
 // view, with the five actions, the drop target and the paste paths.
 #pragma once
 
+#include "window/FormatDisplayViews.h"
 #include "window/MainWindowCore.h"
 #include "window/PasteSession.h"
 #include "win/ui/Application.h"
@@ -23,7 +24,7 @@ class TCustomIniFile;
 
 class TMainForm final : public IApplicationForm,
                         public IDataObjectLoader,
-                        private IFormatDisplay,
+                        private TFormatDisplayViews,
                         private IPasteHost {
 public:
     // Builds the window hidden, restores its placement from settings (when
@@ -89,9 +90,6 @@ private:
     void ShowOwner(const std::string& text) override;
 
     void SetInfoText(const std::string& text) override;
-    void ShowBytes(const void* address, std::int64_t size) override;
-    void EntryShown(std::shared_ptr<TDropFormatInfo> entry, const std::string& formatName,
-                    std::span<const std::uint8_t> bytes, const std::string& failure) override;
 
     HWND FHandle = nullptr;
     TFontHandle FFont;

@@ -1,0 +1,26 @@
+// How both main windows show the entry on display: its bytes in the hex
+// view, and the entry itself to the decoded view that follows it. A window
+// implements the rest of IFormatDisplay and hands its views over as it
+// makes them; nothing is shown in a view before then.
+#pragma once
+
+#include "window/MainWindowCore.h"
+
+class TBcHexViewer;
+class TDecodedViewCore;
+
+class TFormatDisplayViews : public IFormatDisplay {
+public:
+    void ShowBytes(const void* address, std::int64_t size) final;
+    void EntryShown(std::shared_ptr<TDropFormatInfo> entry, const std::string& formatName,
+                    std::span<const std::uint8_t> bytes, const std::string& failure) final;
+
+protected:
+    ~TFormatDisplayViews() = default;
+    void ShowBytesIn(TBcHexViewer& hexView) { FHexView = &hexView; }
+    void FollowEntriesIn(TDecodedViewCore& decodedView) { FDecodedView = &decodedView; }
+
+private:
+    TBcHexViewer* FHexView = nullptr;
+    TDecodedViewCore* FDecodedView = nullptr;
+};
