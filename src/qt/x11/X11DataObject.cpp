@@ -108,22 +108,6 @@ bool AddTargets(TGlobalDataObject& object, TXcbSelectionReader& reader, TXAtom s
     return true;
 }
 
-// The targets the selection protocol itself defines, none of them data.
-bool IsProtocolTarget(const std::optional<std::string>& name)
-{
-    return name && (*name == "TARGETS" || *name == "TIMESTAMP" || *name == "MULTIPLE");
-}
-
-void LeaveOutProtocolTargets(TXcbSelectionReader& reader, std::vector<TXAtom>& atoms)
-{
-    std::vector<std::optional<std::string>> names = reader.AtomNames(atoms);
-    std::vector<TXAtom> data;
-    for (std::size_t i = 0; i < atoms.size(); ++i)
-        if (!IsProtocolTarget(names[i]))
-            data.push_back(atoms[i]);
-    atoms = std::move(data);
-}
-
 } // namespace
 
 TComRef<IDataObject> ReadX11Selection(TXcbSelectionReader& reader, TXAtom selection, TTransferControl& control,
@@ -141,8 +125,10 @@ TComRef<IDataObject> ReadX11Selection(TXcbSelectionReader& reader, TXAtom select
         return {};
     std::vector<TXAtom> atoms = Items32(answer.front());
     atoms.resize(std::min(atoms.size(), kMaxTargets));
-    if (listed == TX11Targets::DataOnly)
-        LeaveOutProtocolTargets(reader, atoms);
+    if (listed == TX11Targets::DataOnly) {
+        const TXAtom protocol[] = {targetsAtom, reader.Atom("TIMESTAMP"), reader.Atom("MULTIPLE")};
+        std::erase_if(atoms, [&](TXAtom atom) { return std::ranges::find(protocol, atom) != std::end(protocol); });
+    }
     if (!AddTargets(*object, reader, selection, owner, XCB_CURRENT_TIME, atoms, targetsAtom, control))
         return {};
     return result;

@@ -406,7 +406,7 @@ private:
 } // namespace
 
 struct TXcbSelectionOwner::TImpl {
-    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection{nullptr, &xcb_disconnect};
+    TXcbConnection connection;
     std::unique_ptr<TOwner> owner;
 };
 
@@ -420,15 +420,13 @@ TXcbSelectionOwner::TXcbSelectionOwner(const char* display, const std::string& s
     : FImpl(std::make_unique<TImpl>())
 {
     int screenNumber = 0;
-    FImpl->connection.reset(xcb_connect(display, &screenNumber));
-    if (xcb_connection_has_error(FImpl->connection.get()))
+    FImpl->connection = ConnectXcb(display, &screenNumber);
+    if (!FImpl->connection)
         throw std::runtime_error("the X display cannot be opened");
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(FImpl->connection.get()));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
-        xcb_screen_next(&screens);
-    if (screens.rem == 0)
+    xcb_screen_t* screen = ScreenNumbered(FImpl->connection.get(), screenNumber);
+    if (!screen)
         throw std::runtime_error("the X display has no such screen");
-    FImpl->owner = std::make_unique<TOwner>(FImpl->connection.get(), screens.data, std::move(entries));
+    FImpl->owner = std::make_unique<TOwner>(FImpl->connection.get(), screen, std::move(entries));
     std::string error;
     if (!FImpl->owner->Take(selection, error))
         throw std::runtime_error(error);

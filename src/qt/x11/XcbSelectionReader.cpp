@@ -538,17 +538,15 @@ std::unique_ptr<TXcbSelectionReader> TXcbSelectionReader::Open(const char* displ
     if (xcb_connection_has_error(impl->connection))
         return nullptr;
 
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(impl->connection));
-    for (int i = 0; i < screenNumber && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    if (!screens.rem)
+    xcb_screen_t* screen = ScreenNumbered(impl->connection, screenNumber);
+    if (!screen)
         return nullptr;
 
     // An unmapped window to receive the conversions; PropertyChangeMask
     // before any request, or the first INCR chunk could go unseen.
     impl->window = xcb_generate_id(impl->connection);
     std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(impl->connection, XCB_COPY_FROM_PARENT, impl->window, screens.data->root, 0, 0, 1, 1, 0,
+    xcb_create_window(impl->connection, XCB_COPY_FROM_PARENT, impl->window, screen->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
     impl->incr = InternAtom(impl->connection, "INCR");
     return std::unique_ptr<TXcbSelectionReader>(new TXcbSelectionReader(std::move(impl)));
