@@ -4,7 +4,8 @@
 # afterwards. kwin offers data-control and gives its seat a keyboard.
 set -u
 
-. "$(dirname "$0")/compositor-session.sh"
+. "$(dirname "$0")/compositor-common.sh"
+use_own_session_bus "$@"
 
 rt=$(mktemp -d /tmp/qarvel-kwin.XXXXXX)
 chmod 700 "$rt"
@@ -21,13 +22,7 @@ env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$rt" HOME="$rt" XDG_CONFIG_HO
     "$rt/bin/kwin_wayland" --virtual --socket wayland-qarvel --width 1280 --height 800 \
     >"$rt/kwin.log" 2>&1 &
 kpid=$!
-i=0
-while [ ! -S "$rt/wayland-qarvel" ] && [ $i -lt 150 ]; do sleep 0.1; i=$((i + 1)); done
-if [ ! -S "$rt/wayland-qarvel" ]; then
-    echo "with-kwin.sh: kwin did not start:" >&2
-    cat "$rt/kwin.log" >&2
-    exit 1
-fi
+await_compositor_socket kwin "$rt/wayland-qarvel" "$rt/kwin.log" 150 || exit 1
 export XDG_RUNTIME_DIR="$rt" WAYLAND_DISPLAY=wayland-qarvel QARVEL_COMPOSITOR=kwin
 unset DISPLAY
 "$@"

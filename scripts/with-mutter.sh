@@ -9,7 +9,8 @@
 # a time.
 set -u
 
-. "$(dirname "$0")/compositor-session.sh"
+. "$(dirname "$0")/compositor-common.sh"
+use_own_session_bus "$@"
 
 rt=$(mktemp -d /tmp/qarvel-mutter.XXXXXX)
 chmod 700 "$rt"

@@ -5,32 +5,17 @@
 # gives the clipboard only to the window with the keyboard focus.
 set -u
 
-# Listing a test program's cases needs no compositor.
-for arg in "$@"; do
-    [ "$arg" = --gtest_list_tests ] && exec "$@"
-done
+. "$(dirname "$0")/compositor-common.sh"
+
 rt=$(mktemp -d /tmp/qarvel-weston.XXXXXX)
 chmod 700 "$rt"
 wpid=""
-cleanup() {
-    if [ -n "$wpid" ]; then
-        kill "$wpid" 2>/dev/null
-        wait "$wpid" 2>/dev/null
-    fi
-    rm -rf "$rt"
-}
-trap cleanup EXIT
+trap 'end_compositor "$wpid" "$rt"' EXIT
 trap 'exit 1' INT TERM
 
 XDG_RUNTIME_DIR="$rt" weston --backend=x11-backend.so --socket=wayland-qarvel --idle-time=0 \
     --no-config >"$rt/weston.log" 2>&1 &
 wpid=$!
-i=0
-while [ ! -S "$rt/wayland-qarvel" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-if [ ! -S "$rt/wayland-qarvel" ]; then
-    echo "with-weston.sh: weston did not start:" >&2
-    cat "$rt/weston.log" >&2
-    exit 1
-fi
+await_compositor_socket weston "$rt/wayland-qarvel" "$rt/weston.log" 100 || exit 1
 export XDG_RUNTIME_DIR="$rt" WAYLAND_DISPLAY=wayland-qarvel QARVEL_COMPOSITOR=weston
 "$@"

@@ -8,6 +8,7 @@
 #include "MainFormInside.h"
 #include "QtTestSupport.h"
 #include "WaylandTestSupport.h"
+#include "program/QtTestProcess.h"
 #include "bc/BcIniFile.h"
 #include "qt/desktop/DesktopData.h"
 #include "qt/ui/MainForm.h"
@@ -42,30 +43,6 @@ const TOfferCase kOfferCases[] = {
 };
 
 void PrintTo(const TOfferCase& test, std::ostream* out) { *out << test.Name; }
-
-QStringList SelectionArgument(TSelection which) { return which == TSelection::Primary ? QStringList{"--primary"} : QStringList{}; }
-
-// The program's command line to its end: exit code, output and errors.
-struct TRun {
-    int Code = -1;
-    QByteArray Out, Err;
-};
-
-TRun RunProgram(const QStringList& arguments)
-{
-    QProcess program;
-    program.start(QARVEL_PROGRAM, arguments);
-    TRun run;
-    if (!program.waitForFinished(60000)) {
-        program.kill();
-        program.waitForFinished();
-        return run;
-    }
-    run.Code = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
-    run.Out = program.readAllStandardOutput();
-    run.Err = program.readAllStandardError();
-    return run;
-}
 
 QStringList JsonNames(const QByteArray& json)
 {
@@ -141,9 +118,9 @@ TEST_P(WaylandDesktopOffer, RowsAndBytesAreWhatWlPasteReads)
     ASSERT_TRUE(data);
     ExpectSameAsWlPaste(Inspect(data.Get()), test.Which, types.size());
 
-    TRun listed = RunProgram(QStringList{"--list", "--json"} + SelectionArgument(test.Which));
-    ASSERT_EQ(listed.Code, 0) << listed.Err.toStdString();
-    EXPECT_EQ(JsonNames(listed.Out), types);
+    TQarvelRun listed = RunQarvel(WithSelection(test.Which, {"--list", "--json"}));
+    ASSERT_EQ(listed.code, 0) << listed.err.toStdString();
+    EXPECT_EQ(JsonNames(listed.out), types);
 }
 
 INSTANTIATE_TEST_SUITE_P(Offers, WaylandDesktopOffer, testing::ValuesIn(kOfferCases),
@@ -216,8 +193,8 @@ TEST_F(WaylandDesktop, NothingAborts)
                                  {"--save-all", QDir(saved.path()).filePath("all")}};
     for (const QStringList& mode : modes) {
         SCOPED_TRACE(mode.join(' ').toStdString());
-        TRun run = RunProgram(mode);
-        EXPECT_EQ(run.Code, 0) << run.Err.toStdString();
+        TQarvelRun run = RunQarvel(mode);
+        EXPECT_EQ(run.code, 0) << run.err.toStdString();
     }
 }
 

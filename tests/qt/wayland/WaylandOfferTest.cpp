@@ -52,13 +52,6 @@ QStringList TableNames()
     return names;
 }
 
-QStringList WithSelection(TSelection which, QStringList arguments)
-{
-    if (which == TSelection::Primary)
-        arguments << "--primary";
-    return arguments;
-}
-
 class WaylandOffer : public testing::TestWithParam<TSelection> {
 protected:
     void SetUp() override { EnsureApplication(); }

@@ -20,6 +20,13 @@ QStringList SelectionOption(TSelection which) { return which == TSelection::Prim
 
 } // namespace
 
+QStringList WithSelection(TSelection which, QStringList arguments)
+{
+    if (which == TSelection::Primary)
+        arguments << "--primary";
+    return arguments;
+}
+
 QStringList WlPasteTypes(TSelection which)
 {
     return QString::fromUtf8(RunTool("wl-paste", SelectionOption(which) << "-l")).split('\n', Qt::SkipEmptyParts);

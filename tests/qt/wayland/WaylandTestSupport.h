@@ -16,6 +16,9 @@
 // Starts qarvel_wayland_source with arguments and waits for its "ready".
 void StartWaylandSource(QProcess& source, const QStringList& arguments);
 
+// The program's arguments, with --primary for the primary selection.
+QStringList WithSelection(TSelection which, QStringList arguments);
+
 // `wl-paste -l` (with -p for the primary selection), in order.
 QStringList WlPasteTypes(TSelection which);
 // `wl-paste -n -t TYPE`: the bytes of one type, no newline added.
