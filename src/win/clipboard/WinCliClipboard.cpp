@@ -1,6 +1,7 @@
 #include "win/clipboard/WinCliClipboard.h"
 
 #include "win/clipboard/ClipboardOffer.h"
+#include "win/clipboard/RenderedClipboardOffer.h"
 #include "win/clipboard/WinClipboardSource.h"
 #include "win/ui/WindowObject.h"
 #include "core/OsError.h"
@@ -115,11 +116,9 @@ LRESULT CALLBACK TWinCliClipboard::ListenerProc(HWND window, UINT message, WPARA
 
 bool TWinCliClipboard::Offer(TSelection, std::vector<TSavedEntry> entries, IServeLog* log, std::string& error)
 {
-    // Our entries are put in place for good, so no request ever reaches us.
-    if (log) {
-        error = "requests cannot be logged here yet: the entries are handed to Windows whole";
-        return false;
-    }
+    // Logged, the entries are rendered on demand, so each request reaches us.
+    if (log)
+        return ServeOnClipboard(entries, *log, error);
     if (!FListener && !Listen(error))
         return false;
     return PutOnClipboard(FListener, entries, error);
