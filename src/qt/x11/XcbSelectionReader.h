@@ -48,9 +48,13 @@ public:
     TXcbSelectionReader& operator=(const TXcbSelectionReader&) = delete;
 
     TXAtom Atom(const std::string& name);
-    // Names of several atoms, in order, asked for in one round trip; none for
-    // an atom that names nothing.
+    // Names of several atoms, in order, each asked for once; none for an
+    // atom that names nothing.
     std::vector<std::optional<std::string>> AtomNames(const std::vector<TXAtom>& atoms);
+    // The same, but nothing once their lengths together (an atom's counted
+    // as often as it comes) would pass budget: no name past it is kept.
+    std::optional<std::vector<std::optional<std::string>>> AtomNames(const std::vector<TXAtom>& atoms,
+                                                                     std::uint64_t budget);
 
     // The selection's owner window; 0 when it has none.
     TXWindow Owner(TXAtom selection);
