@@ -248,9 +248,13 @@ private:
     // own; a pair refused gets None for its property.
     bool ServeMultiple(xcb_window_t requestor, xcb_atom_t property)
     {
+        // Asked for as any type: some requestors type the list ATOM rather
+        // than ATOM_PAIR, and a property asked for by a type it lacks
+        // comes back empty.
         auto reply = Adopt(xcb_get_property_reply(
-            FConnection, xcb_get_property(FConnection, 0, requestor, property, FAtomPair, 0, 2 * kMaxPairs), nullptr));
-        // Some requestors type the list ATOM rather than ATOM_PAIR.
+            FConnection,
+            xcb_get_property(FConnection, 0, requestor, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 2 * kMaxPairs),
+            nullptr));
         if (!reply || reply->format != 32 || (reply->type != FAtomPair && reply->type != XCB_ATOM_ATOM) ||
             reply->bytes_after > 0)
             return false;
@@ -264,7 +268,7 @@ private:
                 refusedAny = true;
             }
         if (refusedAny)
-            xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, requestor, property, FAtomPair, 32,
+            xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, requestor, property, reply->type, 32,
                                 static_cast<std::uint32_t>(count * 2), pairs);
         return true;
     }
