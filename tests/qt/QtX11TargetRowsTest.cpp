@@ -1,9 +1,10 @@
-// Replies typed ATOM or INTEGER, listed as names or numbers one a line, from
-// the clipboard and from a drop: lines that stay within the entry cap and a
-// small multiple of the reply are made; past that the entry keeps the
-// owner's 32-bit items and says why. An owner may list atoms whose names
-// are 64 KiB long, so a reply of a few bytes could otherwise grow a
-// thousandfold.
+// How the rows of the clipboard and of a drop are made of what an owner
+// offers. Replies typed ATOM or INTEGER are listed as names or numbers one a
+// line when the lines stay within the entry cap and a small multiple of the
+// reply; past that the entry keeps the owner's 32-bit items and says why (an
+// owner may list atoms whose names are 64 KiB long, so a reply of a few
+// bytes could otherwise grow a thousandfold). Targets whose conversion makes
+// the owner act are listed and never asked for.
 #include "QtTestSupport.h"
 #include "X11TestOwner.h"
 #include "qt/x11/X11DataObject.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -112,6 +114,15 @@ protected:
     TAtoms FAtom;
 };
 
+// The drop's reading, from XdndSelection as a drag source owns it.
+TComRef<IDataObject> ReadDrop(const std::vector<TXAtom>& types, TTransferControl& control)
+{
+    return ReadAside([&] {
+        auto reader = TXcbSelectionReader::Open();
+        return reader ? ReadX11Drop(*reader, types, 0, control) : TComRef<IDataObject>();
+    });
+}
+
 TEST_F(QtX11ReplyLines, ClipboardRowsAreLinesWithinTheirBudgetElseAsSent)
 {
     std::vector<TLinesCase> cases = Cases(FAtom);
@@ -138,10 +149,7 @@ TEST_F(QtX11ReplyLines, DropRowsAreLinesWithinTheirBudgetElseAsSent)
         types.push_back(FAtom(row.Target.Name));
     TTransferControl control;
     control.EntryCap = kEntryCap;
-    TComRef<IDataObject> object = ReadAside([&] {
-        auto reader = TXcbSelectionReader::Open();
-        return reader ? ReadX11Drop(*reader, types, 0, control) : TComRef<IDataObject>();
-    });
+    TComRef<IDataObject> object = ReadDrop(types, control);
     ASSERT_TRUE(object);
     auto entries = Inspect(object.Get());
     ASSERT_EQ(entries.size(), cases.size());
@@ -172,5 +180,53 @@ TEST_F(QtX11ReplyLines, ATargetListOfLongNamesKeepsItsAtoms)
     for (std::size_t i = 1; i < entries.size(); ++i)
         EXPECT_EQ(QtEntryBytes(*entries[i]), "bytes");
 }
+
+// What a program offers beside its data: DELETE and the INSERT_ targets
+// change its data, and a drag-save source (a browser dragging a link or an
+// image) saves the file when XdndDirectSave0 is converted.
+class QtX11ActingTargets : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override { EnsureApplication(); }
+    TAtoms FAtom;
+};
+
+TEST_P(QtX11ActingTargets, AreListedWithoutBytesAndNeverAsked)
+{
+    const std::vector<std::string> acting = {"DELETE", "INSERT_SELECTION", "INSERT_PROPERTY", "XdndDirectSave0"};
+    std::vector<TOwnerTarget> targets = {{"text/uri-list", TOwnerAnswer::Bytes, "https://example.org/a.png\r\n"}};
+    for (const auto& name : acting)
+        targets.push_back({name, TOwnerAnswer::Bytes, "acted"});
+    bool drop = std::string(GetParam()) == "XdndSelection";
+    TX11TestOwner owner(targets, GetParam());
+    ASSERT_TRUE(owner.Owns());
+    std::vector<TXAtom> types;
+    for (const auto& target : targets)
+        types.push_back(FAtom(target.Name));
+    TTransferControl control;
+    TComRef<IDataObject> object =
+        drop ? ReadDrop(types, control)
+             : ReadAside([&] { return TX11SelectionSource().Read(TSelection::Clipboard, control).Data; });
+    ASSERT_TRUE(object);
+
+    auto entries = Inspect(object.Get());
+    ASSERT_EQ(entries.size(), targets.size() + (drop ? 0 : 1));
+    std::size_t first = drop ? 0 : 1;
+    EXPECT_EQ(QtEntryBytes(*entries[first]), targets[0].Bytes);
+    for (std::size_t i = 1; i < targets.size(); ++i) {
+        SCOPED_TRACE(targets[i].Name);
+        EXPECT_EQ(entries[first + i]->FormatName(), targets[i].Name);
+        EXPECT_EQ(entries[first + i]->Size(), 0);
+        EXPECT_EQ(entries[first + i]->FailureText(), "");
+    }
+    std::vector<std::uint32_t> asked = owner.Asked();
+    for (const auto& name : acting)
+        EXPECT_EQ(std::count(asked.begin(), asked.end(), FAtom(name)), 0) << name << " was asked for";
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), FAtom("text/uri-list")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Selections, QtX11ActingTargets, ::testing::Values("CLIPBOARD", "XdndSelection"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "CLIPBOARD" ? "Clipboard" : "Drop";
+                         });
 
 } // namespace
