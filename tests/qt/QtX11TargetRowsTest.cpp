@@ -7,6 +7,8 @@
 // the owner act are listed and never asked for.
 #include "QtTestSupport.h"
 #include "X11TestOwner.h"
+#include "inspect/FormatRow.h"
+#include "qt/ui/FormatList.h"
 #include "qt/x11/X11DataObject.h"
 #include "qt/x11/X11SelectionSource.h"
 #include "qt/x11/XcbReply.h"
@@ -137,6 +139,19 @@ TEST_F(QtX11ReplyLines, ClipboardRowsAreLinesWithinTheirBudgetElseAsSent)
     EXPECT_EQ(entries[0]->NoteText(), "") << "TARGETS of short names is listed as lines";
     for (std::size_t i = 0; i < cases.size(); ++i)
         ExpectRow(*entries[1 + i], cases[i]);
+
+    // The list's row says why, where a failed row says why it has no bytes.
+    TFormatList list;
+    for (std::size_t i = 1; i < entries.size(); ++i)
+        list.AppendRow(FormatRowOf(*entries[i]));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].Target.Name);
+        QString tip = list.topLevelItem(static_cast<int>(i))->toolTip(0);
+        EXPECT_EQ(tip.isEmpty(), cases[i].Lines.has_value()) << tip.toStdString();
+        if (!cases[i].Lines) {
+            EXPECT_TRUE(tip.startsWith("Bytes kept as the 32-bit items the owner sent")) << tip.toStdString();
+        }
+    }
 }
 
 TEST_F(QtX11ReplyLines, DropRowsAreLinesWithinTheirBudgetElseAsSent)
