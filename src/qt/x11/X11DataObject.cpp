@@ -118,8 +118,7 @@ TComRef<IDataObject> ReadX11Selection(TXcbSelectionReader& reader, TXAtom select
         reader.ConvertAll(selection, owner, {targetsAtom}, {"TARGETS"}, XCB_CURRENT_TIME, control);
     if (control.Cancelled || !answer.front().block)
         return {};
-    std::vector<TXAtom> atoms = Items32(answer.front());
-    atoms.resize(std::min(atoms.size(), kMaxTargets));
+    std::vector<TXAtom> atoms = Items32(answer.front(), kMaxTargets);
     if (listed == TX11Targets::DataOnly) {
         const TXAtom protocol[] = {targetsAtom, reader.Atom("TIMESTAMP"), reader.Atom("MULTIPLE")};
         std::erase_if(atoms, [&](TXAtom atom) { return std::ranges::find(protocol, atom) != std::end(protocol); });

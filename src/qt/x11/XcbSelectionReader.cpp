@@ -642,12 +642,12 @@ std::vector<TXAtom> TXcbSelectionReader::DragTypeList(TXWindow source)
     return std::vector<TXAtom>(atoms, atoms + xcb_get_property_value_length(reply.get()) / 4);
 }
 
-std::vector<std::uint32_t> Items32(const TSelectionReply& reply)
+std::vector<std::uint32_t> Items32(const TSelectionReply& reply, std::size_t most)
 {
     if (reply.format != 32 || !reply.block)
         return {};
     SIZE_T size = GlobalSize(reply.block);
-    std::vector<std::uint32_t> items(size / sizeof(std::uint32_t));
+    std::vector<std::uint32_t> items(std::min<std::size_t>(most, size / sizeof(std::uint32_t)));
     if (!items.empty()) {
         std::memcpy(items.data(), GlobalLock(reply.block), items.size() * sizeof(std::uint32_t));
         GlobalUnlock(reply.block);

@@ -82,5 +82,6 @@ private:
 };
 
 // The 32-bit items of a reply (the atoms of a TARGETS answer, whatever type
-// its owner gave it); none when it is not made of 32-bit items.
-std::vector<std::uint32_t> Items32(const TSelectionReply& reply);
+// its owner gave it), the first most of them; none when it is not made of
+// 32-bit items.
+std::vector<std::uint32_t> Items32(const TSelectionReply& reply, std::size_t most = SIZE_MAX);
