@@ -2,6 +2,7 @@
 
 #include "core/Utf.h"
 #include "inspect/EntryFailure.h"
+#include "inspect/EntryMedium.h"
 
 #include <charconv>
 #include <cstring>
@@ -88,9 +89,17 @@ TDropFormatInfo::~TDropFormatInfo()
 void TDropFormatInfo::GetData(IDataObject* dataObj)
 {
     ClearMedium(FStg);
-    if (!(FFmtEtc.tymed & TYMED_HGLOBAL))
+    // Our own data objects may hold bytes read from any medium as global
+    // memory; from others, global memory alone is asked for.
+    IEntryMedia* media = nullptr;
+    if (SUCCEEDED(dataObj->QueryInterface(IID_IEntryMedia, reinterpret_cast<void**>(&media))) && media) {
+        DWORD medium = 0;
+        if (media->MediumOf(FFmtEtc, medium))
+            FReadMedium = medium;
+        media->Release();
+    }
+    if (!(FFmtEtc.tymed & TYMED_HGLOBAL) && !FReadMedium)
         return;
-    // Ask for global memory alone: other media would need other readers.
     FORMATETC request = FFmtEtc;
     request.tymed = TYMED_HGLOBAL;
     FFetchResult = dataObj->GetData(&request, &FStg);
@@ -148,6 +157,13 @@ std::string TDropFormatInfo::FormatName() const
 }
 
 std::string TDropFormatInfo::TymedString() const { return TymedToString(FFmtEtc.tymed); }
+
+std::string TDropFormatInfo::ReadMediumText() const
+{
+    if (!FReadMedium)
+        return {};
+    return *FReadMedium == TYMED_NULL ? "none (asked as HGLOBAL)" : TymedToString(*FReadMedium);
+}
 
 std::string TDropFormatInfo::AspectString() const
 {

@@ -41,6 +41,9 @@ public:
 
     std::string FormatName() const;
     std::string TymedString() const;
+    // The medium the bytes were read from, in All Media mode ("IStream");
+    // empty when the data object did not record one.
+    std::string ReadMediumText() const;
     std::string AspectString() const;
     std::int32_t Size() const;
     virtual std::string ToString() const;
@@ -55,4 +58,5 @@ private:
     STGMEDIUM FStg;
     HRESULT FFetchResult = S_OK;
     std::optional<TWireType> FWireType;
+    std::optional<DWORD> FReadMedium; // a TYMED_ value; TYMED_NULL for an entry offered on none
 };

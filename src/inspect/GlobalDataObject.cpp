@@ -80,6 +80,11 @@ HRESULT STDMETHODCALLTYPE TGlobalDataObject::QueryInterface(REFIID riid, void** 
         AddRef();
         return S_OK;
     }
+    if (ppvObject && IsEqualIID(riid, IID_IEntryMedia)) {
+        *ppvObject = static_cast<IEntryMedia*>(this);
+        AddRef();
+        return S_OK;
+    }
     return TInterfacedObject::QueryInterface(riid, ppvObject);
 }
 
@@ -98,6 +103,29 @@ bool STDMETHODCALLTYPE TGlobalDataObject::WireTypeOf(CLIPFORMAT format, TWireTyp
         return false;
     type = *found->wire;
     return true;
+}
+
+bool STDMETHODCALLTYPE TGlobalDataObject::MediumOf(const FORMATETC& request, DWORD& medium)
+{
+    HRESULT why;
+    FORMATETC asked = request;
+    asked.tymed = TYMED_HGLOBAL;
+    const TEntry* found = Find(asked, why);
+    if (!found || !found->medium)
+        return false;
+    medium = *found->medium;
+    return true;
+}
+
+void TGlobalDataObject::AddRead(const FORMATETC& entry, HGLOBAL block, DWORD medium, HRESULT result)
+{
+    Add(entry, block);
+    TEntry& added = FEntries.back();
+    added.medium = medium;
+    if (!block)
+        added.failure = FAILED(result) ? result : E_FAIL;
+    else if (SUCCEEDED(result))
+        added.note = result;
 }
 
 void TGlobalDataObject::AddNoted(const std::string& formatName, HGLOBAL block, HRESULT note)
@@ -135,7 +163,7 @@ const TGlobalDataObject::TEntry* TGlobalDataObject::Find(const FORMATETC& reques
         if (entry.format.cfFormat != request.cfFormat || entry.format.dwAspect != request.dwAspect ||
             entry.format.lindex != request.lindex)
             continue;
-        if (!(request.tymed & entry.format.tymed & TYMED_HGLOBAL)) {
+        if (!(request.tymed & TYMED_HGLOBAL) || (!(entry.format.tymed & TYMED_HGLOBAL) && !entry.medium)) {
             why = DV_E_TYMED;
             continue;
         }

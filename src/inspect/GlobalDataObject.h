@@ -3,6 +3,7 @@
 // tests and benchmarks hand to the inspection.
 #pragma once
 
+#include "inspect/EntryMedium.h"
 #include "inspect/EntryWireType.h"
 #include "ole/InterfacedObject.h"
 
@@ -11,7 +12,7 @@
 #include <string>
 #include <vector>
 
-class TGlobalDataObject final : public TInterfacedObject<IDataObject>, public IEntryWireTypes {
+class TGlobalDataObject final : public TInterfacedObject<IDataObject>, public IEntryWireTypes, public IEntryMedia {
 public:
     // Starts with one reference, owned by the creator.
     static TGlobalDataObject* Create();
@@ -34,6 +35,11 @@ public:
     // The same for an entry kept as it was offered (format, aspect, index,
     // media, target device).
     void AddFailed(const FORMATETC& entry, HRESULT why);
+    // Takes over a block read from the entry's medium (a TYMED_ value), kept
+    // under the entry as it was offered; GetData hands it out as global
+    // memory whatever media the entry lists, answering result (a note), or
+    // answers result (why) when there is no block.
+    void AddRead(const FORMATETC& entry, HGLOBAL block, DWORD medium, HRESULT result);
     // Registers name as a clipboard format and adds its bytes as global memory.
     void AddBytes(const std::string& formatName, const void* bytes, std::size_t size);
 
@@ -44,6 +50,7 @@ public:
     ULONG STDMETHODCALLTYPE AddRef() override { return TInterfacedObject::AddRef(); }
     ULONG STDMETHODCALLTYPE Release() override { return TInterfacedObject::Release(); }
     bool STDMETHODCALLTYPE WireTypeOf(CLIPFORMAT format, TWireType& type) override;
+    bool STDMETHODCALLTYPE MediumOf(const FORMATETC& request, DWORD& medium) override;
 
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* pformatetcIn, STGMEDIUM* pmedium) override;
     HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
@@ -67,6 +74,7 @@ private:
         bool named = false;     // holds the registration of its name
         std::optional<TWireType> wire;
         HRESULT note = S_OK; // what GetData answers with the block
+        std::optional<DWORD> medium = std::nullopt; // what the block was read from (a TYMED_ value), when recorded
     };
 
     TGlobalDataObject() : TInterfacedObject(IID_IDataObject, 1) {}

@@ -39,6 +39,9 @@ struct TTransferControl {
     std::chrono::milliseconds StallDeadline = kTransferStallDeadline;
     // Checked before an entry's block grows past it; the entry then fails.
     std::uint64_t EntryCap = kDefaultEntryCap;
+    // All Media mode: every entry read in the medium it is offered on, not
+    // global memory alone (Windows; other desktops offer nothing else).
+    bool AllMedia = false;
 };
 
 // What one read gave.

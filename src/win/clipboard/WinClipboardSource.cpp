@@ -5,6 +5,7 @@
 #include "inspect/GlobalDataObject.h"
 #include "ole/InterfacedObject.h"
 #include "win/clipboard/ClipboardOwner.h"
+#include "win/clipboard/MediumReader.h"
 #include "win/ui/WinHandles.h"
 
 #include <condition_variable>
@@ -52,17 +53,11 @@ private:
     HRESULT FWhy;
 };
 
-// One listed entry and what fetching it gave.
-struct TFetched {
-    HGLOBAL Block = nullptr; // a fixed block of our own
-    HRESULT Result = S_OK;   // why there is no block, for an entry offered as global memory
-};
-
 // Shared by the reading thread and the helper that makes the OLE calls.
 // Whoever holds Mutex may touch the rest; once Abandoned is set the helper
 // only releases what it holds itself.
 struct TCallState {
-    explicit TCallState(std::uint64_t cap) : Cap(cap) {}
+    TCallState(std::uint64_t cap, bool allMedia) : Cap(cap), AllMedia(allMedia) {}
     ~TCallState()
     {
         for (FORMATETC& entry : Formats)
@@ -75,6 +70,7 @@ struct TCallState {
     TCallState& operator=(const TCallState&) = delete;
 
     const std::uint64_t Cap;
+    const bool AllMedia;
     std::mutex Mutex;
     std::condition_variable Changed;
     bool Abandoned = false;
@@ -89,25 +85,6 @@ struct TCallState {
     std::uint64_t Bytes = 0;
     std::exception_ptr Failure;
 };
-
-// Our own copy of the medium's bytes in a fixed block; why not, otherwise.
-TFetched CopyMedium(const STGMEDIUM& medium, std::uint64_t cap)
-{
-    if (medium.tymed != TYMED_HGLOBAL || !medium.hGlobal)
-        return {nullptr, EntryFailureResult(TEntryFailure::Refused)};
-    const SIZE_T size = GlobalSize(medium.hGlobal);
-    if (size > cap)
-        return {nullptr, EntryFailureResult(TEntryFailure::TooLarge)};
-    const void* source = GlobalLock(medium.hGlobal);
-    if (!source && size != 0)
-        return {nullptr, EntryFailureResult(TEntryFailure::Refused)};
-    HGLOBAL copy = GlobalAlloc(GMEM_FIXED, size);
-    if (copy && size != 0)
-        std::memcpy(reinterpret_cast<void*>(copy), source, size);
-    if (source)
-        GlobalUnlock(medium.hGlobal);
-    return {copy, copy ? S_OK : E_OUTOFMEMORY};
-}
 
 // The helper thread: lists the clipboard, then fetches each entry, telling
 // state before each call so the reader can time it.
@@ -176,13 +153,15 @@ void MakeCalls(const std::shared_ptr<TCallState>& state) noexcept
                 state->CallStarted = TClock::now();
             }
             TFetched fetched;
-            if (request.tymed & TYMED_HGLOBAL) {
-                // Global memory alone: other media would need other readers.
+            if (state->AllMedia) {
+                // A stream or file that keeps coming keeps its call alive.
+                fetched = FetchInItsMedium(*clipboard.Get(), request, state->Cap, startCall);
+            } else if (request.tymed & TYMED_HGLOBAL) {
                 request.tymed = TYMED_HGLOBAL;
                 STGMEDIUM medium{};
                 fetched.Result = clipboard->GetData(&request, &medium);
                 if (SUCCEEDED(fetched.Result))
-                    fetched = CopyMedium(medium, state->Cap);
+                    fetched = CopyGlobalMedium(medium, state->Cap);
                 // A failing source may still have written into the medium.
                 ReleaseStgMedium(&medium);
             }
@@ -218,7 +197,7 @@ TSelectionRead TWinClipboardSource::Read(TSelection, TTransferControl& control)
 {
     TSelectionRead read;
     read.Owner = ClipboardOwnerProgram();
-    auto state = std::make_shared<TCallState>(control.EntryCap);
+    auto state = std::make_shared<TCallState>(control.EntryCap, control.AllMedia);
     std::thread(MakeCalls, state).detach();
 
     std::unique_lock lock(state->Mutex);
@@ -264,7 +243,16 @@ TSelectionRead TWinClipboardSource::Read(TSelection, TTransferControl& control)
     read.Data.Reset(&object);
     for (std::size_t index = 0; index < state->Formats.size(); ++index) {
         const FORMATETC& entry = state->Formats[index];
-        if (!(entry.tymed & TYMED_HGLOBAL)) {
+        if (state->AllMedia) {
+            // A failed entry keeps the media it was asked on, so its row says why.
+            TFetched* fetched = index < state->Fetched.size() ? &state->Fetched[index] : nullptr;
+            if (fetched && fetched->Block)
+                object.AddRead(entry, std::exchange(fetched->Block, nullptr), fetched->Medium.value_or(entry.tymed),
+                               fetched->Result);
+            else
+                object.AddRead(entry, nullptr, entry.tymed,
+                               fetched ? fetched->Result : EntryFailureResult(TEntryFailure::TimedOut));
+        } else if (!(entry.tymed & TYMED_HGLOBAL)) {
             object.Add(entry, nullptr);
         } else if (index < state->Fetched.size()) {
             TFetched& fetched = state->Fetched[index];
