@@ -22,7 +22,7 @@ constexpr std::array<TActionOption, 8> kActions = {{
     {"--version", TCliAction::Version},
 }};
 
-constexpr std::array<std::string_view, 5> kModifiers = {"--json", "--primary", "-o", "--force", "--log"};
+constexpr std::array<std::string_view, 6> kModifiers = {"--json", "--primary", "-o", "--force", "--log", "--all-media"};
 
 std::optional<TCliAction> ActionOf(std::string_view arg)
 {
@@ -85,6 +85,8 @@ TCliOptions ParseCommandLine(const std::vector<std::string>& args, bool hasPrima
             options.Force = true;
         } else if (arg == "--log") {
             options.Log = true;
+        } else if (arg == "--all-media") {
+            options.AllMedia = true;
         } else if (arg == "-o") {
             options.OutputFile = ValueAfter(args, i, arg, "a file name");
             hasOutput = true;
@@ -104,6 +106,9 @@ TCliOptions ParseCommandLine(const std::vector<std::string>& args, bool hasPrima
         Require(reads, "--primary", "--list, --dump, --save-all, --watch, --offer or --serve");
     if (options.Log)
         Require(serves, "--log", "--offer or --serve");
+    if (options.AllMedia)
+        Require(reads && options.Action != TCliAction::Offer, "--all-media",
+                "--list, --dump, --save-all, --watch or --serve");
     if (hasOutput)
         Require(options.Action == TCliAction::Dump, "-o", "--dump");
     if (options.Force)
@@ -144,7 +149,9 @@ std::string CommandLineUsage(const std::string& program, bool hasPrimary)
                         "  --serve      read the clipboard and offer exactly what it held, from now on\n"
                         "               served by this program\n"
                         "  --log        while offering, print each request a program makes: the time,\n"
-                        "               who asked, for what, the outcome and how long it took\n";
+                        "               who asked, for what, the outcome and how long it took\n"
+                        "  --all-media  read every format in the medium it is offered on (streams,\n"
+                        "               storages, GDI objects, metafiles, files), not global memory alone\n";
     if (hasPrimary)
         usage += "  --primary    read the primary selection instead of the clipboard\n";
     usage += "\n"

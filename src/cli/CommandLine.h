@@ -15,6 +15,7 @@ struct TCliOptions {
     bool Primary = false;
     bool Force = false;     // --save-all into a folder that holds files
     bool Log = false;       // --offer, --serve: print each request served
+    bool AllMedia = false;  // read every entry in the medium it is offered on
     std::string Name;       // --dump
     std::string OutputFile; // --dump -o; standard output when empty
     std::string Folder;     // --save-all, --offer

@@ -75,6 +75,7 @@ public:
 
     int Run()
     {
+        FContext.Clipboard.SetAllMedia(FOptions.AllMedia);
         switch (FOptions.Action) {
         case TCliAction::Help:
             FContext.Out << CommandLineUsage(FContext.Program, FContext.HasPrimary);

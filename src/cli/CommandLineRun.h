@@ -22,6 +22,9 @@ public:
     // The selection's data object and owner; no data, with the reason in
     // error, when it cannot be read. May throw: the run then fails.
     virtual TSelectionRead Read(TSelection which, std::string& error) = 0;
+    // All Media mode for the reads from now on (--all-media); a desktop
+    // that hands out nothing but bytes has nothing more to read.
+    virtual void SetAllMedia(bool) {}
     // Starts counting the selection's changes, before the first Read, so
     // that one made while it is read is not lost; false, with the reason in
     // error, when changes cannot be watched.

@@ -16,11 +16,12 @@ TDecodeWorker::~TDecodeWorker()
 }
 
 void TDecodeWorker::Decode(std::shared_ptr<const void> owner, std::string formatName, TByteSpan bytes,
-                           std::string failure)
+                           std::string failure, std::string readFrom)
 {
     {
         std::lock_guard<std::mutex> lock(FLock);
-        FPending = TRequest{++FNewest, std::move(owner), std::move(formatName), bytes, std::move(failure)};
+        FPending = TRequest{++FNewest, std::move(owner), std::move(formatName), bytes, std::move(failure),
+                            std::move(readFrom)};
     }
     FWake.notify_one();
 }
@@ -53,6 +54,8 @@ void TDecodeWorker::Run()
         first.Entry = DecodeEntry(request.FormatName, request.Bytes);
         if (!request.Failure.empty())
             first.Entry->Fields.insert(first.Entry->Fields.begin(), {"Not fetched", request.Failure});
+        if (!request.ReadFrom.empty())
+            first.Entry->Fields.insert(first.Entry->Fields.begin(), {"Read from", request.ReadFrom});
         std::optional<TImageInfo> image = first.Entry->Image;
         Deliver(std::move(first));
         if (!image || !image->PixelsRefused.empty() || Superseded())

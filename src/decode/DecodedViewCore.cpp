@@ -27,8 +27,9 @@ TDecodedViewCore::TDecodedViewCore(IDecodedViewPainter& painter, IPixelReader& r
 }
 
 void TDecodedViewCore::Follow(std::shared_ptr<const void> owner, const std::string& formatName, TByteSpan bytes,
-                              const std::string& failure)
+                              const std::string& failure, const std::string& readFrom)
 {
+    FReadFrom = readFrom;
     FOwner = std::move(owner);
     FFormatName = formatName;
     FFailure = failure;
@@ -55,7 +56,7 @@ void TDecodedViewCore::DecodeIfNeeded()
     }
     FPainter.ShowCaption(DecodedViewCaption(FFormatName));
     FPainter.ShowText(DecodingText(FFormatName));
-    FWorker.Decode(FOwner, FFormatName, FBytes, FFailure);
+    FWorker.Decode(FOwner, FFormatName, FBytes, FFailure, FReadFrom);
 }
 
 void TDecodedViewCore::TakeResults()

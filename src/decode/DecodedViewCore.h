@@ -39,9 +39,10 @@ public:
     TDecodedViewCore(IDecodedViewPainter& painter, IPixelReader& reader, std::function<void()> resultsWaiting);
 
     // The entry displayed now; `owner` keeps its bytes valid. A null owner:
-    // nothing is displayed. failure: why the entry has no bytes.
+    // nothing is displayed. failure: why the entry has no bytes; readFrom:
+    // the medium All Media mode read them from.
     void Follow(std::shared_ptr<const void> owner, const std::string& formatName, TByteSpan bytes,
-                const std::string& failure = {});
+                const std::string& failure = {}, const std::string& readFrom = {});
     // A hidden view decodes nothing; shown, it catches up.
     void SetVisible(bool visible);
     void TakeResults();
@@ -52,6 +53,7 @@ private:
     IDecodedViewPainter& FPainter;
     std::shared_ptr<const void> FOwner;
     std::string FFormatName;
+    std::string FReadFrom;
     std::string FFailure;
     TByteSpan FBytes;
     bool FVisible = false;

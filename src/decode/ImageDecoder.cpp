@@ -21,7 +21,7 @@ constexpr TNamedImage kNamedImages[] = {
     {"PNG", TKind::Png},          {"image/png", TKind::Png},       {"JFIF", TKind::Jpeg},
     {"image/jpeg", TKind::Jpeg},  {"GIF", TKind::Gif},             {"image/gif", TKind::Gif},
     {"image/bmp", TKind::Bmp},    {"image/x-bmp", TKind::Bmp},     {"image/x-ms-bmp", TKind::Bmp},
-    {"CF_DIB", TKind::Dib},       {"CF_DIBV5", TKind::Dib},
+    {"CF_DIB", TKind::Dib},       {"CF_BITMAP", TKind::Dib},       {"CF_DIBV5", TKind::Dib},
 };
 
 const char* KindName(TKind kind)

@@ -23,10 +23,26 @@ std::string JsonString(std::string_view text)
     return json + "\"";
 }
 
+namespace {
+
+// Read in All Media mode: the medium the bytes came from and the entry's
+// index (a virtual file's), which the rows of other reads never carried.
+std::string ReadMembers(const TDropFormatInfo& entry)
+{
+    std::string medium = entry.ReadMediumText();
+    if (medium.empty())
+        return {};
+    return ",\"read_from\":" + JsonString(medium) +
+           (entry.FmtEtc().lindex == -1 ? "" : ",\"lindex\":" + std::to_string(entry.FmtEtc().lindex));
+}
+
+} // namespace
+
 std::string JsonEntryMembers(const TDropFormatInfo& entry)
 {
     TFormatRow row = FormatRowOf(entry);
     return "\"name\":" + JsonString(row.Name) + ",\"media\":" + JsonString(row.Tymed) +
            ",\"aspect\":" + JsonString(row.Aspect) + ",\"size\":" + row.Size +
-           (row.Failure.empty() ? "" : ",\"error\":" + JsonString(row.Failure));
+           (row.Failure.empty() ? "" : ",\"error\":" + JsonString(row.Failure)) +
+           ReadMembers(entry);
 }

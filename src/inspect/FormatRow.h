@@ -17,3 +17,6 @@ struct TFormatRow {
 };
 
 TFormatRow FormatRowOf(const TDropFormatInfo& info);
+// Where All Media mode read the entry's bytes from: "IStream, index 2";
+// empty for entries read otherwise.
+std::string ReadFromText(const TDropFormatInfo& info);

@@ -73,6 +73,11 @@ constexpr TPicture kPictures[kActionPictureCount] = {
      "rrkwwwwwwwwwwwk.", "r.kwbbbbbbbwwwk.", "..kwwwwwwwwwwwk.", "r.kwbbbbwwwwwwk.",
      "rrkwwwwwwwwwwwk.", "r.kwbbbbbbwwwwk.", "..kwwwwwwwwwwwk.", "r.kwbbbbbwwwwwk.",
      "rrkwwwwwwwwwwwk.", "r.kkkkkkkkkkkkk.", "................", "................"},
+    // all media: a sheet, a disk, a picture and a stream's waves side by side
+    {"................", ".kkkkkk..BBBBBB.", ".kwwwwk..BgwwgB.", ".kwbbwk..BgwwgB.",
+     ".kwwwwk..BgBBgB.", ".kwbbwk..BBBBBB.", ".kkkkkk.........", "................",
+     ".kkkkkk.........", ".kbbbbk..b...b..", ".kbyybk.b.b.b.b.", ".kggggk.....b...",
+     ".kgdgdk..b...b..", ".kkkkkk.b.b.b.b.", "............b...", "................"},
 };
 
 // Opaque ARGB for a picture character; 0 (transparent) for anything else.

@@ -20,6 +20,7 @@ enum TActionPicture : int {
     apHistory,
     apServeShown,
     apRequests,
+    apAllMedia,
     kActionPictureCount
 };
 

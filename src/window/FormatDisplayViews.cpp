@@ -2,6 +2,7 @@
 
 #include "bc/BcHexViewer.h"
 #include "decode/DecodedViewCore.h"
+#include "inspect/FormatRow.h"
 
 void TFormatDisplayViews::ShowBytes(const void* address, std::int64_t size)
 {
@@ -14,6 +15,8 @@ void TFormatDisplayViews::ShowBytes(const void* address, std::int64_t size)
 void TFormatDisplayViews::EntryShown(std::shared_ptr<TDropFormatInfo> entry, const std::string& formatName,
                                      std::span<const std::uint8_t> bytes, const std::string& failure)
 {
-    if (FDecodedView)
-        FDecodedView->Follow(std::move(entry), formatName, bytes, failure);
+    if (!FDecodedView)
+        return;
+    std::string readFrom = entry ? ReadFromText(*entry) : std::string();
+    FDecodedView->Follow(std::move(entry), formatName, bytes, failure, readFrom);
 }

@@ -25,6 +25,7 @@ enum TMainAction : int {
     cmdHistory,
     cmdServeShown,
     cmdRequests,
+    cmdAllMedia,
 };
 
 // A shortcut as the class library stores it: a virtual-key code with
@@ -76,11 +77,14 @@ inline constexpr TActionInfo kMainActions[] = {
      "program asks for", apServeShown, kShortcutCtrl | kShortcutShift | 'R', true},
     {cmdRequests, "View", "&Requests", "Requests|List what other programs asked for while this program served them",
      apRequests, kShortcutCtrl | 'R', true},
+    {cmdAllMedia, "Edit", "All &Media",
+     "All Media|Read every entry in the medium it is offered on (streams, storages, GDI objects, metafiles, files), "
+     "not global memory alone", apAllMedia, 0, true, true},
 };
 
 // The context menu of the format list and of the hex view.
 inline constexpr TMainAction kContextMenuActions[] = {cmdDecodedView, cmdSave,      cmdSaveAll, cmdOfferSaved,
-                                                     cmdHistory,     cmdServeShown, cmdRequests};
+                                                     cmdHistory,     cmdServeShown, cmdRequests, cmdAllMedia};
 
 // Linux alone has a primary selection: an action of the Qt window only,
 // with a shortcut (and the list's middle button) but no toolbar button.
@@ -92,7 +96,7 @@ inline constexpr TActionInfo kPasteSelectionAction{
 // after the existing ones, which keep their places.
 inline constexpr TMainAction kToolbarButtons[] = {
     cmdPaste, cmdDisplay, cmdNone, cmdHelp, cmdAbout, cmdNone, cmdExit, cmdNone, cmdFollow, cmdDecodedView,
-    cmdOfferSaved, cmdHistory, cmdServeShown, cmdRequests,
+    cmdOfferSaved, cmdHistory, cmdServeShown, cmdRequests, cmdAllMedia,
 };
 
 // The action with that identifier; null for an unknown one.

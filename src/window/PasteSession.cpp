@@ -106,6 +106,7 @@ void TPasteSession::Start(const TRequest& request)
     auto job = std::make_shared<TJob>();
     job->Control.StallDeadline = FStallDeadline;
     job->Control.EntryCap = FEntryCap;
+    job->Control.AllMedia = FAllMedia;
     job->Control.Progress = [raw = job.get()](const TTransferProgress& progress) {
         std::lock_guard lock(raw->Mutex);
         raw->Progress = progress;

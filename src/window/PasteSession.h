@@ -64,6 +64,9 @@ public:
 
     void SetStallDeadline(std::chrono::milliseconds deadline) { FStallDeadline = deadline; }
     void SetEntryCap(std::uint64_t cap) { FEntryCap = cap; }
+    // All Media mode, for the reads that start from now on.
+    void SetAllMedia(bool allMedia) { FAllMedia = allMedia; }
+    bool AllMedia() const { return FAllMedia; }
 
 private:
     struct TRequest {
@@ -96,4 +99,5 @@ private:
     bool FFollowDue = false; // the clipboard changed since the last clipboard read began
     std::chrono::milliseconds FStallDeadline = kTransferStallDeadline;
     std::uint64_t FEntryCap = kDefaultEntryCap;
+    bool FAllMedia = false;
 };

@@ -159,6 +159,7 @@ void TMainForm::Execute(TMainAction id)
     case ::cmdHistory: FHistoryWindow->ShowBeside(*this); break;
     case ::cmdServeShown: FCore.ServeShown(FSavedOffer); break;
     case ::cmdRequests: FRequestsWindow->ShowBeside(*this); break;
+    case ::cmdAllMedia: SetAllMedia(Action(::cmdAllMedia)->isChecked()); break;
     default: break;
     }
 }
@@ -262,6 +263,8 @@ void TMainForm::FormCreate()
         });
     if (ReadFollowSetting(FSettings))
         SetFollowing(true);
+    if (ReadAllMediaSetting(FSettings))
+        SetAllMedia(true);
     FHelpFolder = HelpFolder();
     FHelp = new THelpWindow(FHelpFolder, this);
     FDecodedView = new TDecodedView(this);
@@ -283,6 +286,15 @@ void TMainForm::SetFollowing(bool following)
         return;
     WriteFollowSetting(FSettings, following);
     FPaste->SetFollowing(following);
+}
+
+void TMainForm::SetAllMedia(bool allMedia)
+{
+    Action(::cmdAllMedia)->setChecked(allMedia);
+    if (allMedia == FPaste->AllMedia())
+        return;
+    WriteAllMediaSetting(FSettings, allMedia);
+    FPaste->SetAllMedia(allMedia);
 }
 
 void TMainForm::CFormatsDblClick()

@@ -95,6 +95,7 @@ private:
     void CInfoKeyPress();
     // Follow on or off: re-inspects on every clipboard change, keeps the choice.
     void SetFollowing(bool following);
+    void SetAllMedia(bool allMedia);
     void CPositionGetIniFile(TCustomIniFile*& ini);
 
     void SetInfoText(const std::string& text) override;

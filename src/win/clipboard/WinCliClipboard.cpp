@@ -38,6 +38,7 @@ TSelectionRead TWinCliClipboard::Read(TSelection which, std::string& error)
 {
     TWinClipboardSource source;
     TTransferControl control;
+    control.AllMedia = FAllMedia;
     TSelectionRead read;
     try {
         std::exception_ptr failure;

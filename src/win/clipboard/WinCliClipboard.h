@@ -14,6 +14,7 @@ public:
     TWinCliClipboard& operator=(const TWinCliClipboard&) = delete;
 
     TSelectionRead Read(TSelection which, std::string& error) override;
+    void SetAllMedia(bool allMedia) override { FAllMedia = allMedia; }
     bool StartWatching(TSelection which, std::string& error) override;
     bool WaitForChange(TSelection which, std::string& error) override;
     bool Offer(TSelection which, std::vector<TSavedEntry> entries, IServeLog* log, std::string& error) override;
@@ -24,4 +25,5 @@ private:
 
     HWND FListener = nullptr;
     bool FChanged = false;
+    bool FAllMedia = false;
 };

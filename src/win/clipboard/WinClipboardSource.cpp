@@ -6,6 +6,7 @@
 #include "ole/InterfacedObject.h"
 #include "win/clipboard/ClipboardOwner.h"
 #include "win/clipboard/MediumReader.h"
+#include "win/clipboard/VirtualFiles.h"
 #include "win/ui/WinHandles.h"
 
 #include <condition_variable>
@@ -62,9 +63,10 @@ struct TCallState {
     {
         for (FORMATETC& entry : Formats)
             CoTaskMemFree(entry.ptd);
-        for (TFetched& fetched : Fetched)
-            if (fetched.Block)
-                GlobalFree(fetched.Block);
+        for (std::vector<TFetched>* list : {&Fetched, &Virtual})
+            for (TFetched& fetched : *list)
+                if (fetched.Block)
+                    GlobalFree(fetched.Block);
     }
     TCallState(const TCallState&) = delete;
     TCallState& operator=(const TCallState&) = delete;
@@ -82,9 +84,43 @@ struct TCallState {
     TClock::time_point CallStarted = TClock::now();
     std::vector<FORMATETC> Formats; // owns each ptd
     std::vector<TFetched> Fetched;  // one for each of the first Formats
+    TVirtualFiles Files;            // All Media: FileContents asked for by index
+    std::vector<TFetched> Virtual;  // one for each of the first Files.Count indexes
     std::uint64_t Bytes = 0;
     std::exception_ptr Failure;
 };
+
+// Each index of FileContents that the file group descriptor lists, in the
+// medium FileContents is offered on; on the helper thread, after the entries.
+void FetchVirtualFiles(IDataObject& clipboard, const std::shared_ptr<TCallState>& state,
+                       const std::function<bool()>& startCall)
+{
+    FORMATETC request{};
+    std::size_t count = 0;
+    {
+        std::lock_guard lock(state->Mutex);
+        state->Files = FindVirtualFiles(state->Formats, state->Fetched);
+        count = state->Files.Count;
+        if (count)
+            request = state->Formats[state->Files.ContentsAt];
+        state->Virtual.reserve(count);
+    }
+    for (std::size_t index = 0; index < count; ++index) {
+        if (!startCall())
+            return;
+        request.lindex = static_cast<LONG>(index);
+        TFetched fetched = FetchInItsMedium(clipboard, request, state->Cap, startCall);
+        std::lock_guard lock(state->Mutex);
+        if (state->Abandoned) {
+            if (fetched.Block)
+                GlobalFree(fetched.Block);
+            return;
+        }
+        state->Virtual.push_back(fetched);
+        if (fetched.Block)
+            state->Bytes += GlobalSize(fetched.Block);
+    }
+}
 
 // The helper thread: lists the clipboard, then fetches each entry, telling
 // state before each call so the reader can time it.
@@ -175,6 +211,8 @@ void MakeCalls(const std::shared_ptr<TCallState>& state) noexcept
             if (fetched.Block)
                 state->Bytes += GlobalSize(fetched.Block);
         }
+        if (state->AllMedia)
+            FetchVirtualFiles(*clipboard.Get(), state, startCall);
         finish();
     } catch (...) {
         std::lock_guard lock(state->Mutex);
@@ -182,6 +220,18 @@ void MakeCalls(const std::shared_ptr<TCallState>& state) noexcept
         state->Done = true;
         state->Changed.notify_all();
     }
+}
+
+// An entry read in All Media mode; a failed one keeps the media it was asked
+// on, so its row says why. Null fetched: not fetched before the deadline.
+void AddRead(TGlobalDataObject& object, const FORMATETC& entry, TFetched* fetched)
+{
+    if (fetched && fetched->Block)
+        object.AddRead(entry, std::exchange(fetched->Block, nullptr), fetched->Medium.value_or(entry.tymed),
+                       fetched->Result);
+    else
+        object.AddRead(entry, nullptr, entry.tymed,
+                       fetched ? fetched->Result : EntryFailureResult(TEntryFailure::TimedOut));
 }
 
 std::string EntryName(const FORMATETC& entry)
@@ -244,14 +294,13 @@ TSelectionRead TWinClipboardSource::Read(TSelection, TTransferControl& control)
     for (std::size_t index = 0; index < state->Formats.size(); ++index) {
         const FORMATETC& entry = state->Formats[index];
         if (state->AllMedia) {
-            // A failed entry keeps the media it was asked on, so its row says why.
-            TFetched* fetched = index < state->Fetched.size() ? &state->Fetched[index] : nullptr;
-            if (fetched && fetched->Block)
-                object.AddRead(entry, std::exchange(fetched->Block, nullptr), fetched->Medium.value_or(entry.tymed),
-                               fetched->Result);
-            else
-                object.AddRead(entry, nullptr, entry.tymed,
-                               fetched ? fetched->Result : EntryFailureResult(TEntryFailure::TimedOut));
+            AddRead(object, entry, index < state->Fetched.size() ? &state->Fetched[index] : nullptr);
+            if (state->Files.Count && index == state->Files.ContentsAt)
+                for (std::size_t file = 0; file < state->Files.Count; ++file) {
+                    FORMATETC indexed = entry;
+                    indexed.lindex = static_cast<LONG>(file);
+                    AddRead(object, indexed, file < state->Virtual.size() ? &state->Virtual[file] : nullptr);
+                }
         } else if (!(entry.tymed & TYMED_HGLOBAL)) {
             object.Add(entry, nullptr);
         } else if (index < state->Fetched.size()) {

@@ -167,6 +167,8 @@ void TMainForm::FormCreate()
     AddClipboardFormatListener(FHandle);
     if (ReadFollowSetting(FSettings))
         SetFollowing(true);
+    if (ReadAllMediaSetting(FSettings))
+        SetAllMedia(true);
 }
 
 void TMainForm::FormDestroy()
@@ -238,6 +240,9 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             Layout();
         return 0;
     case WM_COMMAND:
+        // A menu's toggle has no button that changed its state first.
+        if (LOWORD(wParam) == cmdAllMedia && lParam == 0)
+            tbMain->SetChecked(cmdAllMedia, !tbMain->Checked(cmdAllMedia));
         Execute(LOWORD(wParam));
         return 0;
     case WM_NOTIFY:
@@ -316,6 +321,7 @@ void TMainForm::Execute(int command)
     case cmdHistory: FHistoryWindow->ShowBeside(FHandle); break;
     case cmdServeShown: FCore->ServeShown(*FServed); break;
     case cmdRequests: FRequestsWindow->ShowBeside(FHandle); break;
+    case cmdAllMedia: SetAllMedia(tbMain->Checked(cmdAllMedia)); break;
     case cmdHelp:
         if (tbMain->Enabled(cmdHelp))
             cmdHelpExecute();
@@ -455,8 +461,11 @@ void TMainForm::ShowListMenu(LPARAM at)
         point = {list.left, list.top};
     }
     TMenuHandle menu(CreatePopupMenu());
-    for (TMainAction id : kContextMenuActions)
-        AppendMenuW(menu.Get(), MF_STRING, id, WideText(FindAction(id)->Caption).c_str());
+    for (TMainAction id : kContextMenuActions) {
+        const TActionInfo& action = *FindAction(id);
+        UINT checked = action.Checkable && tbMain->Checked(id) ? MF_CHECKED : MF_UNCHECKED;
+        AppendMenuW(menu.Get(), MF_STRING | checked, id, WideText(action.Caption).c_str());
+    }
     // The choice comes back as WM_COMMAND, like a button's.
     TrackPopupMenu(menu.Get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, point.x, point.y, 0, FHandle, nullptr);
 }
@@ -469,6 +478,15 @@ void TMainForm::SetFollowing(bool following)
     FFollowing = following;
     WriteFollowSetting(FSettings, following);
     FPaste->SetFollowing(following);
+}
+
+void TMainForm::SetAllMedia(bool allMedia)
+{
+    tbMain->SetChecked(cmdAllMedia, allMedia);
+    if (allMedia == FPaste->AllMedia())
+        return;
+    WriteAllMediaSetting(FSettings, allMedia);
+    FPaste->SetAllMedia(allMedia);
 }
 
 void TMainForm::CancelPaste()

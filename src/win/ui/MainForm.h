@@ -82,6 +82,7 @@ private:
     void ShowListMenu(LPARAM at);
     // Follow on or off: listens to clipboard changes, keeps the choice.
     void SetFollowing(bool following);
+    void SetAllMedia(bool allMedia);
     // Runs the tasks the paste's worker threads have posted.
     void RunPostedTasks();
     void ShowTransferStatus();

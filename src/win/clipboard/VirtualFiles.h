@@ -1,0 +1,18 @@
+// Virtual files: a file group descriptor lists files whose bytes are asked
+// for as FileContents, one index a file. Finds how many indexes to ask for
+// among the entries already read.
+#pragma once
+
+#include "win/clipboard/MediumReader.h"
+
+#include <cstddef>
+#include <vector>
+
+struct TVirtualFiles {
+    std::size_t ContentsAt = 0; // the listed FileContents entry
+    std::size_t Count = 0;      // the descriptor's files, as many as its bytes hold
+};
+
+// None (Count 0) unless a FileContents entry is listed and a file group
+// descriptor (the wide one first) was read; fetched[i] belongs to formats[i].
+TVirtualFiles FindVirtualFiles(const std::vector<FORMATETC>& formats, const std::vector<TFetched>& fetched);
