@@ -1,6 +1,7 @@
 // TWinClipboardSource against real clipboard owners on threads of the test:
 // an OLE data object whose entries may stall, an owner that delays
 // rendering and never renders, and a clipboard held open.
+#include "OwnerThread.h"
 #include "TestDataSource.h"
 #include "inspect/EntryFailure.h"
 #include "inspect/FormatInspection.h"
@@ -26,53 +27,6 @@ long long MillisecondsSince(TClock::time_point start)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - start).count();
 }
-
-void PumpUntilQuit()
-{
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
-        DispatchMessageW(&msg);
-}
-
-HWND CreateOwnerWindow()
-{
-    return CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-}
-
-// A clipboard owner on a thread of its own, in an OLE apartment; body sets
-// the clipboard up and then serves it (a message loop) or stalls. The
-// release event ends every stall; the destructor sets it and ends the loop.
-class TOwnerThread {
-public:
-    explicit TOwnerThread(std::function<void(HANDLE release)> body)
-        : FRelease(CreateEventW(nullptr, TRUE, FALSE, nullptr))
-    {
-        std::promise<DWORD> started;
-        auto id = started.get_future();
-        FThread = std::thread([this, body = std::move(body), &started] {
-            TOleInitialization ole;
-            MSG msg;
-            PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE); // the queue exists before anyone posts
-            started.set_value(GetCurrentThreadId());
-            body(FRelease);
-        });
-        FThreadId = id.get();
-    }
-    ~TOwnerThread()
-    {
-        SetEvent(FRelease);
-        PostThreadMessageW(FThreadId, WM_QUIT, 0, 0);
-        FThread.join();
-        CloseHandle(FRelease);
-    }
-    TOwnerThread(const TOwnerThread&) = delete;
-    TOwnerThread& operator=(const TOwnerThread&) = delete;
-
-private:
-    HANDLE FRelease;
-    DWORD FThreadId = 0;
-    std::thread FThread;
-};
 
 // source goes on the clipboard with OleSetClipboard and is served until the end.
 std::unique_ptr<TOwnerThread> OleOwner(std::vector<TTestEntry> entries, TTestDataSource*& source)

@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -21,24 +22,37 @@ std::size_t FilesIn(HGLOBAL block, std::size_t recordSize)
     return std::min<std::size_t>(count, (lock.Size() - sizeof count) / recordSize);
 }
 
+struct TDescriptorFormat {
+    CLIPFORMAT Format;
+    std::size_t RecordSize;
+};
+
+// The wide one first: a source that offers both means the same files.
+std::array<TDescriptorFormat, 2> DescriptorFormats()
+{
+    return {{{static_cast<CLIPFORMAT>(RegisterClipboardFormatW(CFSTR_FILEDESCRIPTORW)), sizeof(FILEDESCRIPTORW)},
+             {static_cast<CLIPFORMAT>(RegisterClipboardFormatW(CFSTR_FILEDESCRIPTORA)), sizeof(FILEDESCRIPTORA)}}};
+}
+
 } // namespace
+
+bool IsFileGroupDescriptor(CLIPFORMAT format)
+{
+    for (const auto& descriptor : DescriptorFormats())
+        if (descriptor.Format == format)
+            return true;
+    return false;
+}
 
 TVirtualFiles FindVirtualFiles(const std::vector<FORMATETC>& formats, const std::vector<TFetched>& fetched)
 {
     const CLIPFORMAT contents = static_cast<CLIPFORMAT>(RegisterClipboardFormatW(CFSTR_FILECONTENTS));
-    const struct {
-        CLIPFORMAT Format;
-        std::size_t RecordSize;
-    } descriptors[] = {
-        {static_cast<CLIPFORMAT>(RegisterClipboardFormatW(CFSTR_FILEDESCRIPTORW)), sizeof(FILEDESCRIPTORW)},
-        {static_cast<CLIPFORMAT>(RegisterClipboardFormatW(CFSTR_FILEDESCRIPTORA)), sizeof(FILEDESCRIPTORA)},
-    };
     auto contentsAt = std::find_if(formats.begin(), formats.end(), [&](const FORMATETC& entry) {
         return entry.cfFormat == contents && entry.lindex == -1;
     });
     if (contentsAt == formats.end())
         return {};
-    for (const auto& descriptor : descriptors)
+    for (const auto& descriptor : DescriptorFormats())
         for (std::size_t at = 0; at < fetched.size() && at < formats.size(); ++at)
             if (formats[at].cfFormat == descriptor.Format && fetched[at].Block)
                 return {static_cast<std::size_t>(contentsAt - formats.begin()),

@@ -13,6 +13,10 @@ struct TVirtualFiles {
     std::size_t Count = 0;      // the descriptor's files, as many as its bytes hold
 };
 
+// A file group descriptor, wide or not: once one is read, its files are
+// asked for, before entries after it can hold the read up.
+bool IsFileGroupDescriptor(CLIPFORMAT format);
+
 // None (Count 0) unless a FileContents entry is listed and a file group
 // descriptor (the wide one first) was read; fetched[i] belongs to formats[i].
 TVirtualFiles FindVirtualFiles(const std::vector<FORMATETC>& formats, const std::vector<TFetched>& fetched);

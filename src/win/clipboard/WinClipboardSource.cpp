@@ -179,6 +179,7 @@ void MakeCalls(const std::shared_ptr<TCallState>& state) noexcept
             state->Fetched.reserve(count);
         }
 
+        bool virtualFilesAsked = false;
         for (std::size_t index = 0; index < count; ++index) {
             FORMATETC request{};
             {
@@ -201,18 +202,23 @@ void MakeCalls(const std::shared_ptr<TCallState>& state) noexcept
                 // A failing source may still have written into the medium.
                 ReleaseStgMedium(&medium);
             }
-            std::lock_guard lock(state->Mutex);
-            if (state->Abandoned) {
+            const bool describesFiles = state->AllMedia && fetched.Block && IsFileGroupDescriptor(request.cfFormat);
+            {
+                std::lock_guard lock(state->Mutex);
+                if (state->Abandoned) {
+                    if (fetched.Block)
+                        GlobalFree(fetched.Block);
+                    return;
+                }
+                state->Fetched.push_back(fetched);
                 if (fetched.Block)
-                    GlobalFree(fetched.Block);
-                return;
+                    state->Bytes += GlobalSize(fetched.Block);
             }
-            state->Fetched.push_back(fetched);
-            if (fetched.Block)
-                state->Bytes += GlobalSize(fetched.Block);
+            if (describesFiles && !virtualFilesAsked) {
+                virtualFilesAsked = true;
+                FetchVirtualFiles(*clipboard.Get(), state, startCall);
+            }
         }
-        if (state->AllMedia)
-            FetchVirtualFiles(*clipboard.Get(), state, startCall);
         finish();
     } catch (...) {
         std::lock_guard lock(state->Mutex);
