@@ -180,7 +180,8 @@ inline HENHMETAFILE TestEnhMetafile()
 
 class TMediaDataSource final : public TInterfacedObject<IDataObject> {
 public:
-    // stuck: an event that the blocking stream's Read waits for.
+    // stuck: an event that the blocking stream's Read waits for; null: the
+    // endless and the blocking stream are not offered.
     explicit TMediaDataSource(HANDLE stuck)
         : TInterfacedObject(IID_IDataObject, 1), FFiles(TestVirtualFiles()), FStuck(stuck),
           FStorageFirst(PatternBytes(5000, 21)), FStorageSecond(PatternBytes(77, 22)),
@@ -192,18 +193,21 @@ public:
         FNone = PatternBytes(33, 55);
     }
 
-    static std::vector<FORMATETC> Offered()
+    std::vector<FORMATETC> Offered() const
     {
-        return {
+        std::vector<FORMATETC> offered = {
             {Registered(CFSTR_FILEDESCRIPTORW), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL},
             {Registered(CFSTR_FILECONTENTS), nullptr, DVASPECT_CONTENT, -1, TYMED_ISTREAM},
             {Registered(L"Qarvel storage"), nullptr, DVASPECT_CONTENT, -1, TYMED_ISTORAGE},
             {CF_BITMAP, nullptr, DVASPECT_CONTENT, -1, TYMED_GDI},
             {CF_ENHMETAFILE, nullptr, DVASPECT_CONTENT, -1, TYMED_ENHMF},
             {Registered(L"Qarvel no medium"), nullptr, DVASPECT_CONTENT, -1, TYMED_NULL},
-            {Registered(L"Qarvel endless"), nullptr, DVASPECT_CONTENT, -1, TYMED_ISTREAM},
-            {Registered(L"Qarvel stuck"), nullptr, DVASPECT_CONTENT, -1, TYMED_ISTREAM},
         };
+        if (FStuck) {
+            offered.push_back({Registered(L"Qarvel endless"), nullptr, DVASPECT_CONTENT, -1, TYMED_ISTREAM});
+            offered.push_back({Registered(L"Qarvel stuck"), nullptr, DVASPECT_CONTENT, -1, TYMED_ISTREAM});
+        }
+        return offered;
     }
 
     const std::vector<TVirtualFile>& Files() const { return FFiles; }
@@ -232,9 +236,9 @@ public:
                 return DV_E_LINDEX;
             return Stream(new TTestStream(FFiles[static_cast<std::size_t>(index)].Bytes), *medium);
         }
-        if (format == Registered(L"Qarvel endless") && (request->tymed & TYMED_ISTREAM))
+        if (format == Registered(L"Qarvel endless") && FStuck && (request->tymed & TYMED_ISTREAM))
             return Stream(new TTestStream({}, true), *medium);
-        if (format == Registered(L"Qarvel stuck") && (request->tymed & TYMED_ISTREAM))
+        if (format == Registered(L"Qarvel stuck") && FStuck && (request->tymed & TYMED_ISTREAM))
             return Stream(new TTestStream({}, false, FStuck), *medium);
         if (format == Registered(L"Qarvel storage") && (request->tymed & TYMED_ISTORAGE)) {
             IStorage* storage = TwoStreamStorage(FStorageFirst, FStorageSecond);

@@ -7,6 +7,11 @@
 //   table SIZE LIFETIME     registered entries of sizes 1, 16 and SIZE put
 //                           on the clipboard with SetClipboardData, as a
 //                           plain Win32 program does
+//   media FOLDER LIFETIME   virtual files, a storage, a GDI bitmap, an
+//                           enhanced metafile and an entry on no medium;
+//                           the virtual files' bytes also written to
+//                           FOLDER as 0.bin, 1.bin and so on
+#include "MediaTestSource.h"
 #include "TestDataSource.h"
 
 #include <ole2.h>
@@ -75,12 +80,38 @@ int Put(const std::vector<TTestEntry>& entries, int lifetime)
     return 0;
 }
 
+int OwnMedia(const std::wstring& folder, int lifetime)
+{
+    auto* source = new TMediaDataSource(nullptr);
+    for (std::size_t index = 0; index < source->Files().size(); ++index) {
+        const TBytes& bytes = source->Files()[index].Bytes;
+        FILE* file = _wfopen((folder + L"\\" + std::to_wstring(index) + L".bin").c_str(), L"wb");
+        if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+            std::puts("the expected files could not be written");
+            return 1;
+        }
+        std::fclose(file);
+    }
+    HRESULT put = OleSetClipboard(source);
+    if (FAILED(put)) {
+        std::printf("OleSetClipboard failed: 0x%08lX\n", static_cast<unsigned long>(put));
+        return 1;
+    }
+    std::puts("owning");
+    std::fflush(stdout);
+    Serve(static_cast<DWORD>(lifetime) * 1000);
+    OleSetClipboard(nullptr);
+    source->Release();
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 4) {
-        std::puts("usage: QarvelClipboardOwner stall SECONDS LIFETIME | many COUNT LIFETIME | table SIZE LIFETIME");
+        std::puts("usage: QarvelClipboardOwner stall SECONDS LIFETIME | many COUNT LIFETIME | table SIZE LIFETIME"
+                  " | media FOLDER LIFETIME");
         return 2;
     }
     const std::wstring mode = argv[1];
@@ -99,6 +130,8 @@ int wmain(int argc, wchar_t** argv)
                       {TestFormatEtc(L"Qarvel sixteen"), 16},
                       {TestFormatEtc(L"Qarvel large"), static_cast<std::uint32_t>(value)}},
                      lifetime);
+    else if (mode == L"media")
+        result = OwnMedia(argv[2], lifetime);
     else if (mode == L"many")
         result = Own(ManyTestEntries(L"Qarvel many", static_cast<std::size_t>(value)), lifetime, false);
     std::fflush(stdout);
