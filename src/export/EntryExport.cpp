@@ -34,7 +34,8 @@ void SaveAllEntries(IBcFileIo& io, const std::vector<std::shared_ptr<TDropFormat
     names.Reserve(kIndexFileName);
     std::string index = "{\"formats\":[";
     for (const auto& entry : entries) {
-        std::string fileName = names.Next(entry->FormatName());
+        const std::string& virtualFile = entry->VirtualFileName();
+        std::string fileName = virtualFile.empty() ? names.Next(entry->FormatName()) : names.NextFile(virtualFile);
         std::string_view bytes = EntryBytes(*entry);
         SaveBytes(io, JoinPath(folder, fileName), bytes);
         index += std::string(&entry == entries.data() ? "\n" : ",\n") + "  {" + IndexEntryJson(*entry, bytes, fileName) + "}";

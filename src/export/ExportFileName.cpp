@@ -134,8 +134,27 @@ void TExportFileNames::Reserve(const std::string& name) { FTaken.insert(CaseInse
 
 std::string TExportFileNames::Next(std::string_view formatName)
 {
-    std::string stem = SafeFileStem(formatName);
-    std::string extension = DefaultExtension(formatName);
+    return Claim(SafeFileStem(formatName), DefaultExtension(formatName));
+}
+
+std::string TExportFileNames::NextFile(std::string_view fileName)
+{
+    constexpr std::size_t kMaxExtension = 16;
+    const std::size_t dot = fileName.rfind('.');
+    std::string_view extension = dot == std::string_view::npos ? std::string_view() : fileName.substr(dot + 1);
+    const bool plain = !extension.empty() && extension.size() <= kMaxExtension &&
+                       std::all_of(extension.begin(), extension.end(), [](char c) {
+                           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+                       });
+    if (!plain)
+        return Claim(SafeFileStem(fileName), ".bin");
+    std::string dotted(1, '.');
+    dotted.append(extension);
+    return Claim(SafeFileStem(fileName.substr(0, dot)), dotted);
+}
+
+std::string TExportFileNames::Claim(const std::string& stem, const std::string& extension)
+{
     std::string name = stem + extension;
     for (unsigned number = 2; FTaken.count(CaseInsensitiveKey(name)); ++number)
         name = stem + " (" + std::to_string(number) + ")" + extension;

@@ -31,7 +31,13 @@ public:
     // Keeps name from being handed out (a file the export writes itself).
     void Reserve(const std::string& name);
     std::string Next(std::string_view formatName);
+    // The same for a file named by the program that offers it (a virtual
+    // file): its own name made safe, its extension kept when it is a short
+    // run of letters and digits.
+    std::string NextFile(std::string_view fileName);
 
 private:
+    std::string Claim(const std::string& stem, const std::string& extension);
+
     std::set<std::string> FTaken; // CaseInsensitiveKey of each
 };

@@ -93,9 +93,11 @@ void TDropFormatInfo::GetData(IDataObject* dataObj)
     // memory; from others, global memory alone is asked for.
     IEntryMedia* media = nullptr;
     if (SUCCEEDED(dataObj->QueryInterface(IID_IEntryMedia, reinterpret_cast<void**>(&media))) && media) {
-        DWORD medium = 0;
-        if (media->MediumOf(FFmtEtc, medium))
-            FReadMedium = medium;
+        TEntryRead read;
+        if (media->ReadOf(FFmtEtc, read)) {
+            FReadMedium = read.Medium;
+            FVirtualFileName = read.FileName;
+        }
         media->Release();
     }
     if (!(FFmtEtc.tymed & TYMED_HGLOBAL) && !FReadMedium)

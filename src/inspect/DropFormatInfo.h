@@ -44,6 +44,9 @@ public:
     // The medium the bytes were read from, in All Media mode ("IStream");
     // empty when the data object did not record one.
     std::string ReadMediumText() const;
+    // A virtual file's name (FileContents by index) as its descriptor gave
+    // it, unsafe as it may be; empty for every other entry.
+    const std::string& VirtualFileName() const { return FVirtualFileName; }
     std::string AspectString() const;
     std::int32_t Size() const;
     virtual std::string ToString() const;
@@ -59,4 +62,5 @@ private:
     HRESULT FFetchResult = S_OK;
     std::optional<TWireType> FWireType;
     std::optional<DWORD> FReadMedium; // a TYMED_ value; TYMED_NULL for an entry offered on none
+    std::string FVirtualFileName;
 };

@@ -105,23 +105,23 @@ bool STDMETHODCALLTYPE TGlobalDataObject::WireTypeOf(CLIPFORMAT format, TWireTyp
     return true;
 }
 
-bool STDMETHODCALLTYPE TGlobalDataObject::MediumOf(const FORMATETC& request, DWORD& medium)
+bool STDMETHODCALLTYPE TGlobalDataObject::ReadOf(const FORMATETC& request, TEntryRead& read)
 {
     HRESULT why;
     FORMATETC asked = request;
     asked.tymed = TYMED_HGLOBAL;
     const TEntry* found = Find(asked, why);
-    if (!found || !found->medium)
+    if (!found || !found->read)
         return false;
-    medium = *found->medium;
+    read = *found->read;
     return true;
 }
 
-void TGlobalDataObject::AddRead(const FORMATETC& entry, HGLOBAL block, DWORD medium, HRESULT result)
+void TGlobalDataObject::AddRead(const FORMATETC& entry, HGLOBAL block, const TEntryRead& read, HRESULT result)
 {
     Add(entry, block);
     TEntry& added = FEntries.back();
-    added.medium = medium;
+    added.read = read;
     if (!block)
         added.failure = FAILED(result) ? result : E_FAIL;
     else if (SUCCEEDED(result))
@@ -163,7 +163,7 @@ const TGlobalDataObject::TEntry* TGlobalDataObject::Find(const FORMATETC& reques
         if (entry.format.cfFormat != request.cfFormat || entry.format.dwAspect != request.dwAspect ||
             entry.format.lindex != request.lindex)
             continue;
-        if (!(request.tymed & TYMED_HGLOBAL) || (!(entry.format.tymed & TYMED_HGLOBAL) && !entry.medium)) {
+        if (!(request.tymed & TYMED_HGLOBAL) || (!(entry.format.tymed & TYMED_HGLOBAL) && !entry.read)) {
             why = DV_E_TYMED;
             continue;
         }

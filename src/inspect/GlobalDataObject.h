@@ -39,7 +39,7 @@ public:
     // under the entry as it was offered; GetData hands it out as global
     // memory whatever media the entry lists, answering result (a note), or
     // answers result (why) when there is no block.
-    void AddRead(const FORMATETC& entry, HGLOBAL block, DWORD medium, HRESULT result);
+    void AddRead(const FORMATETC& entry, HGLOBAL block, const TEntryRead& read, HRESULT result);
     // Registers name as a clipboard format and adds its bytes as global memory.
     void AddBytes(const std::string& formatName, const void* bytes, std::size_t size);
 
@@ -50,7 +50,7 @@ public:
     ULONG STDMETHODCALLTYPE AddRef() override { return TInterfacedObject::AddRef(); }
     ULONG STDMETHODCALLTYPE Release() override { return TInterfacedObject::Release(); }
     bool STDMETHODCALLTYPE WireTypeOf(CLIPFORMAT format, TWireType& type) override;
-    bool STDMETHODCALLTYPE MediumOf(const FORMATETC& request, DWORD& medium) override;
+    bool STDMETHODCALLTYPE ReadOf(const FORMATETC& request, TEntryRead& read) override;
 
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* pformatetcIn, STGMEDIUM* pmedium) override;
     HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
@@ -74,7 +74,7 @@ private:
         bool named = false;     // holds the registration of its name
         std::optional<TWireType> wire;
         HRESULT note = S_OK; // what GetData answers with the block
-        std::optional<DWORD> medium = std::nullopt; // what the block was read from (a TYMED_ value), when recorded
+        std::optional<TEntryRead> read = std::nullopt; // how the block was read, when recorded
     };
 
     TGlobalDataObject() : TInterfacedObject(IID_IDataObject, 1) {}

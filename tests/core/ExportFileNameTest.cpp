@@ -111,4 +111,26 @@ TEST(ExportFileNames, NumberedNamesDoNotCollideWithOfferedOnes)
     EXPECT_EQ(names.Next("x"), "x (3).bin");
 }
 
+// Virtual files come with names of the offering program's choosing.
+TEST(ExportFileNames, VirtualFilesKeepTheirOwnNamesMadeSafe)
+{
+    const struct {
+        const char* offered;
+        const char* saved;
+    } cases[] = {
+        {"report.pdf", "report.pdf"},
+        {"Gr\xC3\xBC\xC3\x9F" "e \xE2\x9C\x93.txt", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x9C\x93.txt"},
+        {"folder\\inner/..\\CON.txt", "folder_inner_._CON.txt"},
+        {"no extension", "no extension.bin"},
+        {"odd.ext ension", "odd.ext ension.bin"},
+        {"index.json", "index (2).json"},
+        {"report.pdf", "report (2).pdf"},
+        {"", "entry.bin"},
+    };
+    TExportFileNames names;
+    names.Reserve("index.json");
+    for (const auto& c : cases)
+        EXPECT_EQ(names.NextFile(c.offered), c.saved) << c.offered;
+}
+
 } // namespace

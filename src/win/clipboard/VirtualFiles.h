@@ -6,11 +6,13 @@
 #include "win/clipboard/MediumReader.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 struct TVirtualFiles {
-    std::size_t ContentsAt = 0; // the listed FileContents entry
-    std::size_t Count = 0;      // the descriptor's files, as many as its bytes hold
+    std::size_t ContentsAt = 0;     // the listed FileContents entry
+    std::size_t Count = 0;          // the descriptor's files, as many as its bytes hold
+    std::vector<std::string> Names; // one for each, as UTF-8
 };
 
 // A file group descriptor, wide or not: once one is read, its files are

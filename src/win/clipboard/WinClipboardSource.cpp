@@ -230,13 +230,13 @@ void MakeCalls(const std::shared_ptr<TCallState>& state) noexcept
 
 // An entry read in All Media mode; a failed one keeps the media it was asked
 // on, so its row says why. Null fetched: not fetched before the deadline.
-void AddRead(TGlobalDataObject& object, const FORMATETC& entry, TFetched* fetched)
+void AddRead(TGlobalDataObject& object, const FORMATETC& entry, TFetched* fetched, std::string fileName = {})
 {
     if (fetched && fetched->Block)
-        object.AddRead(entry, std::exchange(fetched->Block, nullptr), fetched->Medium.value_or(entry.tymed),
-                       fetched->Result);
+        object.AddRead(entry, std::exchange(fetched->Block, nullptr),
+                       {fetched->Medium.value_or(entry.tymed), std::move(fileName)}, fetched->Result);
     else
-        object.AddRead(entry, nullptr, entry.tymed,
+        object.AddRead(entry, nullptr, {entry.tymed, std::move(fileName)},
                        fetched ? fetched->Result : EntryFailureResult(TEntryFailure::TimedOut));
 }
 
@@ -305,7 +305,8 @@ TSelectionRead TWinClipboardSource::Read(TSelection, TTransferControl& control)
                 for (std::size_t file = 0; file < state->Files.Count; ++file) {
                     FORMATETC indexed = entry;
                     indexed.lindex = static_cast<LONG>(file);
-                    AddRead(object, indexed, file < state->Virtual.size() ? &state->Virtual[file] : nullptr);
+                    AddRead(object, indexed, file < state->Virtual.size() ? &state->Virtual[file] : nullptr,
+                            state->Files.Names[file]);
                 }
         } else if (!(entry.tymed & TYMED_HGLOBAL)) {
             object.Add(entry, nullptr);

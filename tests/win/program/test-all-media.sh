@@ -4,7 +4,7 @@
 # on no medium. Without the option the rows are as they always were (no
 # bytes beyond global memory); with it every entry has its bytes, each
 # virtual file is a row of its own with its index, and --save-all keeps the
-# files' bytes and SHA-256.
+# files under their own names with their bytes and SHA-256.
 . "$(dirname "$0")/program-lib.sh"
 
 mkdir "$work/expected"
@@ -38,11 +38,16 @@ done
 
 cli --save-all 'Z:'"$work/saved" --all-media
 expect_eq "$cli_rc" 0 "exit code of --save-all --all-media ($(cat "$work/err"))"
+# Each virtual file under its own name.
+set -- empty.txt 'archive part.bin' 'Grüße ✓.txt'
 for index in 0 1 2; do
+    name=$1
+    shift
     sum=$(sha256sum "$work/expected/$index.bin" | cut -d' ' -f1)
     line=$(tr -d '\r' <"$work/saved/index.json" | grep -F "\"lindex\":$index")
     printf '%s' "$line" | grep -qF "\"sha256\":\"$sum\"" || fail "index.json for virtual file $index: $line"
     file=$(printf '%s' "$line" | sed 's/.*"file":"\([^"]*\)".*/\1/')
+    expect_eq "$file" "$name" "file name of virtual file $index"
     expect_eq "$(sha256sum "$work/saved/$file" | cut -d' ' -f1)" "$sum" "saved bytes of virtual file $index"
 done
 
