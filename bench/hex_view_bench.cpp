@@ -18,6 +18,7 @@ public:
     std::uint64_t Checksum = 0;  // keeps the texts from being optimised away
 
     TBcHexSize TextExtent(std::u16string_view text) override { return {7 * static_cast<int>(text.size()), 13}; }
+    int BytesWidth(std::span<const std::uint8_t> bytes) override { return 7 * static_cast<int>(bytes.size()); }
     TBcHexSize ClientSize() override { return {592, 600}; }
     void TextOutOpaque(int, int, const TBcHexRect&, std::u16string_view text, TBcTextColors) override
     {

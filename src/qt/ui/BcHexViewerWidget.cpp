@@ -1,5 +1,7 @@
 #include "qt/ui/BcHexViewerWidget.h"
 
+#include "bc/BcHexCharacters.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -10,21 +12,11 @@
 
 namespace {
 
-// Windows-1252 where it differs from Latin-1; its five unassigned bytes
-// stay the C1 controls, which the font draws as it does.
-constexpr std::array<char16_t, 32> kWindows1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
 QString FromWindows1252(std::span<const std::uint8_t> bytes)
 {
     QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const std::uint8_t byte = bytes[i];
-        text[static_cast<qsizetype>(i)] = QChar(byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : byte);
-    }
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        text[static_cast<qsizetype>(i)] = QChar(HexViewCharacter(bytes[i]));
     return text;
 }
 
@@ -145,6 +137,11 @@ TBcHexSize TBcHexViewerWidget::TextExtent(std::u16string_view text)
 {
     const QFontMetrics metrics(font());
     return {metrics.horizontalAdvance(ToQString(text)), metrics.height()};
+}
+
+int TBcHexViewerWidget::BytesWidth(std::span<const std::uint8_t> bytes)
+{
+    return QFontMetrics(font()).horizontalAdvance(FromWindows1252(bytes));
 }
 
 TBcHexSize TBcHexViewerWidget::ClientSize() { return {viewport()->width(), viewport()->height()}; }

@@ -30,6 +30,7 @@ private:
     QColor Resolve(TBcColor color) const;
 
     TBcHexSize TextExtent(std::u16string_view text) override;
+    int BytesWidth(std::span<const std::uint8_t> bytes) override;
     TBcHexSize ClientSize() override;
     void TextOutOpaque(int x, int y, const TBcHexRect& clip, std::u16string_view text,
                        TBcTextColors colors) override;

@@ -131,6 +131,15 @@ TBcHexSize TBcHexViewerWindow::TextExtent(std::u16string_view text)
     return {size.cx, size.cy};
 }
 
+int TBcHexViewerWindow::BytesWidth(std::span<const std::uint8_t> bytes)
+{
+    TWindowDC dc(FHandle);
+    TSelectObject font(dc.DC(), FFont);
+    SIZE size{};
+    GetTextExtentPoint32A(dc.DC(), reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), &size);
+    return size.cx;
+}
+
 TBcHexSize TBcHexViewerWindow::ClientSize()
 {
     RECT client{};

@@ -29,6 +29,7 @@ private:
     void OnMouseWheel(int delta);
 
     TBcHexSize TextExtent(std::u16string_view text) override;
+    int BytesWidth(std::span<const std::uint8_t> bytes) override;
     TBcHexSize ClientSize() override;
     void TextOutOpaque(int x, int y, const TBcHexRect& clip, std::u16string_view text,
                        TBcTextColors colors) override;
