@@ -117,3 +117,12 @@ const char* HexCopyCaption(TBcHexCopyForm form)
     }
     return "";
 }
+
+std::string HexCopiedText(std::size_t byteCount, TBcHexCopyForm form)
+{
+    const char* name = form == TBcHexCopyForm::Hex      ? "hex"
+                       : form == TBcHexCopyForm::Text   ? "text"
+                       : form == TBcHexCopyForm::Base64 ? "Base64"
+                                                        : "a C array";
+    return "Copied " + std::to_string(byteCount) + (byteCount == 1 ? " byte" : " bytes") + " as " + name + ".";
+}

@@ -31,3 +31,6 @@ const char* HexCopyCaption(TBcHexCopyForm form);
 
 inline constexpr TBcHexCopyForm kHexCopyForms[] = {TBcHexCopyForm::Hex, TBcHexCopyForm::Text,
                                                    TBcHexCopyForm::Base64, TBcHexCopyForm::CArray};
+
+// What a copy did, for the user ("Copied 4 bytes as hex.").
+std::string HexCopiedText(std::size_t byteCount, TBcHexCopyForm form);

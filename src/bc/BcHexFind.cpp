@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -141,4 +142,16 @@ std::uint64_t ParseHexOffset(std::string_view text, std::uint64_t size)
         throw std::invalid_argument("Offset " + typed + " is past the last byte (the entry holds " +
                                     std::to_string(size) + " bytes).");
     return offset;
+}
+
+std::string HexFindOutcomeText(const std::optional<TBcHexFindResult>& result, bool forward)
+{
+    if (!result)
+        return "Not found.";
+    char offset[32];
+    std::snprintf(offset, sizeof offset, "0x%llX", static_cast<unsigned long long>(result->Offset));
+    std::string text = std::string("Found at offset ") + offset;
+    if (result->Wrapped)
+        text += forward ? ", going on from the start" : ", going on from the end";
+    return text + ".";
 }

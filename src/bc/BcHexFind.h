@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,3 +30,6 @@ std::optional<TBcHexFindResult> FindHexPattern(std::span<const std::uint8_t> dat
 // "0x1F0" is hex, "496" decimal. Throws std::invalid_argument for anything
 // else and for offsets that are not below `size`.
 std::uint64_t ParseHexOffset(std::string_view text, std::uint64_t size);
+
+// What a find did, for the user: where the match is, or that there is none.
+std::string HexFindOutcomeText(const std::optional<TBcHexFindResult>& result, bool forward);

@@ -1,5 +1,6 @@
 #include "bc/BcHexViewer.h"
 
+#include "bc/BcHexCharacters.h"
 #include "core/Assertion.h"
 
 #include <algorithm>
@@ -544,4 +545,50 @@ void TBcHexViewer::InvalidateMarker(int line)
         return;
     const int top = static_cast<int>(row) * FLayout.ItemHeight;
     FSurface.Invalidate({0, top, 1, top + FLayout.ItemHeight}, false);
+}
+
+namespace {
+
+void AppendVisibleLine(std::u16string& text, const void* address, const TBcHexLayout& layout, int line,
+                       std::int64_t dataSize, bool displayOffset)
+{
+    std::u16string buffer;
+    text += GetLineAddress(buffer, address, layout, line, displayOffset);
+    text += u' ';
+    const int count = LineByteCount(layout, dataSize, line);
+    const std::uint8_t* bytes = GetLineData(address, layout, line);
+    for (char16_t c : GetLineHex(buffer, bytes, count))
+        text += c == u'\t' ? u' ' : c;
+    for (int i = 0; i < count; ++i)
+        text += bytes[i] < 0x20 ? u'.' : HexViewCharacter(bytes[i]);
+    text += u'\n';
+}
+
+} // namespace
+
+std::u16string TBcHexViewer::VisibleText() const
+{
+    std::u16string text;
+    if (!FActive)
+        return text;
+    const int last = std::min(FTopLine + FLayout.VisibleLines, FLayout.LineCount);
+    for (int line = FTopLine; line < last; ++line)
+        AppendVisibleLine(text, FAddress, FLayout, line, FDataSize, FDisplayOffset);
+    return text;
+}
+
+// A line reads as the address (9), a space, three per byte, then a
+// character per byte and the break.
+int TBcHexViewer::VisibleTextCaret() const
+{
+    if (!FActive || FLayout.BytesPerLine <= 0)
+        return -1;
+    const std::int64_t line = FCaret / FLayout.BytesPerLine;
+    const std::int64_t row = line - FTopLine;
+    if (row < 0 || row >= FLayout.VisibleLines || line >= FLayout.LineCount)
+        return -1;
+    std::int64_t index = 0;
+    for (std::int64_t before = FTopLine; before < line; ++before)
+        index += kAddressTextLength + 1 + 4 * LineByteCount(FLayout, FDataSize, static_cast<int>(before)) + 1;
+    return static_cast<int>(index + kAddressTextLength + 1 + 3 * (FCaret % FLayout.BytesPerLine));
 }

@@ -91,6 +91,11 @@ public:
     std::optional<TBcHexFindResult> Find(std::span<const std::uint8_t> pattern, bool forward);
     // "Offset 0x1F (31)", and the selection's length when there is one.
     std::string PositionText() const;
+    // The rows in view as a screen reader reads them: offset, hex pairs
+    // and characters, a line each; and where in it the caret's byte is
+    // (its first hex digit), or -1 when that byte is out of view.
+    std::u16string VisibleText() const;
+    int VisibleTextCaret() const;
     // The byte under a point of the client area, the nearest when the point
     // lies beside the rows; none without a block.
     std::optional<std::int64_t> ByteAt(int x, int y);

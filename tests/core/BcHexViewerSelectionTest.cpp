@@ -1,6 +1,7 @@
 // The caret and the selection: the mouse, the line keys with Shift, how the
 // selection is drawn and repainted, find and go-to.
 #include "BcHexViewerTestFixture.h"
+#include "bc/BcHexCopy.h"
 
 #include <algorithm>
 #include <string>
@@ -253,6 +254,34 @@ TEST_F(Selection, PositionTextTable)
     EXPECT_EQ(view.PositionText(), "Offset 0x1F (31); 16 bytes selected");
     view.SetAddress(nullptr);
     EXPECT_EQ(view.PositionText(), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Selection, TheVisibleTextReadsTheRowsInViewAndPointsAtTheCaret)
+{
+    Show(20);
+    view.GoToOffset(17);
+    const std::u16string text = view.VisibleText();
+    EXPECT_EQ(text, u"00000000: 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F ................\n"
+                    u"00000010: 10 11 12 13 ....\n");
+    ASSERT_GE(view.VisibleTextCaret(), 0);
+    EXPECT_EQ(text.substr(static_cast<std::size_t>(view.VisibleTextCaret()), 2), u"11");
+    view.SetAddress(nullptr);
+    EXPECT_EQ(view.VisibleText(), u"");
+    EXPECT_EQ(view.VisibleTextCaret(), -1);
+}
+
+TEST(BcHexTexts, WhatEachActionDid)
+{
+    EXPECT_EQ(HexCopiedText(1, TBcHexCopyForm::Hex), "Copied 1 byte as hex.");
+    EXPECT_EQ(HexCopiedText(12, TBcHexCopyForm::CArray), "Copied 12 bytes as a C array.");
+    EXPECT_EQ(HexFindOutcomeText(std::nullopt, true), "Not found.");
+    EXPECT_EQ(HexFindOutcomeText(TBcHexFindResult{0x1F, false}, true), "Found at offset 0x1F.");
+    EXPECT_EQ(HexFindOutcomeText(TBcHexFindResult{2, true}, true), "Found at offset 0x2, going on from the start.");
+    EXPECT_EQ(HexFindOutcomeText(TBcHexFindResult{2, true}, false), "Found at offset 0x2, going on from the end.");
 }
 
 } // namespace
