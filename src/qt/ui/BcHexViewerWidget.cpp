@@ -1,11 +1,16 @@
 #include "qt/ui/BcHexViewerWidget.h"
 
 #include "bc/BcHexCharacters.h"
+#include "qt/ui/HexViewAccessible.h"
 
+#include <QAccessible>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QToolTip>
 
 #include <array>
 #include <vector>
@@ -72,6 +77,8 @@ TBcHexViewerWidget::TBcHexViewerWidget(QWidget* parent, TBcBorderStyle border)
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &TBcHexViewerWidget::OnScrollAction);
+    InstallHexViewAccessible();
+    setAccessibleName(QStringLiteral("Bytes"));
     FViewer.FontChanged();
 }
 
@@ -100,7 +107,67 @@ void TBcHexViewerWidget::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
-    FViewer.KeyDown(key);
+    const std::int64_t caret = FViewer.CaretOffset();
+    const std::int64_t length = FViewer.SelectionLength();
+    FViewer.KeyDown(key, event->modifiers().testFlag(Qt::ShiftModifier));
+    NotifyPosition(caret, length);
+}
+
+void TBcHexViewerWidget::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const std::int64_t caret = FViewer.CaretOffset();
+    const std::int64_t length = FViewer.SelectionLength();
+    const QPoint at = event->position().toPoint();
+    FViewer.MouseDown(at.x(), at.y(), event->modifiers().testFlag(Qt::ShiftModifier));
+    NotifyPosition(caret, length);
+}
+
+void TBcHexViewerWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    const std::int64_t caret = FViewer.CaretOffset();
+    const std::int64_t length = FViewer.SelectionLength();
+    const QPoint at = event->position().toPoint();
+    FViewer.MouseMove(at.x(), at.y());
+    NotifyPosition(caret, length);
+}
+
+void TBcHexViewerWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        FViewer.MouseUp();
+}
+
+// The caret's offset and the selection's length under the pointer, after
+// whatever tooltip the window gave the view.
+bool TBcHexViewerWidget::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QAbstractScrollArea::viewportEvent(event);
+    const QString position = QString::fromStdString(FViewer.PositionText());
+    QString text = toolTip();
+    if (!position.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + position;
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, this);
+    return true;
+}
+
+void TBcHexViewerWidget::NotifyPosition(std::int64_t caret, std::int64_t length)
+{
+    if (caret == FViewer.CaretOffset() && length == FViewer.SelectionLength())
+        return;
+    if (QAccessible::isActive()) {
+        QAccessibleTextCursorEvent moved(this, std::max(FViewer.VisibleTextCaret(), 0));
+        QAccessible::updateAccessibility(&moved);
+    }
+    emit PositionChanged();
 }
 
 void TBcHexViewerWidget::changeEvent(QEvent* event)

@@ -5,6 +5,7 @@
 #include "qt/ui/ActionShortcuts.h"
 #include "qt/ui/BcFormPositionQt.h"
 #include "qt/ui/BcHexViewerWidget.h"
+#include "qt/ui/HexViewCommands.h"
 #include "qt/ui/DecodedView.h"
 #include "qt/ui/ErrorMessages.h"
 #include "qt/ui/HelpWindow.h"
@@ -200,6 +201,7 @@ void TMainForm::CreateClientArea()
         for (TMainAction id : kContextMenuActions)
             withMenu->addAction(Action(id));
     }
+    new THexViewCommands(*hexView);
 
     Splitter1 = new QSplitter(Qt::Vertical, this);
     Splitter1->setHandleWidth(kSplitterHeight);
