@@ -1,5 +1,7 @@
 #include "window/MainWindowCore.h"
 
+#include <algorithm>
+
 #include "core/Assertion.h"
 #include "inspect/EntryFailure.h"
 #include "inspect/GlobalDataObject.h"
@@ -78,6 +80,23 @@ void TMainWindowCore::SaveDisplayed(ISaveDialogs& dialogs, IBcFileIo& io) const
 void TMainWindowCore::SaveAll(ISaveDialogs& dialogs, IBcFileIo& io) const
 {
     SaveAllEntriesTo(FInspection.DropFormats(), dialogs, io);
+}
+
+void TMainWindowCore::SaveRows(const std::vector<TDropFormatInfo*>& rows, ISaveDialogs& dialogs, IBcFileIo& io) const
+{
+    if (rows.empty()) {
+        SaveDisplayed(dialogs, io);
+        return;
+    }
+    if (rows.size() == 1) {
+        SaveEntryAs(*rows.front(), dialogs, io);
+        return;
+    }
+    std::vector<std::shared_ptr<TDropFormatInfo>> chosen;
+    for (const std::shared_ptr<TDropFormatInfo>& entry : FInspection.DropFormats())
+        if (std::find(rows.begin(), rows.end(), entry.get()) != rows.end())
+            chosen.push_back(entry);
+    SaveAllEntriesTo(chosen, dialogs, io);
 }
 
 std::vector<TSavedEntry> TMainWindowCore::DragEntries(const std::vector<TDropFormatInfo*>& selected) const

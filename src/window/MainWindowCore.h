@@ -78,6 +78,9 @@ public:
     // every listed entry. Both ask the dialogs where and write through io.
     void SaveDisplayed(ISaveDialogs& dialogs, IBcFileIo& io) const;
     void SaveAll(ISaveDialogs& dialogs, IBcFileIo& io) const;
+    // Save from a context menu opened on rows: one row saved as a file,
+    // several into a folder as Save All saves; no rows, the entry on show.
+    void SaveRows(const std::vector<TDropFormatInfo*>& rows, ISaveDialogs& dialogs, IBcFileIo& io) const;
 
     // What a drag out of the list offers (see ChooseDragEntries): selected
     // holds the selected rows' descriptors.

@@ -87,6 +87,7 @@ private:
     void cmdExitExecute();
     void cmdDecodedViewExecute();
     void cmdSaveExecute();
+    void CFormatsContextMenu(QPoint point);
     void cmdSaveAllExecute();
     void cmdOfferSavedExecute();
     void ShowSnapshot(const TSnapshot& snapshot);
@@ -111,4 +112,6 @@ private:
     std::map<TMainAction, QAction*> FActions;
     TQtSavedOffer FSavedOffer;
     TEntryDrag FEntryDrag;
+    // The rows the list's context menu was opened on, while it is open.
+    std::vector<TDropFormatInfo*> FMenuRows;
 };
