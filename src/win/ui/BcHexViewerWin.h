@@ -2,6 +2,7 @@
 // class whose procedure hands each message to the portable TBcHexViewer.
 #pragma once
 
+#include "bc/BcHexCopy.h"
 #include "bc/BcHexViewer.h"
 
 #include <windows.h>
@@ -20,6 +21,10 @@ public:
     HWND Handle() const { return FHandle; }
     TBcHexViewer& Viewer() { return FViewer; }
 
+    // The selection onto the clipboard as Unicode text in `form`; what it
+    // did, for the user. Throws when the clipboard takes nothing.
+    std::string Copy(TBcHexCopyForm form);
+
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -27,6 +32,8 @@ private:
     void OnEraseBackground(HDC dc);
     void OnSetFont(HFONT font, bool redraw);
     void OnMouseWheel(int delta);
+    void OnKeyDown(int key);
+    void OnMouse(UINT message, WPARAM wParam, LPARAM lParam);
 
     TBcHexSize TextExtent(std::u16string_view text) override;
     int BytesWidth(std::span<const std::uint8_t> bytes) override;

@@ -34,6 +34,9 @@ constexpr wchar_t kFormClass[] = L"TMainForm";
 
 enum TChildId : int { idToolbar = 1, idFormats, idHexView };
 
+// The hex view's copy forms in its context menu, past every action's number.
+constexpr int kHexCopyCommand = 900;
+
 // A paste's worker thread has posted tasks.
 constexpr UINT WM_POSTED_TASKS = WM_APP + 1;
 // While a paste runs: whether to show its progress yet, and what.
@@ -260,7 +263,7 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CONTEXTMENU:
         if ((CFormats && reinterpret_cast<HWND>(wParam) == CFormats->Handle()) ||
             (hexView && reinterpret_cast<HWND>(wParam) == hexView->Handle())) {
-            ShowListMenu(lParam);
+            ShowListMenu(reinterpret_cast<HWND>(wParam), lParam);
             return 0;
         }
         return DefWindowProcW(FHandle, message, wParam, lParam);
@@ -422,7 +425,7 @@ void TMainForm::ShowSnapshotEntry(const TSnapshot& snapshot, const TEntryCompari
 void TMainForm::cmdSaveExecute()
 {
     TWinSaveDialogs dialogs(FHandle);
-    FCore->SaveDisplayed(dialogs, SystemFileIo());
+    FCore->SaveRows(FMenuRows, dialogs, SystemFileIo());
 }
 
 void TMainForm::cmdSaveAllExecute()
@@ -438,20 +441,41 @@ void TMainForm::cmdOfferSavedExecute()
     OfferSavedFolder(dialogs, SystemFileIo(), offer);
 }
 
-// The list's context menu; from the keyboard (Shift+F10) it opens at the list.
-void TMainForm::ShowListMenu(LPARAM at)
+// The list's context menu; from the keyboard (Shift+F10) it opens at the
+// list, on the selected row. The hex view's adds its copy forms.
+void TMainForm::ShowListMenu(HWND source, LPARAM at)
 {
     POINT point{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
-    if (at == -1) {
+    const bool fromKeyboard = at == -1;
+    if (fromKeyboard) {
         RECT list{};
-        GetWindowRect(CFormats->Handle(), &list);
+        GetWindowRect(source, &list);
         point = {list.left, list.top};
     }
+    const bool onList = source == CFormats->Handle();
     TMenuHandle menu(CreatePopupMenu());
     for (TMainAction id : kContextMenuActions)
         AppendMenuW(menu.Get(), MF_STRING, id, WideText(FindAction(id)->Caption).c_str());
-    // The choice comes back as WM_COMMAND, like a button's.
-    TrackPopupMenu(menu.Get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, point.x, point.y, 0, FHandle, nullptr);
+    if (!onList) {
+        AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
+        const UINT selected = hexView->Viewer().SelectedBytes().empty() ? MF_GRAYED : 0;
+        for (const TBcHexCopyForm form : kHexCopyForms)
+            AppendMenuW(menu.Get(), MF_STRING | selected, kHexCopyCommand + static_cast<int>(form),
+                        WideText(HexCopyCaption(form)).c_str());
+    }
+    TDropFormatInfo* row = nullptr;
+    if (onList && (fromKeyboard ? CFormats->Selected(row) : CFormats->RowAt(point, row)) && row)
+        FMenuRows = {row};
+    const int command = TrackPopupMenu(menu.Get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD,
+                                       point.x, point.y, 0, FHandle, nullptr);
+    struct TClearRows {
+        std::vector<TDropFormatInfo*>& Rows;
+        ~TClearRows() { Rows.clear(); }
+    } clear{FMenuRows};
+    if (command >= kHexCopyCommand && command < kHexCopyCommand + static_cast<int>(std::size(kHexCopyForms)))
+        hexView->Copy(static_cast<TBcHexCopyForm>(command - kHexCopyCommand));
+    else if (command != 0)
+        Execute(command);
 }
 
 void TMainForm::SetFollowing(bool following)
