@@ -11,17 +11,6 @@
 
 namespace {
 
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::vector<std::uint8_t> HexPairs(std::string_view query)
@@ -32,12 +21,14 @@ std::vector<std::uint8_t> HexPairs(std::string_view query)
             ++i;
             continue;
         }
-        const int high = HexDigitValue(query[i]);
-        const int low = i + 1 < query.size() ? HexDigitValue(query[i + 1]) : -1;
-        if (high < 0 || low < 0)
+        // Two digits, no sign: from_chars takes neither "+" nor "0x".
+        const char* pair = query.data() + i;
+        std::uint8_t byte = 0;
+        const bool whole = i + 2 <= query.size() && std::from_chars(pair, pair + 2, byte, 16).ptr == pair + 2;
+        if (!whole)
             throw std::invalid_argument("Not hex bytes: \"" + std::string(query) +
                                         "\"; write each byte as two hex digits, as in \"4D 5A\".");
-        bytes.push_back(static_cast<std::uint8_t>(high << 4 | low));
+        bytes.push_back(byte);
         i += 2;
     }
     return bytes;

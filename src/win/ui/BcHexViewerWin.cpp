@@ -37,7 +37,8 @@ TBcHexViewerWindow::TBcHexViewerWindow(HWND parent, int id, RECT bounds, TBcBord
     FFont = reinterpret_cast<HFONT>(SendMessageW(parent, WM_GETFONT, 0, 0));
     if (!FFont)
         FFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    CreateWindowExW(exStyle, kClassName, L"", style, bounds.left, bounds.top, bounds.right - bounds.left,
+    // The window text is the name assistive technology reads.
+    CreateWindowExW(exStyle, kClassName, L"Bytes", style, bounds.left, bounds.top, bounds.right - bounds.left,
                     bounds.bottom - bounds.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                     GetModuleHandleW(nullptr), this);
     if (!FHandle)

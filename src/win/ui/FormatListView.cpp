@@ -28,7 +28,7 @@ TFormatListView::TFormatListView(HWND parent, int id, const RECT& bounds)
 {
     // No LVS_EDITLABELS (captions are not editable), no sorting, and the
     // header does not react to clicks.
-    FHandle = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+    FHandle = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"Formats",
                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL |
                                   LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
                               bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,

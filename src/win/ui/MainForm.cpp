@@ -7,6 +7,7 @@
 #include "ole/ComRef.h"
 #include "win/ui/ActionShortcuts.h"
 #include "win/ui/BcHexViewerWin.h"
+#include "win/ui/HexViewCommands.h"
 #include "win/clipboard/ClipboardOffer.h"
 #include "win/clipboard/EntryDrag.h"
 #include "win/clipboard/ClipboardOwner.h"
@@ -33,9 +34,6 @@ namespace {
 constexpr wchar_t kFormClass[] = L"TMainForm";
 
 enum TChildId : int { idToolbar = 1, idFormats, idHexView };
-
-// The hex view's copy forms in its context menu, past every action's number.
-constexpr int kHexCopyCommand = 900;
 
 // A paste's worker thread has posted tasks.
 constexpr UINT WM_POSTED_TASKS = WM_APP + 1;
@@ -105,6 +103,7 @@ void TMainForm::CreateComponents(TCustomIniFile& settings)
     CFormats = std::make_unique<TFormatListView>(FHandle, idFormats, none);
     SetWindowSubclass(CFormats->Handle(), FormatsProc, 1, reinterpret_cast<DWORD_PTR>(this));
     hexView = std::make_unique<TBcHexViewerWindow>(FHandle, idHexView, none);
+    FHexCommands = std::make_unique<THexViewCommands>(*hexView);
     ShowBytesIn(hexView->Viewer());
     Splitter1 = std::make_unique<TSplitter>(FHandle, none, [this](int top) { MoveSplitter(top); });
     Panel1 = CreatePanel(FHandle, none);
@@ -456,13 +455,8 @@ void TMainForm::ShowListMenu(HWND source, LPARAM at)
     TMenuHandle menu(CreatePopupMenu());
     for (TMainAction id : kContextMenuActions)
         AppendMenuW(menu.Get(), MF_STRING, id, WideText(FindAction(id)->Caption).c_str());
-    if (!onList) {
-        AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
-        const UINT selected = hexView->Viewer().SelectedBytes().empty() ? MF_GRAYED : 0;
-        for (const TBcHexCopyForm form : kHexCopyForms)
-            AppendMenuW(menu.Get(), MF_STRING | selected, kHexCopyCommand + static_cast<int>(form),
-                        WideText(HexCopyCaption(form)).c_str());
-    }
+    if (!onList)
+        FHexCommands->AppendTo(menu.Get());
     TDropFormatInfo* row = nullptr;
     if (onList && (fromKeyboard ? CFormats->Selected(row) : CFormats->RowAt(point, row)) && row)
         FMenuRows = {row};
@@ -472,9 +466,7 @@ void TMainForm::ShowListMenu(HWND source, LPARAM at)
         std::vector<TDropFormatInfo*>& Rows;
         ~TClearRows() { Rows.clear(); }
     } clear{FMenuRows};
-    if (command >= kHexCopyCommand && command < kHexCopyCommand + static_cast<int>(std::size(kHexCopyForms)))
-        hexView->Copy(static_cast<TBcHexCopyForm>(command - kHexCopyCommand));
-    else if (command != 0)
+    if (command != 0 && !FHexCommands->Run(command))
         Execute(command);
 }
 

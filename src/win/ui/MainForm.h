@@ -20,6 +20,7 @@
 #include <memory>
 
 class TBcHexViewerWindow;
+class THexViewCommands;
 class TCustomIniFile;
 
 class TMainForm final : public IApplicationForm,
@@ -103,6 +104,7 @@ private:
     HWND lblInfo = nullptr;
     std::unique_ptr<TBcHexViewerWindow> hexView;
     std::unique_ptr<TMainWindowCore> FCore;
+    std::unique_ptr<THexViewCommands> FHexCommands;
     // The rows the list's context menu was opened on, while its choice runs.
     std::vector<TDropFormatInfo*> FMenuRows;
     std::unique_ptr<TDecodedView> FDecodedView;
