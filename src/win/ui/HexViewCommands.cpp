@@ -35,6 +35,11 @@ void THexViewCommands::AppendTo(HMENU menu) const
     AppendMenuW(menu, MF_STRING | againState, kFindNextCommand, L"Find &Next");
     AppendMenuW(menu, MF_STRING | againState, kFindPreviousCommand, L"Find &Previous");
     AppendMenuW(menu, MF_STRING | blockState, kGoToCommand, L"&Go to Offset...");
+    // Where the user looks: the caret's offset and the selection's length.
+    if (const std::string position = FView.Viewer().PositionText(); !position.empty()) {
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu, MF_STRING | MF_GRAYED, 0, WideText(position).c_str());
+    }
 }
 
 bool THexViewCommands::Run(int command)

@@ -17,7 +17,8 @@ class THexViewCommands {
 public:
     explicit THexViewCommands(TBcHexViewerWindow& view) : FView(view) {}
 
-    // A separator and the commands, after what the menu holds.
+    // A separator and the commands, after what the menu holds, and last the
+    // caret's offset and the selection's length, greyed.
     void AppendTo(HMENU menu) const;
     // False when the command is none of these.
     bool Run(int command);
