@@ -41,13 +41,6 @@ constexpr UINT WM_POSTED_TASKS = WM_APP + 1;
 constexpr UINT_PTR kTransferTimer = 1;
 constexpr UINT kTransferTimerMs = 100;
 
-std::wstring WindowText(HWND window)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 void MoveChild(HWND child, int left, int top, int width, int height)
 {
     MoveWindow(child, left, top, std::max(width, 0), std::max(height, 0), TRUE);

@@ -1,5 +1,7 @@
 #include "win/ui/TextPrompt.h"
 
+#include "win/ui/WindowObject.h"
+
 #include <cstdint>
 
 namespace {
@@ -62,13 +64,6 @@ constexpr WORD kEdit = 0x0081;
 constexpr WORD kStatic = 0x0082;
 constexpr WORD kComboBox = 0x0085;
 
-std::wstring WindowString(HWND window)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 INT_PTR CALLBACK PromptProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     auto* prompt = reinterpret_cast<TTextPrompt*>(GetWindowLongPtrW(dialog, DWLP_USER));
@@ -85,7 +80,7 @@ INT_PTR CALLBACK PromptProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     }
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
-            prompt->Text = WindowString(GetDlgItem(dialog, idText));
+            prompt->Text = WindowText(GetDlgItem(dialog, idText));
             if (!prompt->Choices.empty())
                 prompt->Choice = static_cast<int>(SendDlgItemMessageW(dialog, idChoices, CB_GETCURSEL, 0, 0));
             EndDialog(dialog, IDOK);
