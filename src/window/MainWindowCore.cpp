@@ -1,14 +1,15 @@
 #include "window/MainWindowCore.h"
 
-#include <algorithm>
-
 #include "core/Assertion.h"
+#include "export/EntryReplay.h"
 #include "inspect/EntryFailure.h"
 #include "inspect/GlobalDataObject.h"
 #include "ole/ComRef.h"
 #include "window/DragEntries.h"
 
+#include <algorithm>
 #include <chrono>
+#include <stdexcept>
 
 void TMainWindowCore::Paste(IDataObject* clipboard, TPasteOrigin origin)
 {
@@ -97,6 +98,13 @@ void TMainWindowCore::SaveRows(const std::vector<TDropFormatInfo*>& rows, ISaveD
         if (std::find(rows.begin(), rows.end(), entry.get()) != rows.end())
             chosen.push_back(entry);
     SaveAllEntriesTo(chosen, dialogs, io);
+}
+
+void TMainWindowCore::ServeShown(ISavedOffer& offer) const
+{
+    if (FInspection.DropFormats().empty())
+        throw std::runtime_error("Nothing was served: paste or drop something first, then serve what is listed.");
+    offer.Offer(ReplayEntries(FInspection.DropFormats()));
 }
 
 std::vector<TSavedEntry> TMainWindowCore::DragEntries(const std::vector<TDropFormatInfo*>& selected) const

@@ -28,6 +28,7 @@ class TCustomIniFile;
 class TDecodedView;
 class THelpWindow;
 class THistoryWindow;
+class TRequestsWindow;
 class TPasteSession;
 class TQtPasteHost;
 
@@ -108,10 +109,11 @@ private:
     THelpWindow* FHelp = nullptr;
     TDecodedView* FDecodedView = nullptr;
     THistoryWindow* FHistoryWindow = nullptr;
+    TRequestsWindow* FRequestsWindow = nullptr;
     std::string FHelpFolder; // the help action waits for it
     std::map<TMainAction, QAction*> FActions;
-    TQtSavedOffer FSavedOffer;
-    TEntryDrag FEntryDrag;
+    TQtSavedOffer FSavedOffer{{}, &FCore.ServeLog()};
+    TEntryDrag FEntryDrag{&FCore.ServeLog()};
     // The rows the list's context menu was opened on, while it is open.
     std::vector<TDropFormatInfo*> FMenuRows;
 };
