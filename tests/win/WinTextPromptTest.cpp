@@ -32,22 +32,22 @@ struct TAnswer {
         KillTimer(nullptr, timer);
         Seen.clear();
         SeenChoices = 0;
-        EnumChildWindows(
-            dialog,
-            [](HWND child, LPARAM) -> BOOL {
-                wchar_t name[16] = {};
-                GetClassNameW(child, name, 16);
-                if (std::wstring(name) == L"Edit") {
-                    wchar_t text[64] = {};
-                    GetWindowTextW(child, text, 64);
-                    Seen = text;
-                } else if (std::wstring(name) == L"ComboBox") {
-                    SeenChoices = static_cast<int>(SendMessageW(child, CB_GETCOUNT, 0, 0));
-                }
-                return TRUE;
-            },
-            0);
+        EnumChildWindows(dialog, Read, 0);
         PostMessageW(dialog, WM_COMMAND, Button, 0);
+    }
+
+    static BOOL CALLBACK Read(HWND child, LPARAM)
+    {
+        wchar_t name[16] = {};
+        GetClassNameW(child, name, 16);
+        if (std::wstring(name) == L"Edit") {
+            wchar_t text[64] = {};
+            GetWindowTextW(child, text, 64);
+            Seen = text;
+        } else if (std::wstring(name) == L"ComboBox") {
+            SeenChoices = static_cast<int>(SendMessageW(child, CB_GETCOUNT, 0, 0));
+        }
+        return TRUE;
     }
 };
 
