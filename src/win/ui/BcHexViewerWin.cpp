@@ -94,6 +94,8 @@ LRESULT TBcHexViewerWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lP
 // the selection as hex.
 void TBcHexViewerWindow::OnKeyDown(int key)
 {
+    if (FCommandKeys && FCommandKeys(key))
+        return;
     if (key == 'C' && GetKeyState(VK_CONTROL) < 0) {
         if (!FViewer.SelectedBytes().empty())
             Copy(TBcHexCopyForm::Hex);

@@ -7,6 +7,9 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <string>
+
 class TBcHexViewerWindow final : private IBcHexViewSurface {
 public:
     // The window takes its parent's font (WM_GETFONT) until it gets
@@ -24,6 +27,8 @@ public:
     // The selection onto the clipboard as Unicode text in `form`; what it
     // did, for the user. Throws when the clipboard takes nothing.
     std::string Copy(TBcHexCopyForm form);
+    // Asked first about each key pressed in the view; true when it acted.
+    void SetCommandKeys(std::function<bool(int key)> keys) { FCommandKeys = std::move(keys); }
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -58,4 +63,5 @@ private:
     HFONT FFont = nullptr;   // the host's; a standard control does not own it
     HDC FPaintDC = nullptr;  // set while painting
     int FWheelDelta = 0;     // what is left of a notch on fine-grained wheels
+    std::function<bool(int key)> FCommandKeys;
 };

@@ -57,6 +57,19 @@ bool THexViewCommands::Run(int command)
     return true;
 }
 
+bool THexViewCommands::Key(int key)
+{
+    if (GetKeyState(VK_CONTROL) >= 0 || !FView.Viewer().Active())
+        return false;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    switch (key) {
+    case 'F': return Run(kFindCommand);
+    case 'G': return Run(shift ? kFindPreviousCommand : kFindNextCommand);
+    case 'L': return Run(kGoToCommand);
+    default: return false;
+    }
+}
+
 void THexViewCommands::AskFind()
 {
     TTextPrompt prompt{L"Find", L"&Find:", FQuery, {std::begin(kFindKinds), std::end(kFindKinds)},
@@ -77,8 +90,10 @@ void THexViewCommands::AskFind()
 
 void THexViewCommands::FindAgain(bool forward)
 {
-    if (FPattern.empty())
+    if (FPattern.empty()) {
+        AskFind();
         return;
+    }
     const auto found = FView.Viewer().Find(FPattern, forward);
     // A match in place says enough; going on from the other end or none is told.
     if (!found || found->Wrapped)

@@ -22,6 +22,9 @@ public:
     void AppendTo(HMENU menu) const;
     // False when the command is none of these.
     bool Run(int command);
+    // Ctrl+F finds, Ctrl+G and Ctrl+Shift+G find the next and previous
+    // match, Ctrl+L goes to an offset; false for any other key.
+    bool Key(int key);
 
     // The commands' numbers, past every action's.
     static constexpr int kFirstCommand = 900;

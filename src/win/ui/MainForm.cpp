@@ -97,6 +97,7 @@ void TMainForm::CreateComponents(TCustomIniFile& settings)
     SetWindowSubclass(CFormats->Handle(), FormatsProc, 1, reinterpret_cast<DWORD_PTR>(this));
     hexView = std::make_unique<TBcHexViewerWindow>(FHandle, idHexView, none);
     FHexCommands = std::make_unique<THexViewCommands>(*hexView);
+    hexView->SetCommandKeys([this](int key) { return FHexCommands->Key(key); });
     ShowBytesIn(hexView->Viewer());
     Splitter1 = std::make_unique<TSplitter>(FHandle, none, [this](int top) { MoveSplitter(top); });
     Panel1 = CreatePanel(FHandle, none);
