@@ -357,7 +357,8 @@ void TBcHexViewer::Select(std::int64_t start, std::int64_t length)
     if (!FActive || FDataSize <= 0 || length <= 0)
         return;
     const std::int64_t first = std::clamp<std::int64_t>(start, 0, FDataSize - 1);
-    const std::int64_t last = std::clamp<std::int64_t>(first + length - 1, first, FDataSize - 1);
+    // Compared before adding: a length near the type's limit would overflow.
+    const std::int64_t last = length > FDataSize - first ? FDataSize - 1 : first + length - 1;
     MoveCaret(first, false);
     MoveCaret(last, true);
     if (FLayout.BytesPerLine > 0)

@@ -4,6 +4,7 @@
 #include "bc/BcHexCopy.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 namespace {
@@ -282,6 +283,38 @@ TEST(BcHexTexts, WhatEachActionDid)
     EXPECT_EQ(HexFindOutcomeText(TBcHexFindResult{0x1F, false}, true), "Found at offset 0x1F.");
     EXPECT_EQ(HexFindOutcomeText(TBcHexFindResult{2, true}, true), "Found at offset 0x2, going on from the start.");
     EXPECT_EQ(HexFindOutcomeText(TBcHexFindResult{2, true}, false), "Found at offset 0x2, going on from the end.");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Selection, SelectAndGoToAreClampedToTheBlock)
+{
+    Show(40);
+    const struct {
+        const char* name;
+        std::int64_t start;
+        std::int64_t length;
+        std::int64_t selectedStart;
+        std::int64_t selectedLength;
+    } cases[] = {
+        {"past the end", 30, 100, 30, 10},
+        {"a length at the type's limit", 5, std::numeric_limits<std::int64_t>::max(), 5, 35},
+        {"before the start", -10, 5, 0, 5},
+        {"nothing", 3, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.GoToOffset(0);
+        view.Select(c.start, c.length);
+        EXPECT_EQ(view.SelectionStart(), c.selectedStart);
+        EXPECT_EQ(view.SelectionLength(), c.selectedLength);
+    }
+    view.GoToOffset(std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(view.CaretOffset(), 39);
+    view.GoToOffset(-1);
+    EXPECT_EQ(view.CaretOffset(), 0);
 }
 
 } // namespace
