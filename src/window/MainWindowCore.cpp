@@ -100,6 +100,12 @@ void TMainWindowCore::SaveRows(const std::vector<TDropFormatInfo*>& rows, ISaveD
     SaveAllEntriesTo(chosen, dialogs, io);
 }
 
+void TMainWindowCore::DisplayMenuRow(const std::vector<TDropFormatInfo*>& rows)
+{
+    if (rows.size() == 1 && rows.front() != FDisplayed.get())
+        DisplayFormat(rows.front());
+}
+
 void TMainWindowCore::ServeShown(ISavedOffer& offer) const
 {
     if (FInspection.DropFormats().empty())

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class QtMainForm : public TMainFormFixture {
@@ -238,39 +240,50 @@ TEST_F(QtMainForm, HelpBecomesAvailableOnceIdleAndOpensTheHelpWindow)
 
 namespace {
 
-TEST_F(QtMainForm, TheListsContextMenuSavesTheRowItWasOpenedOn)
+// The user right-clicks a row other than the one on show and picks an item
+// of the menu; the timer answers the menu, then any dialog it opens.
+TEST_F(QtMainForm, TheListsContextMenuActsOnTheRowItWasOpenedOn)
 {
     XclipOffer("application/x-qarvel-clicked", "clicked bytes");
     PasteNow();
     ASSERT_GT(Rows(), 1);
-    SelectRow(0);
-    FForm->cmdDisplay->trigger();  // another row on show
     const QString file = QDir(FFolder.path()).filePath("clicked.bin");
     QWidget* body = FForm->CFormats->viewport();
     const QPoint at = FForm->CFormats->visualItemRect(FForm->CFormats->topLevelItem(Rows() - 1)).center();
-    QTest::mouseClick(body, Qt::RightButton, {}, at);
-
-    // The user picks Save in the menu, then names the file.
-    bool picked = false;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            for (QAction* action : menu->actions())
-                if (action->text() == "&Save...")
-                    menu->setActiveAction(action);
-            // Queued: the save dialog it opens runs while this tick would.
-            QTimer::singleShot(0, menu, [menu] { QTest::keyClick(menu, Qt::Key_Return); });
-            picked = true;
-        } else if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            dialog->selectFile(file);
-            static_cast<QDialog*>(dialog)->accept();
-        }
-    });
-    user.start(50);
-    QContextMenuEvent opened(QContextMenuEvent::Mouse, at, body->mapToGlobal(at));
-    QApplication::sendEvent(body, &opened);
-    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(file); }));
-    EXPECT_TRUE(picked);
+    const TDropFormatInfo* clicked = Inside(*FForm).Core().Inspection().DropFormats().back().get();
+    const struct {
+        const char* caption;
+        std::function<bool()> done;
+    } cases[] = {
+        {"&Save...", [&] { return QFile::exists(file); }},
+        {"&Decoded View", [&] { return Inside(*FForm).Core().Displayed() == clicked; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        SelectRow(0);
+        FForm->cmdDisplay->trigger();  // another row on show
+        QTest::mouseClick(body, Qt::RightButton, {}, at);
+        bool picked = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* action : menu->actions())
+                    if (action->text() == c.caption)
+                        menu->setActiveAction(action);
+                // Queued: the dialog it opens runs while this tick would.
+                QTimer::singleShot(0, menu, [menu] { QTest::keyClick(menu, Qt::Key_Return); });
+                picked = true;
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                dialog->selectFile(file);
+                static_cast<QDialog*>(dialog)->accept();
+            }
+        });
+        user.start(50);
+        QContextMenuEvent opened(QContextMenuEvent::Mouse, at, body->mapToGlobal(at));
+        QApplication::sendEvent(body, &opened);
+        ASSERT_TRUE(WaitUntil(c.done));
+        EXPECT_TRUE(picked);
+    }
     QFile saved(file);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), "clicked bytes");

@@ -323,7 +323,11 @@ void TMainForm::cmdAboutExecute()
 
 void TMainForm::cmdHelpExecute() { FHelp->ShowContents(); }
 
-void TMainForm::cmdDecodedViewExecute() { FDecodedView->ShowBeside(*this); }
+void TMainForm::cmdDecodedViewExecute()
+{
+    FCore.DisplayMenuRow(FMenuRows);
+    FDecodedView->ShowBeside(*this);
+}
 
 void TMainForm::cmdSaveExecute()
 {

@@ -407,7 +407,11 @@ void TMainForm::cmdExitExecute()
 // The toolbar has already flipped the button.
 void TMainForm::cmdFollowExecute() { SetFollowing(tbMain->Checked(cmdFollow)); }
 
-void TMainForm::cmdDecodedViewExecute() { FDecodedView->ShowBeside(FHandle); }
+void TMainForm::cmdDecodedViewExecute()
+{
+    FCore->DisplayMenuRow(FMenuRows);
+    FDecodedView->ShowBeside(FHandle);
+}
 
 void TMainForm::ShowSnapshot(const TSnapshot& snapshot)
 {
