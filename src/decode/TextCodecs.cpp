@@ -3,6 +3,7 @@
 #include "core/Utf.h"
 #include "decode/DecodeSupport.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -80,10 +81,11 @@ private:
     std::uint64_t FCount = 0;
 };
 
-void DecodeUtf8(TByteSpan bytes, TTextSink& sink)
+// The bytes from..end, each fault and character at its offset in `bytes`.
+void DecodeUtf8(TByteSpan bytes, std::size_t from, std::size_t end, TTextSink& sink)
 {
-    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    std::size_t i = 0;
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), end);
+    std::size_t i = from;
     while (i < text.size()) {
         const std::size_t start = i;
         char32_t c = NextUtf8(text, i);
@@ -126,6 +128,206 @@ void DecodeSingleByte(TByteSpan bytes, TTextEncoding encoding, TTextSink& sink)
     }
 }
 
+// The right halves this program converts; the rest are named and marked.
+enum class TRightHalf { Latin1, Cyrillic, Other };
+
+struct TNinetySixSet {
+    char Final;
+    const char* Name;
+    TRightHalf Half;
+};
+
+constexpr TNinetySixSet kNinetySixSets[] = {
+    {'A', "ISO-8859-1", TRightHalf::Latin1},  {'B', "ISO-8859-2", TRightHalf::Other},
+    {'C', "ISO-8859-3", TRightHalf::Other},   {'D', "ISO-8859-4", TRightHalf::Other},
+    {'F', "ISO-8859-7", TRightHalf::Other},   {'G', "ISO-8859-6", TRightHalf::Other},
+    {'H', "ISO-8859-8", TRightHalf::Other},   {'L', "ISO-8859-5", TRightHalf::Cyrillic},
+    {'M', "ISO-8859-9", TRightHalf::Other},   {'b', "ISO-8859-15", TRightHalf::Other},
+};
+
+char32_t CyrillicCharacter(std::uint8_t byte)
+{
+    if (byte == 0xA0 || byte == 0xAD)
+        return byte;
+    if (byte == 0xF0)
+        return 0x2116;
+    if (byte == 0xFD)
+        return 0x00A7;
+    return 0x0360 + byte; // 0xA1 is U+0401, in order from there
+}
+
+// ISO 2022 as X11 uses it: GL holds ASCII (or a set only named here), GR a
+// 96-character set, Latin-1 until designated otherwise; UTF-8 comes in
+// extended segments. Sets without a table here are named in a warning and
+// their characters marked.
+class TCompoundTextReader {
+public:
+    TCompoundTextReader(TByteSpan bytes, TTextSink& sink) : FBytes(bytes), FSink(sink) {}
+
+    void Read()
+    {
+        while (FAt < FBytes.size()) {
+            const std::uint8_t byte = FBytes[FAt];
+            if (byte == 0x1B)
+                Escape();
+            else if (byte == 0x9B)
+                Direction();
+            else if (byte >= 0xA0 && FRightSize == 2)
+                Unconverted(FRightName, 2);
+            else if (byte >= 0xA0)
+                RightHalf(byte);
+            else if (byte > 0x20 && byte < 0x7F && FLeftName)
+                Unconverted(FLeftName, FLeftSize);
+            else
+                FSink.Put(byte, FAt++);
+        }
+    }
+
+private:
+    void RightHalf(std::uint8_t byte)
+    {
+        if (FRightHalf == TRightHalf::Latin1)
+            FSink.Put(byte, FAt);
+        else if (FRightHalf == TRightHalf::Cyrillic)
+            FSink.Put(CyrillicCharacter(byte), FAt);
+        else
+            FSink.Fault(FAt, [&] { return std::string(FRightName) + " characters are not converted here"; });
+        ++FAt;
+    }
+
+    void Unconverted(const char* setName, std::size_t size)
+    {
+        FSink.Fault(FAt, [&] { return std::string(setName) + " characters are not converted here"; });
+        FAt = std::min(FBytes.size(), FAt + size);
+    }
+
+    // CSI 1 ], CSI 2 ], CSI ]: the direction of what follows, nothing to show.
+    void Direction()
+    {
+        std::size_t end = FAt + 1;
+        while (end < FBytes.size() && end < FAt + 4 && FBytes[end] != ']')
+            ++end;
+        FAt = end < FBytes.size() && FBytes[end] == ']' ? end + 1 : FAt + 1;
+    }
+
+    void Escape()
+    {
+        const std::size_t start = FAt;
+        std::size_t end = start + 1; // past the intermediates to the final byte
+        while (end < FBytes.size() && FBytes[end] >= 0x20 && FBytes[end] <= 0x2F)
+            ++end;
+        if (end >= FBytes.size() || FBytes[end] < 0x30 || FBytes[end] > 0x7E) {
+            FSink.Fault(start, [] { return std::string("escape sequence cut short or malformed"); });
+            FAt = start + 1;
+            return;
+        }
+        const std::string_view intermediates(reinterpret_cast<const char*>(FBytes.data()) + start + 1, end - start - 1);
+        const char final = static_cast<char>(FBytes[end]);
+        FAt = end + 1;
+        if (intermediates == "(") { // a 94-character set into GL
+            FLeftName = final == 'B' || final == 'J' ? nullptr : "a 94-character set";
+            FLeftSize = 1;
+        } else if (intermediates == "$(" || intermediates == "$") {
+            FLeftName = MultiByteName(final);
+            FLeftSize = 2;
+        } else if (intermediates == "-") {
+            DesignateRight(final);
+        } else if (intermediates == ")") {
+            FRightHalf = TRightHalf::Other;
+            FRightName = "a 94-character set";
+            FRightSize = 1;
+        } else if (intermediates == "$)") {
+            FRightHalf = TRightHalf::Other;
+            FRightName = MultiByteName(final);
+            FRightSize = 2;
+        } else if (intermediates == "%" && final == 'G') {
+            Utf8Segment();
+        } else if (intermediates == "%/" && final >= '0' && final <= '4') {
+            ExtendedSegment(start);
+        } else if (!(intermediates == "%" && final == '@')) {
+            FSink.Fault(start, [] { return std::string("escape sequence this program does not know"); });
+        }
+    }
+
+    static const char* MultiByteName(char final)
+    {
+        switch (final) {
+        case 'A': return "GB 2312";
+        case 'B': return "JIS X 0208";
+        case 'C': return "KS C 5601";
+        default: return "a 94×94-character set";
+        }
+    }
+
+    void DesignateRight(char final)
+    {
+        FRightSize = 1;
+        for (const auto& set : kNinetySixSets)
+            if (set.Final == final) {
+                FRightHalf = set.Half;
+                FRightName = set.Name;
+                return;
+            }
+        FRightHalf = TRightHalf::Other;
+        FRightName = "a 96-character set";
+    }
+
+    // ESC % G ... ESC % @: UTF-8, X11's way of carrying what no set holds.
+    void Utf8Segment()
+    {
+        std::size_t end = FAt;
+        while (end + 2 < FBytes.size() && !(FBytes[end] == 0x1B && FBytes[end + 1] == '%' && FBytes[end + 2] == '@'))
+            ++end;
+        if (end + 2 >= FBytes.size())
+            end = FBytes.size();
+        DecodeUtf8(FBytes, FAt, end, FSink);
+        FAt = std::min(FBytes.size(), end + 3);
+    }
+
+    // ESC % / F M L name STX bytes: a segment in an encoding named in it,
+    // (M-128)*128 + (L-128) bytes long counted from the name.
+    void ExtendedSegment(std::size_t start)
+    {
+        if (FAt + 2 > FBytes.size() || FBytes[FAt] < 0x80 || FBytes[FAt + 1] < 0x80) {
+            FSink.Fault(start, [] { return std::string("extended segment without a valid length"); });
+            return;
+        }
+        const std::size_t length = (FBytes[FAt] - 128u) * 128u + (FBytes[FAt + 1] - 128u);
+        const std::size_t from = FAt + 2;
+        const std::size_t end = std::min(FBytes.size(), from + length);
+        std::size_t nameEnd = from;
+        while (nameEnd < end && FBytes[nameEnd] != 0x02)
+            ++nameEnd;
+        const std::string name = LowerName(from, nameEnd);
+        if (from + length > FBytes.size())
+            FSink.Fault(start, [] { return std::string("extended segment longer than the entry"); });
+        if (nameEnd < end && (name == "utf-8" || name == "iso10646-1"))
+            DecodeUtf8(FBytes, nameEnd + 1, end, FSink);
+        else if (nameEnd < end)
+            FSink.Fault(start, [&] { return "text in the encoding \"" + name + "\" is not converted here"; });
+        FAt = end;
+    }
+
+    std::string LowerName(std::size_t from, std::size_t end) const
+    {
+        std::string name;
+        for (std::size_t i = from; i < end && name.size() < 64; ++i) {
+            const char c = static_cast<char>(FBytes[i]);
+            name += c >= 0x20 && c < 0x7F ? static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c) : '?';
+        }
+        return name;
+    }
+
+    TByteSpan FBytes;
+    TTextSink& FSink;
+    std::size_t FAt = 0;
+    const char* FLeftName = nullptr; // null: ASCII
+    std::size_t FLeftSize = 1;
+    TRightHalf FRightHalf = TRightHalf::Latin1;
+    const char* FRightName = "ISO-8859-1";
+    std::size_t FRightSize = 1;
+};
+
 } // namespace
 
 const char* EncodingName(TTextEncoding encoding)
@@ -137,6 +339,7 @@ const char* EncodingName(TTextEncoding encoding)
     case TTextEncoding::Windows1252: return "Windows-1252";
     case TTextEncoding::Oem437: return "OEM 437";
     case TTextEncoding::Latin1: return "ISO-8859-1";
+    case TTextEncoding::CompoundText: return "compound text (ISO 2022)";
     }
     return "";
 }
@@ -151,9 +354,10 @@ std::uint64_t AppendDecodedText(TByteSpan bytes, TTextEncoding encoding, std::ui
 {
     TTextSink sink(entry, out, base);
     switch (encoding) {
-    case TTextEncoding::Utf8: DecodeUtf8(bytes, sink); break;
+    case TTextEncoding::Utf8: DecodeUtf8(bytes, 0, bytes.size(), sink); break;
     case TTextEncoding::Utf16LE: DecodeUtf16(bytes, false, sink); break;
     case TTextEncoding::Utf16BE: DecodeUtf16(bytes, true, sink); break;
+    case TTextEncoding::CompoundText: TCompoundTextReader(bytes, sink).Read(); break;
     default: DecodeSingleByte(bytes, encoding, sink); break;
     }
     return sink.Count();
