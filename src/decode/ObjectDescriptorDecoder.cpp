@@ -6,6 +6,7 @@
 #include "decode/MediaType.h"
 #include "decode/TextCodecs.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -24,14 +25,11 @@ std::string ClassIdText(TByteSpan bytes, std::size_t at)
     ReadLe32(bytes, at, data1);
     ReadLe16(bytes, at + 4, data2);
     ReadLe16(bytes, at + 6, data3);
-    std::string text = "{" + HexText(data1, 8).substr(2) + "-" + HexText(data2, 4).substr(2) + "-" +
-                       HexText(data3, 4).substr(2) + "-";
-    for (std::size_t i = 8; i < 16; ++i) {
-        if (i == 10)
-            text += '-';
-        text += HexText(bytes[at + i], 2).substr(2);
-    }
-    return text + "}";
+    char text[40];
+    std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", data1, data2, data3,
+                  bytes[at + 8], bytes[at + 9], bytes[at + 10], bytes[at + 11], bytes[at + 12], bytes[at + 13],
+                  bytes[at + 14], bytes[at + 15]);
+    return text;
 }
 
 std::string SignedText(std::uint32_t value) { return std::to_string(static_cast<std::int32_t>(value)); }

@@ -9,9 +9,7 @@
 #include <algorithm>
 #include <string>
 
-#ifdef QARVEL_HAVE_ZLIB
 #include <zlib.h>
-#endif
 
 namespace {
 
@@ -154,13 +152,12 @@ bool Unpacked(TByteSpan packed, const TMember& member, std::string& text, std::u
         AddWarning(entry, offset, member.Name + ": " + MethodName(member.Method));
         return false;
     }
-#ifdef QARVEL_HAVE_ZLIB
     text.resize(std::min<std::size_t>(std::max<std::size_t>(member.Size, 1), kDecodedTextLimit));
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
         return false;
     stream.next_in = const_cast<Bytef*>(packed.data());
-    stream.avail_in = static_cast<uInt>(packed.size());
+    stream.avail_in = static_cast<uInt>(std::min<std::size_t>(packed.size(), 0xFFFFFFFFu));
     stream.next_out = reinterpret_cast<Bytef*>(text.data());
     stream.avail_out = static_cast<uInt>(text.size());
     const int result = inflate(&stream, Z_FINISH);
@@ -171,12 +168,6 @@ bool Unpacked(TByteSpan packed, const TMember& member, std::string& text, std::u
         return !text.empty();
     }
     return true;
-#else
-    (void)packed;
-    (void)text;
-    AddField(entry, "Not shown", member.Name + " is deflated, and this build has no inflater");
-    return false;
-#endif
 }
 
 void ShowMember(TByteSpan bytes, const std::vector<TMember>& members, TDecodedEntry& entry)

@@ -7,17 +7,12 @@
 
 #include <gtest/gtest.h>
 
-// The Windows build has no zlib: it lists deflated members without them.
-#if __has_include(<zlib.h>)
 #include <zlib.h>
-#define QARVEL_TEST_DEFLATE 1
-#endif
 
 namespace {
 
 using namespace std::string_literals;
 
-#ifdef QARVEL_TEST_DEFLATE
 std::string Deflated(const std::string& text)
 {
     std::string out(compressBound(static_cast<uLong>(text.size())) + 16, '\0');
@@ -32,9 +27,6 @@ std::string Deflated(const std::string& text)
     deflateEnd(&stream);
     return out;
 }
-#else
-std::string Deflated(const std::string& text) { return text; }
-#endif
 
 struct TZipMember {
     std::string Name;
@@ -90,7 +82,6 @@ TEST(DecodeOfficeZip, Samples)
         CheckDecoding(c);
 }
 
-#ifdef QARVEL_TEST_DEFLATE
 TEST(DecodeOfficeZip, InflatesTheShownMember)
 {
     const std::string packed = Deflated(kContent);
@@ -99,7 +90,6 @@ TEST(DecodeOfficeZip, InflatesTheShownMember)
                     {"Shown", "content.xml"}},
                    {}, kContent});
 }
-#endif
 
 std::string Utf16Z(const std::string& latin1) { return Utf16Le(latin1) + "\0\0"s; }
 
