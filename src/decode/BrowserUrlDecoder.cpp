@@ -1,11 +1,10 @@
 // A link as browsers offer it beside the page's text: Firefox's UTF-16
 // "URL, line break, title", Netscape's older 8-bit form of the same, and
 // Chromium's source URL.
+#include "core/Utf.h"
 #include "decode/DecodeSupport.h"
 #include "decode/Decoders.h"
 #include "decode/TextCodecs.h"
-
-#include "core/Utf.h"
 
 #include <algorithm>
 #include <string>
@@ -19,8 +18,8 @@ struct TUrlName {
 };
 
 constexpr TUrlName kUrlNames[] = {
-    {"text/x-moz-url", true, true},     {"text/x-moz-url-priv", true, false}, {"text/x-moz-url-data", true, false},
-    {"text/x-moz-url-desc", true, false}, {"_NETSCAPE_URL", false, true},    {"chromium/x-source-url", false, false},
+    {"text/x-moz-url", true, true},       {"text/x-moz-url-priv", true, false}, {"text/x-moz-url-data", true, false},
+    {"text/x-moz-url-desc", true, false}, {"_NETSCAPE_URL", false, true},       {"chromium/x-source-url", false, false},
 };
 
 const TUrlName* UrlName(std::string_view formatName)
@@ -66,9 +65,9 @@ TDecodedEntry DecodeBrowserUrl(std::string_view formatName, TByteSpan bytes)
     // The terminator some owners add is left out, not shown as a NUL.
     const std::size_t unit = CodeUnitSize(encoding);
     std::size_t end = mark + (bytes.size() - mark) / unit * unit;
-    while (end >= mark + unit && std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(end - unit),
-                                             bytes.begin() + static_cast<std::ptrdiff_t>(end),
-                                             [](std::uint8_t b) { return b == 0; }))
+    while (end >= mark + unit &&
+           std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(end - unit),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(end), [](std::uint8_t b) { return b == 0; }))
         end -= unit;
     if (end == mark + (bytes.size() - mark) / unit * unit)
         end = bytes.size(); // nothing left out: an odd last byte is marked by the decoding
@@ -80,7 +79,8 @@ TDecodedEntry DecodeBrowserUrl(std::string_view formatName, TByteSpan bytes)
     const std::string& body = entry.Body;
     const std::size_t lineBreak = body.find_first_of("\r\n");
     AddField(entry, "URL", body.substr(0, lineBreak));
-    const std::size_t titleStart = lineBreak == std::string::npos ? lineBreak : body.find_first_not_of("\r\n", lineBreak);
+    const std::size_t titleStart =
+        lineBreak == std::string::npos ? lineBreak : body.find_first_not_of("\r\n", lineBreak);
     if (named.Titled && titleStart != std::string::npos)
         AddField(entry, "Title", body.substr(titleStart, body.find_first_of("\r\n", titleStart) - titleStart));
     return entry;

@@ -1,10 +1,9 @@
 // For a name no decoder reads: what the bytes show themselves to be. A known
 // signature goes to that kind's decoder or is named, text is shown as text,
 // and a pointer-sized entry whose name says so is said to be one.
+#include "core/Utf.h"
 #include "decode/DecodeSupport.h"
 #include "decode/Decoders.h"
-
-#include "core/Utf.h"
 
 #include <algorithm>
 #include <string>
@@ -15,7 +14,7 @@ struct TSignature {
     std::string_view Magic;
     const char* Kind;
     TDecodedEntry (*Decode)(std::string_view formatName, TByteSpan bytes); // null: named only
-    const char* DecodeAs; // the name handed to Decode
+    const char* DecodeAs;                                                  // the name handed to Decode
 };
 
 using namespace std::string_view_literals;
@@ -57,9 +56,9 @@ bool IsTextControl(char32_t c)
 TByteSpan WithoutTrailingNuls(TByteSpan bytes, std::size_t unit)
 {
     std::size_t end = bytes.size() / unit * unit;
-    while (end >= unit && std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(end - unit),
-                                      bytes.begin() + static_cast<std::ptrdiff_t>(end),
-                                      [](std::uint8_t b) { return b == 0; }))
+    while (end >= unit &&
+           std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(end - unit),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(end), [](std::uint8_t b) { return b == 0; }))
         end -= unit;
     return bytes.first(end);
 }

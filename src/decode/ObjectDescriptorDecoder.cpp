@@ -39,8 +39,9 @@ bool AddCommonFields(TByteSpan bytes, std::size_t at, const char* pointName, TDe
 {
     std::uint32_t aspect = 0, cx = 0, cy = 0, x = 0, y = 0;
     if (!ReadLe32(bytes, at + 32, y)) {
-        AddWarning(entry, bytes.size(), "truncated: " + BytesText(bytes.size()) + " where the record needs " +
-                                            BytesText(at + 36) + " at least");
+        AddWarning(entry, bytes.size(),
+                   "truncated: " + BytesText(bytes.size()) + " where the record needs " + BytesText(at + 36) +
+                       " at least");
         return false;
     }
     ReadLe32(bytes, at + 16, aspect);

@@ -8,14 +8,13 @@
 
 #include <algorithm>
 #include <string>
-
 #include <zlib.h>
 
 namespace {
 
-constexpr const char* kNames[] = {"Embed Source", "Star Embed Source (XML)", "Star Embed Source",
-                                  "application/zip"};
-constexpr const char* kMediaPrefixes[] = {"application/x-openoffice-embed-source", "application/vnd.oasis.opendocument.",
+constexpr const char* kNames[] = {"Embed Source", "Star Embed Source (XML)", "Star Embed Source", "application/zip"};
+constexpr const char* kMediaPrefixes[] = {"application/x-openoffice-embed-source",
+                                          "application/vnd.oasis.opendocument.",
                                           "application/vnd.openxmlformats-officedocument."};
 
 constexpr std::uint32_t kEndSignature = 0x06054B50;
@@ -82,8 +81,9 @@ std::vector<TMember> ReadCentralDirectory(TByteSpan bytes, std::size_t end, TDec
         std::uint16_t flags = 0, nameLength = 0, extraLength = 0, commentLength = 0;
         TMember member;
         if (!ReadLe32(bytes, at, signature) || signature != kCentralSignature || at + kCentralSize > bytes.size()) {
-            AddWarning(entry, i == 0 ? end + 16 : std::min<std::uint64_t>(at, bytes.size()), "member " + std::to_string(i + 1) + " of " + std::to_string(count) +
-                                                          ": no central directory record at " + std::to_string(at));
+            AddWarning(entry, i == 0 ? end + 16 : std::min<std::uint64_t>(at, bytes.size()),
+                       "member " + std::to_string(i + 1) + " of " + std::to_string(count) +
+                           ": no central directory record at " + std::to_string(at));
             break;
         }
         ReadLe16(bytes, at + 8, flags);
@@ -100,8 +100,9 @@ std::vector<TMember> ReadCentralDirectory(TByteSpan bytes, std::size_t end, TDec
         }
         member.Name = MemberName(bytes, static_cast<std::size_t>(at) + kCentralSize, nameLength, flags & 0x0800, entry);
         if (members.size() < kDecodedItemLimit)
-            AddField(entry, member.Name, BytesText(member.Size) + ", " + MethodName(member.Method) +
-                                             (member.Method ? " to " + BytesText(member.Packed) : std::string()));
+            AddField(entry, member.Name,
+                     BytesText(member.Size) + ", " + MethodName(member.Method) +
+                         (member.Method ? " to " + BytesText(member.Packed) : std::string()));
         members.push_back(std::move(member));
         at += kCentralSize + nameLength + extraLength + commentLength;
     }
@@ -145,7 +146,8 @@ bool PackedBytes(TByteSpan bytes, const TMember& member, TByteSpan& packed, TDec
 bool Unpacked(TByteSpan packed, const TMember& member, std::string& text, std::uint64_t offset, TDecodedEntry& entry)
 {
     if (member.Method == 0) {
-        text.assign(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(std::min(packed.size(), kDecodedTextLimit)));
+        text.assign(packed.begin(),
+                    packed.begin() + static_cast<std::ptrdiff_t>(std::min(packed.size(), kDecodedTextLimit)));
         return true;
     }
     if (member.Method != 8) {
@@ -183,8 +185,8 @@ void ShowMember(TByteSpan bytes, const std::vector<TMember>& members, TDecodedEn
     AddField(entry, "Shown", shown->Name + (text.size() < shown->Size ? ", its first " + BytesText(text.size()) : ""));
     // The member's own bytes have no offset in the entry once inflated.
     TDecodedEntry faults;
-    AppendDecodedText({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, TTextEncoding::Utf8, 0,
-                      faults, entry.Body);
+    AppendDecodedText({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, TTextEncoding::Utf8, 0, faults,
+                      entry.Body);
     if (!faults.Warnings.empty() || faults.WarningsNotListed)
         AddWarning(entry, static_cast<std::uint64_t>(packed.data() - bytes.data()),
                    shown->Name + " is not valid UTF-8: " + faults.Warnings.front().Text);
@@ -195,8 +197,9 @@ void ShowMember(TByteSpan bytes, const std::vector<TMember>& members, TDecodedEn
 std::vector<std::string> OfficeZipNames()
 {
     std::vector<std::string> names(std::begin(kNames), std::end(kNames));
-    names.insert(names.end(), {"application/x-openoffice-embed-source-xml;windows_formatname=\"Star Embed Source (XML)\"",
-                               "application/vnd.oasis.opendocument.spreadsheet"});
+    names.insert(names.end(),
+                 {"application/x-openoffice-embed-source-xml;windows_formatname=\"Star Embed Source (XML)\"",
+                  "application/vnd.oasis.opendocument.spreadsheet"});
     return names;
 }
 

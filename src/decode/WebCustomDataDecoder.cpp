@@ -19,8 +19,8 @@ std::string Utf16Text(TByteSpan bytes, std::size_t at, std::size_t length, bool 
 {
     std::string text;
     const std::size_t shown = std::min(length, kValueLimit) & ~std::size_t{1};
-    AppendDecodedText(bytes.subspan(at, shown), bigEndian ? TTextEncoding::Utf16BE : TTextEncoding::Utf16LE, at,
-                      entry, text);
+    AppendDecodedText(bytes.subspan(at, shown), bigEndian ? TTextEncoding::Utf16BE : TTextEncoding::Utf16LE, at, entry,
+                      text);
     if (shown < length)
         text += " … (" + BytesText(length) + ")";
     return text;
@@ -39,47 +39,6 @@ void CountUnlisted(TDecodedEntry& entry, std::size_t pairs)
         AddField(entry, "Types not listed", std::to_string(pairs - kDecodedItemLimit));
 }
 
-// A pickle: a 32-bit payload size, a 32-bit count, then each string as a
-// 32-bit count of UTF-16 units and the units, padded to four bytes.
-bool ReadPickleString(TByteSpan bytes, std::size_t& at, std::string& text, TDecodedEntry& entry)
-{
-    std::uint32_t units = 0;
-    if (!ReadLe32(bytes, at, units) || units > (bytes.size() - at - 4) / 2) {
-        AddWarning(entry, std::min(at, bytes.size()), "a string runs past the entry");
-        return false;
-    }
-    const std::size_t length = std::size_t{units} * 2;
-    text = Utf16Text(bytes, at + 4, length, false, entry);
-    at += 4 + (length + 3) / 4 * 4;
-    return true;
-}
-
-TDecodedEntry DecodeChromium(TByteSpan bytes)
-{
-    TDecodedEntry entry;
-    entry.Title = "Web custom data (Chromium)";
-    AddField(entry, "Size", BytesText(bytes.size()));
-    std::uint32_t payload = 0, count = 0;
-    if (!ReadLe32(bytes, 0, payload) || !ReadLe32(bytes, 4, count)) {
-        AddWarning(entry, 0, "truncated: " + BytesText(bytes.size()) + " where the pickle's header needs 8");
-        return entry;
-    }
-    if (payload != bytes.size() - 4)
-        AddWarning(entry, 0, "the pickle says its payload is " + BytesText(payload) + ", the entry holds " +
-                                 BytesText(bytes.size() - 4) + " after the header");
-    std::size_t at = 8, pairs = 0;
-    for (std::uint32_t i = 0; i < count && at < bytes.size(); ++i) {
-        std::string type, value;
-        if (!ReadPickleString(bytes, at, type, entry) || !ReadPickleString(bytes, at, value, entry))
-            break;
-        AddPair(entry, pairs, type, value);
-    }
-    if (pairs < count)
-        AddWarning(entry, std::min(at, bytes.size()), "the pickle promises " + std::to_string(count) + " pairs and holds " + std::to_string(pairs));
-    CountUnlisted(entry, pairs);
-    return entry;
-}
-
 // Firefox writes its lengths big-endian and the UTF-16 in the machine's own
 // order: little-endian on every machine it runs on here, unless the text
 // says otherwise (more zero bytes first in each unit).
@@ -93,19 +52,62 @@ bool LooksBigEndian(TByteSpan bytes, std::size_t at, std::size_t length)
     return zeroFirst > zeroSecond;
 }
 
-bool ReadFirefoxString(TByteSpan bytes, std::size_t& at, std::string& text, TDecodedEntry& entry)
+// How a string is stored: a 32-bit length, then UTF-16. A pickle counts
+// UTF-16 units, little-endian, and pads to four bytes; Firefox counts bytes,
+// big-endian, and writes the text in its machine's order.
+enum class TStringLayout { Pickle, Firefox };
+
+bool ReadString(TByteSpan bytes, std::size_t& at, TStringLayout layout, std::string& text, TDecodedEntry& entry)
 {
-    std::uint32_t length = 0;
-    if (!ReadBe32(bytes, at, length) || length > bytes.size() - at - 4) {
-        AddWarning(entry, at, "a string runs past the entry");
+    std::uint32_t count = 0;
+    const bool firefox = layout == TStringLayout::Firefox;
+    const bool read = firefox ? ReadBe32(bytes, at, count) : ReadLe32(bytes, at, count);
+    const std::size_t length = std::size_t{count} * (firefox ? 1 : 2);
+    if (!read || length > bytes.size() - at - 4) {
+        AddWarning(entry, std::min(at, bytes.size()), "a string runs past the entry");
         return false;
     }
-    text = Utf16Text(bytes, at + 4, length, LooksBigEndian(bytes, at + 4, length), entry);
-    at += 4 + length;
+    text = Utf16Text(bytes, at + 4, length, firefox && LooksBigEndian(bytes, at + 4, length), entry);
+    at += 4 + (firefox ? length : (length + 3) / 4 * 4);
     return true;
 }
 
-// Records of kind 1 (a string pair) until one of kind 0.
+bool ReadPair(TByteSpan bytes, std::size_t& at, TStringLayout layout, TDecodedEntry& entry, std::size_t& pairs)
+{
+    std::string type, value;
+    if (!ReadString(bytes, at, layout, type, entry) || !ReadString(bytes, at, layout, value, entry))
+        return false;
+    AddPair(entry, pairs, type, value);
+    return true;
+}
+
+// A pickle: a 32-bit payload size, a 32-bit count, then the pairs.
+TDecodedEntry DecodeChromium(TByteSpan bytes)
+{
+    TDecodedEntry entry;
+    entry.Title = "Web custom data (Chromium)";
+    AddField(entry, "Size", BytesText(bytes.size()));
+    std::uint32_t payload = 0, count = 0;
+    if (!ReadLe32(bytes, 0, payload) || !ReadLe32(bytes, 4, count)) {
+        AddWarning(entry, 0, "truncated: " + BytesText(bytes.size()) + " where the pickle's header needs 8");
+        return entry;
+    }
+    if (payload != bytes.size() - 4)
+        AddWarning(entry, 0,
+                   "the pickle says its payload is " + BytesText(payload) + ", the entry holds " +
+                       BytesText(bytes.size() - 4) + " after the header");
+    std::size_t at = 8, pairs = 0;
+    for (std::uint32_t i = 0; i < count && at < bytes.size(); ++i)
+        if (!ReadPair(bytes, at, TStringLayout::Pickle, entry, pairs))
+            break;
+    if (pairs < count)
+        AddWarning(entry, std::min(at, bytes.size()),
+                   "the pickle promises " + std::to_string(count) + " pairs and holds " + std::to_string(pairs));
+    CountUnlisted(entry, pairs);
+    return entry;
+}
+
+// Firefox's: records of kind 1 (a string pair) until one of kind 0.
 TDecodedEntry DecodeFirefox(TByteSpan bytes)
 {
     TDecodedEntry entry;
@@ -129,10 +131,8 @@ TDecodedEntry DecodeFirefox(TByteSpan bytes)
             break;
         }
         at += 4;
-        std::string type, value;
-        if (!ReadFirefoxString(bytes, at, type, entry) || !ReadFirefoxString(bytes, at, value, entry))
+        if (!ReadPair(bytes, at, TStringLayout::Firefox, entry, pairs))
             break;
-        AddPair(entry, pairs, type, value);
     }
     if (!ended && entry.Warnings.empty())
         AddWarning(entry, bytes.size(), "no end record");
