@@ -209,6 +209,8 @@ TEST(DecodeXText, ByReplyTypeAndInCompoundText)
          "the reply's type COMPOUND_TEXT", "café", 0},
         {"TEXT with no reply type known", "TEXT", "", "caf\xE9", "compound text (ISO 2022)",
          "the format name: the reply's type is not known, and compound text reads ASCII and Latin-1 too", "café", 0},
+        {"TEXT with no reply type known, in UTF-8 (as over Wayland)", "TEXT", "", "caf\xC3\xA9", "UTF-8",
+         "the bytes: the reply's type is not known, and they are valid UTF-8", "café", 0},
         {"Cyrillic designated into GR", "COMPOUND_TEXT", "COMPOUND_TEXT", "\x1B-L\xBF\xE0\xD8\xD2\xD5\xE2", "compound text (ISO 2022)",
          "the format name", "Привет", 0},
         {"back to Latin-1", "COMPOUND_TEXT", "COMPOUND_TEXT", "\x1B-L\xB4\x1B-A\xE9", "compound text (ISO 2022)",
