@@ -12,7 +12,9 @@
 namespace {
 
 constexpr const char* kOleNames[] = {"Object Descriptor", "Link Source Descriptor"};
-constexpr const char* kSuitePrefix = "application/x-openoffice-objectdescriptor-xml";
+// The suite's own record, under its X11 type and its Windows name.
+constexpr const char* kSuiteType = "application/x-openoffice-objectdescriptor-xml";
+constexpr const char* kSuiteNames[] = {"Star Object Descriptor (XML)"};
 
 constexpr TFlagName kAspects[] = {
     {1, "DVASPECT_CONTENT"}, {2, "DVASPECT_THUMBNAIL"}, {4, "DVASPECT_ICON"}, {8, "DVASPECT_DOCPRINT"}};
@@ -141,13 +143,15 @@ TDecodedEntry DecodeSuiteDescriptor(TByteSpan bytes)
 std::vector<std::string> ObjectDescriptorNames()
 {
     std::vector<std::string> names(std::begin(kOleNames), std::end(kOleNames));
-    names.push_back(std::string(kSuitePrefix) + ";windows_formatname=\"Star Object Descriptor (XML)\"");
+    names.push_back(std::string(kSuiteType) + ";windows_formatname=\"Star Object Descriptor (XML)\"");
+    names.insert(names.end(), std::begin(kSuiteNames), std::end(kSuiteNames));
     return names;
 }
 
 bool IsObjectDescriptor(std::string_view formatName)
 {
-    return NamedIn(kOleNames, formatName) || ParseMediaType(formatName).Type == kSuitePrefix;
+    return NamedIn(kOleNames, formatName) || NamedIn(kSuiteNames, formatName) ||
+           ParseMediaType(formatName).Type == kSuiteType;
 }
 
 TDecodedEntry DecodeObjectDescriptor(std::string_view formatName, TByteSpan bytes)

@@ -122,6 +122,7 @@ TEST(DecodeObjectDescriptor, Samples)
           {"Drag start", "0, 0"}, {"Type name", "LibreOffice 7.4 Spreadsheet"}, {"Display name", "Blatt1"},
           {"Signature", "0x27B6A3F0 0x10E1E5C1"}},
          {}},
+        {"the same record on Windows", "Star Object Descriptor (XML)", suite, {{"Display name", "Blatt1"}}, {}},
         {"its display name cut short", "application/x-openoffice-objectdescriptor-xml", suite.substr(0, 72),
          {{"Type name", "LibreOffice 7.4 Spreadsheet"}}, {{0, "its length says"}, {69, "Display name: cut short"}}},
     };
