@@ -16,6 +16,9 @@ constexpr const char* kOleNames[] = {"Object Descriptor", "Link Source Descripto
 constexpr const char* kSuiteType = "application/x-openoffice-objectdescriptor-xml";
 constexpr const char* kSuiteNames[] = {"Star Object Descriptor (XML)"};
 
+// A name's bytes shown in its field; a hostile offset may point at megabytes.
+constexpr std::size_t kNameLimit = 8192;
+
 constexpr TFlagName kAspects[] = {
     {1, "DVASPECT_CONTENT"}, {2, "DVASPECT_THUMBNAIL"}, {4, "DVASPECT_ICON"}, {8, "DVASPECT_DOCPRINT"}};
 
@@ -74,10 +77,11 @@ void AddOffsetString(TByteSpan bytes, std::size_t field, std::uint32_t offset, c
         end += 2;
     if (end + 1 >= bytes.size())
         AddWarning(entry, offset, std::string(name) + ": no terminating NUL");
+    const TByteSpan units = bytes.subspan(offset, std::min(end, bytes.size()) - offset);
+    const std::size_t shown = WholeCharacterPrefix(units, TTextEncoding::Utf16LE, kNameLimit);
     std::string text;
-    AppendDecodedText(bytes.subspan(offset, std::min(end, bytes.size()) - offset), TTextEncoding::Utf16LE, offset,
-                      entry, text);
-    AddField(entry, name, text);
+    AppendDecodedText(units.first(shown), TTextEncoding::Utf16LE, offset, entry, text);
+    AddField(entry, name, shown < units.size() ? text + " … (" + BytesText(units.size()) + ")" : text);
 }
 
 TDecodedEntry DecodeOleDescriptor(TByteSpan bytes)
