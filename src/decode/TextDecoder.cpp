@@ -216,7 +216,8 @@ TDecodedEntry DecodeText(std::string_view formatName, TByteSpan bytes)
     }
     if (choice.Encoding == TTextEncoding::Latin1 && NonAscii(text) &&
         IsUtf8({reinterpret_cast<const char*>(text.data()), text.size()}))
-        AddWarning(entry, textStart, "these bytes are valid UTF-8 too: the owner probably sent UTF-8 labelled as Latin-1");
+        AddWarning(entry, textStart,
+                   "these bytes are valid UTF-8 too: the owner probably sent UTF-8 labelled as Latin-1");
     return entry;
 }
 

@@ -116,7 +116,9 @@ TEST(DecodeObjectDescriptor, Samples)
         {"an offset past the entry", "Object Descriptor", ole.substr(0, 44) + Le32(900) + Le32(0),
          {{"Source", "none"}}, {{0, "cbSize says"}, {44, "Type name: its offset 900 is past the entry"}}},
         {"truncated", "Object Descriptor", ole.substr(0, 30), {}, {{30, "truncated: 30 bytes"}}},
-        {"the office suite's binary record", "application/x-openoffice-objectdescriptor-xml;windows_formatname=\"Star Object Descriptor (XML)\";classname=\"47bbb4cb-ce4c-4e80-a591-42d9ae74950f\"",
+        {"the office suite's binary record",
+         "application/x-openoffice-objectdescriptor-xml;windows_formatname=\"Star Object Descriptor (XML)\";"
+         "classname=\"47bbb4cb-ce4c-4e80-a591-42d9ae74950f\"",
          suite,
          {{"Class id", "{00020906-0000-0000-C000-000000000046}"}, {"Extent", "4516 × 903 (0.01 mm)"},
           {"Drag start", "0, 0"}, {"Type name", "LibreOffice 7.4 Spreadsheet"}, {"Display name", "Blatt1"},
