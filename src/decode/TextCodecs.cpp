@@ -129,7 +129,7 @@ void DecodeSingleByte(TByteSpan bytes, TTextEncoding encoding, TTextSink& sink)
 }
 
 // The right halves this program converts; the rest are named and marked.
-enum class TRightHalf { Latin1, Cyrillic, Other };
+enum class TRightHalf { Latin1, Latin9, Greek, Cyrillic, Other };
 
 struct TNinetySixSet {
     char Final;
@@ -140,9 +140,9 @@ struct TNinetySixSet {
 constexpr TNinetySixSet kNinetySixSets[] = {
     {'A', "ISO-8859-1", TRightHalf::Latin1},  {'B', "ISO-8859-2", TRightHalf::Other},
     {'C', "ISO-8859-3", TRightHalf::Other},   {'D', "ISO-8859-4", TRightHalf::Other},
-    {'F', "ISO-8859-7", TRightHalf::Other},   {'G', "ISO-8859-6", TRightHalf::Other},
+    {'F', "ISO-8859-7", TRightHalf::Greek},   {'G', "ISO-8859-6", TRightHalf::Other},
     {'H', "ISO-8859-8", TRightHalf::Other},   {'L', "ISO-8859-5", TRightHalf::Cyrillic},
-    {'M', "ISO-8859-9", TRightHalf::Other},   {'b', "ISO-8859-15", TRightHalf::Other},
+    {'M', "ISO-8859-9", TRightHalf::Other},   {'b', "ISO-8859-15", TRightHalf::Latin9},
 };
 
 char32_t CyrillicCharacter(std::uint8_t byte)
@@ -154,6 +154,36 @@ char32_t CyrillicCharacter(std::uint8_t byte)
     if (byte == 0xFD)
         return 0x00A7;
     return 0x0360 + byte; // 0xA1 is U+0401, in order from there
+}
+
+// Latin-1 with eight places changed, the euro among them.
+char32_t Latin9Character(std::uint8_t byte)
+{
+    switch (byte) {
+    case 0xA4: return 0x20AC;
+    case 0xA6: return 0x0160;
+    case 0xA8: return 0x0161;
+    case 0xB4: return 0x017D;
+    case 0xB8: return 0x017E;
+    case 0xBC: return 0x0152;
+    case 0xBD: return 0x0153;
+    case 0xBE: return 0x0178;
+    default: return byte;
+    }
+}
+
+// kNone for the three places ISO-8859-7 leaves empty.
+char32_t GreekCharacter(std::uint8_t byte)
+{
+    constexpr char16_t kFirst[20] = {0x00A0, 0x2018, 0x2019, 0x00A3, 0x20AC, 0x20AF, 0x00A6, 0x00A7, 0x00A8, 0x00A9,
+                                     0x037A, 0x00AB, 0x00AC, 0x00AD, kNone,  0x2015, 0x00B0, 0x00B1, 0x00B2, 0x00B3};
+    if (byte < 0xB4)
+        return kFirst[byte - 0xA0];
+    if (byte == 0xB7 || byte == 0xBB || byte == 0xBD)
+        return byte;
+    if (byte == 0xD2 || byte == 0xFF)
+        return kNone;
+    return 0x02D0 + byte; // 0xB4 is U+0384, in order from there
 }
 
 // ISO 2022 as X11 uses it: GL holds ASCII (or a set only named here), GR a
@@ -186,12 +216,17 @@ public:
 private:
     void RightHalf(std::uint8_t byte)
     {
-        if (FRightHalf == TRightHalf::Latin1)
-            FSink.Put(byte, FAt);
-        else if (FRightHalf == TRightHalf::Cyrillic)
-            FSink.Put(CyrillicCharacter(byte), FAt);
-        else
+        const char32_t c = FRightHalf == TRightHalf::Latin1     ? byte
+                           : FRightHalf == TRightHalf::Latin9   ? Latin9Character(byte)
+                           : FRightHalf == TRightHalf::Greek    ? GreekCharacter(byte)
+                           : FRightHalf == TRightHalf::Cyrillic ? CyrillicCharacter(byte)
+                                                                : kNone;
+        if (c != kNone)
+            FSink.Put(c, FAt);
+        else if (FRightHalf == TRightHalf::Other)
             FSink.Fault(FAt, [&] { return std::string(FRightName) + " characters are not converted here"; });
+        else
+            FSink.Fault(FAt, [&] { return "byte " + HexText(byte, 2) + " has no character in " + FRightName; });
         ++FAt;
     }
 
