@@ -225,18 +225,20 @@ TDecodedEntry DecodeXText(std::string_view formatName, TByteSpan bytes, std::str
 {
     const bool text = EqualsIgnoringCase(formatName, "TEXT");
     const bool typed = text && NamedIn(kXTextTypes, replyType);
-    // Without the reply's type (Wayland, a saved folder of old), UTF-8 is
-    // far likelier than Latin-1 that happens to be valid UTF-8.
-    const bool utf8 = text && replyType.empty() && NonAscii(bytes) &&
+    // Without a type that names the encoding (Wayland, a saved folder of
+    // old, an owner that answers TEXT as TEXT), UTF-8 is far likelier than
+    // Latin-1 that happens to be valid UTF-8.
+    const bool utf8 = text && !typed && NonAscii(bytes) &&
                       IsUtf8({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     TDecodedEntry entry = DecodeText(typed ? replyType : utf8 ? "UTF8_STRING" : formatName, bytes);
+    const std::string untyped = replyType.empty() ? "the reply's type is not known"
+                                                  : "the reply's type " + std::string(replyType) + " names no encoding";
     if (typed)
         SetField(entry, "Chosen by", "the reply's type " + std::string(replyType));
     else if (utf8)
-        SetField(entry, "Chosen by", "the bytes: the reply's type is not known, and they are valid UTF-8");
+        SetField(entry, "Chosen by", "the bytes: " + untyped + ", and they are valid UTF-8");
     else if (text)
-        SetField(entry, "Chosen by", "the format name: the reply's type is not known, and compound text reads "
-                                     "ASCII and Latin-1 too");
+        SetField(entry, "Chosen by", "the format name: " + untyped + ", and compound text reads ASCII and Latin-1 too");
     if (!replyType.empty())
         entry.Fields.insert(entry.Fields.begin() + std::min<std::ptrdiff_t>(1, std::ssize(entry.Fields)),
                             {"Reply type", std::string(replyType)});

@@ -214,6 +214,8 @@ TEST(DecodeXText, ByReplyTypeAndInCompoundText)
          "the format name: the reply's type is not known, and compound text reads ASCII and Latin-1 too", "café", 0},
         {"TEXT with no reply type known, in UTF-8 (as over Wayland)", "TEXT", "", "caf\xC3\xA9", "UTF-8",
          "the bytes: the reply's type is not known, and they are valid UTF-8", "café", 0},
+        {"TEXT answered as TEXT, in UTF-8 (xclip)", "TEXT", "TEXT", "caf\xC3\xA9", "UTF-8",
+         "the bytes: the reply's type TEXT names no encoding, and they are valid UTF-8", "café", 0},
         {"Cyrillic designated into GR", "COMPOUND_TEXT", "COMPOUND_TEXT", "\x1B-L\xBF\xE0\xD8\xD2\xD5\xE2", "compound text (ISO 2022)",
          "the format name", "Привет", 0},
         {"Greek, with the euro and a place left empty", "COMPOUND_TEXT", "", "\x1B-F\xE1\xE2\xA4\xB6\xD2",

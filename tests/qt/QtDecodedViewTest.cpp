@@ -161,4 +161,16 @@ TEST_F(QtDecodedView, TextIsReadByTheTypeOfTheOwnersReply)
     }
 }
 
+// xclip answers TEXT with its bytes as they are and the type TEXT, which
+// names no encoding.
+TEST_F(QtDecodedView, TextFromXclipIsShownAsTheUtf8ItHolds)
+{
+    PasteAndDisplay("TEXT", "Gr\xC3\xBC\xC3\x9F" "e");
+    QTest::keyClick(FForm->CFormats, Qt::Key_F3);
+    ASSERT_TRUE(ViewShows("Grüße")) << View()->Text->toPlainText().toStdString();
+    const QString text = View()->Text->toPlainText();
+    EXPECT_EQ(FieldOf(text, "Encoding"), "UTF-8");
+    EXPECT_EQ(FieldOf(text, "Reply type"), "TEXT");
+}
+
 } // namespace
