@@ -129,7 +129,7 @@ void DecodeSingleByte(TByteSpan bytes, TTextEncoding encoding, TTextSink& sink)
 }
 
 // The right halves this program converts; the rest are named and marked.
-enum class TRightHalf { Latin1, Latin9, Greek, Cyrillic, Other };
+enum class TRightHalf { Latin1, Latin2, Latin9, Greek, Cyrillic, Other };
 
 struct TNinetySixSet {
     char Final;
@@ -138,7 +138,7 @@ struct TNinetySixSet {
 };
 
 constexpr TNinetySixSet kNinetySixSets[] = {
-    {'A', "ISO-8859-1", TRightHalf::Latin1},  {'B', "ISO-8859-2", TRightHalf::Other},
+    {'A', "ISO-8859-1", TRightHalf::Latin1},  {'B', "ISO-8859-2", TRightHalf::Latin2},
     {'C', "ISO-8859-3", TRightHalf::Other},   {'D', "ISO-8859-4", TRightHalf::Other},
     {'F', "ISO-8859-7", TRightHalf::Greek},   {'G', "ISO-8859-6", TRightHalf::Other},
     {'H', "ISO-8859-8", TRightHalf::Other},   {'L', "ISO-8859-5", TRightHalf::Cyrillic},
@@ -155,6 +155,18 @@ char32_t CyrillicCharacter(std::uint8_t byte)
         return 0x00A7;
     return 0x0360 + byte; // 0xA1 is U+0401, in order from there
 }
+
+// ISO-8859-2 (Central European) from 0xA0.
+constexpr char16_t kLatin2High[96] = {
+    0x00A0, 0x0104, 0x02D8, 0x0141, 0x00A4, 0x013D, 0x015A, 0x00A7, 0x00A8, 0x0160, 0x015E, 0x0164,
+    0x0179, 0x00AD, 0x017D, 0x017B, 0x00B0, 0x0105, 0x02DB, 0x0142, 0x00B4, 0x013E, 0x015B, 0x02C7,
+    0x00B8, 0x0161, 0x015F, 0x0165, 0x017A, 0x02DD, 0x017E, 0x017C, 0x0154, 0x00C1, 0x00C2, 0x0102,
+    0x00C4, 0x0139, 0x0106, 0x00C7, 0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E,
+    0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7, 0x0158, 0x016E, 0x00DA, 0x0170,
+    0x00DC, 0x00DD, 0x0162, 0x00DF, 0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7,
+    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F, 0x0111, 0x0144, 0x0148, 0x00F3,
+    0x00F4, 0x0151, 0x00F6, 0x00F7, 0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
+};
 
 // Latin-1 with eight places changed, the euro among them.
 char32_t Latin9Character(std::uint8_t byte)
@@ -217,6 +229,7 @@ private:
     void RightHalf(std::uint8_t byte)
     {
         const char32_t c = FRightHalf == TRightHalf::Latin1     ? byte
+                           : FRightHalf == TRightHalf::Latin2   ? kLatin2High[byte - 0xA0]
                            : FRightHalf == TRightHalf::Latin9   ? Latin9Character(byte)
                            : FRightHalf == TRightHalf::Greek    ? GreekCharacter(byte)
                            : FRightHalf == TRightHalf::Cyrillic ? CyrillicCharacter(byte)

@@ -220,6 +220,8 @@ TEST(DecodeXText, ByReplyTypeAndInCompoundText)
          "the format name", "Привет", 0},
         {"Greek, with the euro and a place left empty", "COMPOUND_TEXT", "", "\x1B-F\xE1\xE2\xA4\xB6\xD2",
          "compound text (ISO 2022)", "the format name", "αβ€Ά\xEF\xBF\xBD", 1},
+        {"Central European", "COMPOUND_TEXT", "", "\x1B-B\xA3\xF3" "d\xBC", "compound text (ISO 2022)",
+         "the format name", "Łódź", 0},
         {"Latin-9's euro and oe", "COMPOUND_TEXT", "", "\x1B-b\xA4\xBD\xE9", "compound text (ISO 2022)",
          "the format name", "€œé", 0},
         {"back to Latin-1", "COMPOUND_TEXT", "COMPOUND_TEXT", "\x1B-L\xB4\x1B-A\xE9", "compound text (ISO 2022)",
