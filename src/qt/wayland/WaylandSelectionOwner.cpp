@@ -133,7 +133,7 @@ struct TWaylandSelectionOwner::TImpl {
         }
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         fcntl(fd, F_SETPIPE_SZ, kPipeSize);
-        impl.Transfers.push_back({fd, &found->Bytes, 0, TClock::now()});
+        impl.Transfers.push_back({fd, &found->Bytes.Get(), 0, TClock::now()});
     }
 
     static void Cancelled(void* data, wl_proxy*) { static_cast<TImpl*>(data)->Lost = true; }
