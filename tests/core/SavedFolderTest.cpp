@@ -10,6 +10,7 @@
 #include "ExportTestSource.h"
 
 #include "bc/BcIniFileIo.h"
+#include "inspect/EntryFailure.h"
 #include "inspect/GlobalDataObject.h"
 #include "ole/GlobalMemory.h"
 
@@ -142,6 +143,35 @@ TEST(SavedFolder, ReadsBackEntriesThatCameWithoutAProperty)
         EXPECT_EQ(read[i].Size, 0u);
     }
     EXPECT_THAT(ReadBytes(folder.Name("saved/index.json")), testing::Not(HasSubstr("\"unit\":0")));
+}
+
+// Entries that had no bytes when read, for each reason, between two with bytes.
+TEST(SavedFolder, ReadsBackEntriesThatFailed)
+{
+    const TEntryFailure failures[] = {TEntryFailure::Refused, TEntryFailure::TimedOut, TEntryFailure::TooLarge,
+                                      TEntryFailure::Lost,    TEntryFailure::Forgotten, TEntryFailure::Secret};
+    TGlobalDataObject* object = TGlobalDataObject::Create();
+    TComRef<IDataObject> data(object);
+    object->AddNamed("before", GlobalFromBytes("1", 1));
+    for (TEntryFailure failure : failures)
+        object->AddFailed("failed " + std::to_string(static_cast<int>(failure)), EntryFailureResult(failure));
+    object->AddNamed("after", GlobalFromBytes("22", 2));
+    struct : IFormatRows {
+        void ClearRows() override {}
+        void AppendRow(const TFormatRow&) override {}
+    } rows;
+    TFormatInspection inspection(rows);
+    inspection.LoadDataObject(data.Get());
+    TTempFolder folder;
+    SaveAllEntries(SystemFileIo(), inspection.DropFormats(), folder.Name("saved"));
+    std::vector<TSavedEntry> read = ReadSavedFolder(SystemFileIo(), folder.Name("saved"));
+    ASSERT_EQ(read.size(), std::size(failures) + 2);
+    for (std::size_t i = 1; i <= std::size(failures); ++i) {
+        SCOPED_TRACE(read[i].Name);
+        EXPECT_FALSE(HasSavedBytes(read[i]));
+        EXPECT_EQ(read[i].Error, EntryFailureText(EntryFailureResult(failures[i - 1])));
+    }
+    EXPECT_EQ(read.back().Bytes, "22");
 }
 
 // What earlier versions wrote for such an answer.
