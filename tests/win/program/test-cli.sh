@@ -65,9 +65,10 @@ mkfifo "$work/fifo"
 cat "$work/fifo" >"$work/from-fifo" &
 reader=$!
 cli --dump application/x-qarvel-test -o 'Z:'"$work/fifo"
+# A reader that never saw a writer would wait for good.
+[ "$cli_rc" -eq 0 ] && [ -p "$work/fifo" ] ||
+    { kill $reader; fail "--dump -o FIFO: exit code $cli_rc, $(ls -l "$work/fifo"): $(cat "$work/err")"; }
 wait $reader
-expect_eq "$cli_rc" 0 "exit code of --dump -o FIFO ($(cat "$work/err"))"
-[ -p "$work/fifo" ] || fail "--dump -o replaced the FIFO"
 expect_eq "$(hex_of "$work/from-fifo")" "$(hex_of "$work/binary")" "--dump -o FIFO bytes"
 
 # Standard output as a full disk: every command that prints fails.
