@@ -69,7 +69,7 @@ TSavedFile CheckedFile(const fs::path& realFolder, const fs::path& folder, std::
 
 // Reads the file's bytes (entry: the first that lists it, named in errors)
 // and their SHA-256.
-void ReadFile(IBcFileIo& io, const std::string& folder, TSavedFile& file, const TSavedEntry& entry)
+void ReadSavedFile(IBcFileIo& io, const std::string& folder, TSavedFile& file, const TSavedEntry& entry)
 {
     std::size_t index = file.First;
     std::string bytes;
@@ -142,7 +142,7 @@ std::vector<TSavedEntry> ReadSavedFolder(IBcFileIo& io, const std::string& folde
         files.back().First = i;
     }
     for (TSavedFile& file : files)
-        ReadFile(io, folder, file, entries[file.First]);
+        ReadSavedFile(io, folder, file, entries[file.First]);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const TSavedFile& file = files[fileOf[i]];
         if (file.Sha256 != entries[i].Sha256)
