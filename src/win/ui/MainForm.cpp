@@ -368,7 +368,7 @@ void TMainForm::CFormatsStartDrag()
     std::vector<TSavedEntry> entries = FCore->DragEntries(selected);
     FDragging = true;
     try {
-        DragEntries(entries);
+        DragEntries(entries, FCore->ServeLog());
     } catch (...) {
         FDragging = false;
         throw;
