@@ -156,14 +156,9 @@ TEST(SavedFolder, ReadsBackEntriesThatFailed)
     for (TEntryFailure failure : failures)
         object->AddFailed("failed " + std::to_string(static_cast<int>(failure)), EntryFailureResult(failure));
     object->AddNamed("after", GlobalFromBytes("22", 2));
-    struct : IFormatRows {
-        void ClearRows() override {}
-        void AppendRow(const TFormatRow&) override {}
-    } rows;
-    TFormatInspection inspection(rows);
-    inspection.LoadDataObject(data.Get());
+    TInspectedSource source(data.Get());
     TTempFolder folder;
-    SaveAllEntries(SystemFileIo(), inspection.DropFormats(), folder.Name("saved"));
+    SaveAllEntries(SystemFileIo(), source.inspection.DropFormats(), folder.Name("saved"));
     std::vector<TSavedEntry> read = ReadSavedFolder(SystemFileIo(), folder.Name("saved"));
     ASSERT_EQ(read.size(), std::size(failures) + 2);
     for (std::size_t i = 1; i <= std::size(failures); ++i) {
