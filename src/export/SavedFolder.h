@@ -12,8 +12,10 @@ class IBcFileIo;
 inline constexpr std::uint64_t kMaxIndexBytes = 16u << 20;
 
 // What a folder's files may make us hold, all told: one entry of a read
-// never passes 1 GiB, and a sparse file costs its size once read.
-inline constexpr std::uint64_t kMaxSavedFolderBytes = std::uint64_t{1} << 30;
+// never passes 1 GiB, so a clipboard of a few large ones (one text under
+// four names) fits, while a folder of sparse files, each costing its size
+// once read, is refused before anything is read.
+inline constexpr std::uint64_t kMaxSavedFolderBytes = std::uint64_t{4} << 30;
 
 // Every entry of the folder with its bytes, in the saved order. The whole
 // folder is refused, with ESavedFolder naming the first bad entry, when

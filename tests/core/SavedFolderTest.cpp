@@ -285,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
                          std::filesystem::resize_file(PathFromUtf8(f.Name("second.bin")), kMaxSavedFolderBytes);
                          WriteIndex(f, Index("\"size\":" + std::to_string(kMaxSavedFolderBytes) + ",\"sha256\":\"" +
                                              Sha256Hex("22", 2) + "\",\"file\":\"second.bin\""));
-                     }, "The folder's files hold more than the 1073741824 bytes a folder may offer (entry 2 \"second\""},
+                     }, "The folder's files hold more than the 4294967296 bytes a folder may offer (entry 2 \"second\""},
         THostileCase{"past the bound as one", [](const TTempFolder& f) {
                          std::filesystem::resize_file(PathFromUtf8(f.Name("first.bin")), kMaxSavedFolderBytes + 1);
                          WriteIndex(f, "{\"formats\":[{\"name\":\"first\",\"media\":\"HGLOBAL\",\"aspect\":\"CONTENT\","
