@@ -136,7 +136,7 @@ std::string TBcHexViewerWindow::Copy(TBcHexCopyForm form)
     TSavedEntry entry;
     entry.Name = "CF_UNICODETEXT";
     entry.Media = "HGLOBAL";
-    entry.Bytes.assign(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
+    entry.Bytes = std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
     std::string error;
     if (!PutOnClipboard(FHandle, {entry}, error))
         throw std::runtime_error("The bytes could not be copied: the clipboard " + error);
