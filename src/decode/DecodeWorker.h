@@ -55,8 +55,9 @@ public:
     // `owner` keeps the bytes valid until the decoding is done with them.
     // failure: why the entry has no bytes, shown first; empty when it has them.
     // readFrom: the medium the bytes were read from, shown first when given.
+    // replyType: the type an X owner named the bytes by, empty when not known.
     void Decode(std::shared_ptr<const void> owner, std::string formatName, TByteSpan bytes,
-                std::string failure = {}, std::string readFrom = {});
+                std::string failure = {}, std::string replyType = {}, std::string readFrom = {});
     // The waiting results of the newest request, oldest first.
     std::vector<TDecodeResult> Take();
 
@@ -67,6 +68,7 @@ private:
         std::string FormatName;
         TByteSpan Bytes;
         std::string Failure;
+        std::string ReplyType;
         std::string ReadFrom;
     };
 

@@ -27,12 +27,14 @@ TDecodedViewCore::TDecodedViewCore(IDecodedViewPainter& painter, IPixelReader& r
 }
 
 void TDecodedViewCore::Follow(std::shared_ptr<const void> owner, const std::string& formatName, TByteSpan bytes,
-                              const std::string& failure, const std::string& readFrom)
+                              const std::string& failure, const std::string& replyType,
+                              const std::string& readFrom)
 {
     FReadFrom = readFrom;
     FOwner = std::move(owner);
     FFormatName = formatName;
     FFailure = failure;
+    FReplyType = replyType;
     FBytes = bytes;
     FDecoded = false;
     DecodeIfNeeded();
@@ -56,7 +58,7 @@ void TDecodedViewCore::DecodeIfNeeded()
     }
     FPainter.ShowCaption(DecodedViewCaption(FFormatName));
     FPainter.ShowText(DecodingText(FFormatName));
-    FWorker.Decode(FOwner, FFormatName, FBytes, FFailure, FReadFrom);
+    FWorker.Decode(FOwner, FFormatName, FBytes, FFailure, FReplyType, FReadFrom);
 }
 
 void TDecodedViewCore::TakeResults()

@@ -39,10 +39,12 @@ public:
     TDecodedViewCore(IDecodedViewPainter& painter, IPixelReader& reader, std::function<void()> resultsWaiting);
 
     // The entry displayed now; `owner` keeps its bytes valid. A null owner:
-    // nothing is displayed. failure: why the entry has no bytes; readFrom:
-    // the medium All Media mode read them from.
+    // nothing is displayed. failure: why the entry has no bytes. replyType:
+    // the type an X owner named the bytes by, when known. readFrom: the
+    // medium All Media mode read them from.
     void Follow(std::shared_ptr<const void> owner, const std::string& formatName, TByteSpan bytes,
-                const std::string& failure = {}, const std::string& readFrom = {});
+                const std::string& failure = {}, const std::string& replyType = {},
+                const std::string& readFrom = {});
     // A hidden view decodes nothing; shown, it catches up.
     void SetVisible(bool visible);
     void TakeResults();
@@ -55,6 +57,7 @@ private:
     std::string FFormatName;
     std::string FReadFrom;
     std::string FFailure;
+    std::string FReplyType;
     TByteSpan FBytes;
     bool FVisible = false;
     bool FDecoded = true; // the shown text is the current entry's

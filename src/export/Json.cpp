@@ -44,5 +44,5 @@ std::string JsonEntryMembers(const TDropFormatInfo& entry)
     return "\"name\":" + JsonString(row.Name) + ",\"media\":" + JsonString(row.Tymed) +
            ",\"aspect\":" + JsonString(row.Aspect) + ",\"size\":" + row.Size +
            (row.Failure.empty() ? "" : ",\"error\":" + JsonString(row.Failure)) +
-           ReadMembers(entry);
+           (row.Note.empty() ? "" : ",\"note\":" + JsonString(row.Note)) + ReadMembers(entry);
 }

@@ -8,22 +8,8 @@ std::string ReadFromText(const TDropFormatInfo& info)
     return read;
 }
 
-namespace {
-
-// Where All Media mode took the bytes from, after what the source said of them.
-std::string RowNote(const TDropFormatInfo& info)
-{
-    std::string note = info.NoteText();
-    std::string read = ReadFromText(info);
-    if (read.empty())
-        return note;
-    return note.empty() ? "read from " + read : note + "; read from " + read;
-}
-
-} // namespace
-
 TFormatRow FormatRowOf(const TDropFormatInfo& info)
 {
     return {info.FormatName(), info.TymedString(), info.AspectString(), std::to_string(info.Size()),
-            info.FailureText(), nullptr, RowNote(info)};
+            info.FailureText(), nullptr, info.NoteText(), ReadFromText(info)};
 }

@@ -14,6 +14,7 @@ struct TFormatRow {
     std::string Failure;              // why the entry has no bytes; empty when it has them
     TDropFormatInfo* Data = nullptr;  // the row's data reference, set by the list that holds the entry
     std::string Note{};               // what to know of the bytes it has; mostly empty
+    std::string ReadFrom{};           // All Media: the medium the bytes were read from (ReadFromText)
 };
 
 TFormatRow FormatRowOf(const TDropFormatInfo& info);

@@ -17,6 +17,7 @@ void TFormatDisplayViews::EntryShown(std::shared_ptr<TDropFormatInfo> entry, con
 {
     if (!FDecodedView)
         return;
-    std::string readFrom = entry ? ReadFromText(*entry) : std::string();
-    FDecodedView->Follow(std::move(entry), formatName, bytes, failure, readFrom);
+    const std::string replyType = entry && entry->WireType() ? entry->WireType()->Type : std::string();
+    const std::string readFrom = entry ? ReadFromText(*entry) : std::string();
+    FDecodedView->Follow(std::move(entry), formatName, bytes, failure, replyType, readFrom);
 }
