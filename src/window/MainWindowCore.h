@@ -113,6 +113,9 @@ private:
 
 // The history's owner of a drop, where the list's tooltip names none.
 inline constexpr char kDropOwner[] = "Dropped";
+// The list's tooltip after a drop read later, as its source allows.
+inline constexpr char kDropReadLaterText[] =
+    "Dropped by a source that extracts asynchronously: read after the drop, the source not held";
 // The list's tooltip for a snapshot shown again: as after its paste or drop.
 std::string SnapshotTooltip(const TSnapshot& snapshot);
 

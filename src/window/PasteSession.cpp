@@ -6,6 +6,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 // A read's state, shared by its worker thread and the window's thread.
 struct TPasteSession::TJob {
@@ -32,6 +33,13 @@ TPasteSession::TPasteSession(std::shared_ptr<ISelectionSource> source, TMainWind
 
 TPasteSession::~TPasteSession()
 {
+    if (FRunning && FRunning->Request.Ended) {
+        try {
+            std::exchange(FRunning->Request.Ended, nullptr)(E_ABORT);
+        } catch (...) {
+            // The source learns nothing more; the program still ends.
+        }
+    }
     std::unique_lock lock(FShared->Mutex);
     FShared->Session = nullptr;
     if (FRunning)
@@ -44,7 +52,7 @@ TPasteSession::~TPasteSession()
 void TPasteSession::Paste(TSelection which, TPasteOrigin origin)
 {
     TRequest request{which, origin, false};
-    if (FRunning && FRunning->Request.Which == which) {
+    if (FRunning && !FRunning->Request.Drop && FRunning->Request.Which == which) {
         FWaiting = request;
         return;
     }
@@ -52,9 +60,16 @@ void TPasteSession::Paste(TSelection which, TPasteOrigin origin)
     Start(request);
 }
 
+void TPasteSession::DropLater(std::shared_ptr<ISelectionSource> source, std::function<void(HRESULT)> ended)
+{
+    Abandon();
+    FWaiting.reset();
+    Start({TSelection::Clipboard, TPasteOrigin::Action, false, std::move(source), std::move(ended)});
+}
+
 void TPasteSession::SelectionChanged(TSelection which)
 {
-    if (FRunning && FRunning->Request.Which == which)
+    if (FRunning && !FRunning->Request.Drop && FRunning->Request.Which == which)
         FRunning->Changed = true;
     if (which != TSelection::Clipboard || !FFollowing)
         return;
@@ -119,7 +134,8 @@ void TPasteSession::Start(const TRequest& request)
         ++FShared->Live;
     }
     try {
-        std::thread([shared = FShared, job, source = FSource, which = request.Which]() mutable noexcept {
+        std::thread([shared = FShared, job, source = request.Drop ? request.Drop : FSource,
+                     which = request.Which]() mutable noexcept {
             try {
                 TSelectionRead read = source->Read(which, job->Control);
                 std::lock_guard lock(job->Mutex);
@@ -164,7 +180,10 @@ void TPasteSession::Abandon()
     if (!FRunning)
         return;
     FRunning->Job->Control.Cancelled = true;
+    std::function<void(HRESULT)> ended = std::move(FRunning->Request.Ended);
     FRunning.reset();
+    if (ended)
+        ended(E_ABORT);
 }
 
 void TPasteSession::Finished(const std::shared_ptr<TJob>& job)
@@ -192,6 +211,20 @@ void TPasteSession::Finished(const std::shared_ptr<TJob>& job)
         FHost.BusyChanged(false);
 
     std::lock_guard lock(job->Mutex);
+    if (applyAs.Drop) {
+        // The error travels on as a paste's does, once the source is told.
+        try {
+            if (job->Failure)
+                std::rethrow_exception(job->Failure);
+            FHost.ShowOwner(kDropReadLaterText);
+            FCore.Drop(job->Read.Data.Get());
+        } catch (...) {
+            applyAs.Ended(E_FAIL);
+            throw;
+        }
+        applyAs.Ended(job->Read.Data ? S_OK : E_FAIL);
+        return;
+    }
     if (job->Failure && applyAs.Follow) {
         // Nobody asked for this read: a box at every change (or at every
         // start with Follow on) would be in the way; the list says why.

@@ -9,7 +9,10 @@
 // - Cancel (Esc, the progress window's button, a drop) drops the running
 //   read's result and every waiting request;
 // - a read that fails is the window's error, but for Follow's, which only
-//   says why in the list's tooltip.
+//   says why in the list's tooltip;
+// - a drop read later (its source extracts asynchronously) is a request of
+//   its own: it cancels the running read, any paste cancels it, and its
+//   end is told once: applied, failed or cancelled.
 #pragma once
 
 #include "transfer/SelectionSource.h"
@@ -48,6 +51,11 @@ public:
 
     // The user asked for a paste.
     void Paste(TSelection which, TPasteOrigin origin);
+    // A drop whose source lets it be read after the drop: source reads it on
+    // the worker, and its rows replace the list as a drop's do. ended is
+    // called once on the window's thread: S_OK once shown, E_FAIL when it
+    // could not be read, E_ABORT when cancelled or overtaken.
+    void DropLater(std::shared_ptr<ISelectionSource> source, std::function<void(HRESULT)> ended);
     // The desktop says a selection has a new owner.
     void SelectionChanged(TSelection which);
     // Follow: every clipboard change is pasted; turning it on pastes now.
@@ -73,6 +81,8 @@ private:
         TSelection Which = TSelection::Clipboard;
         TPasteOrigin Origin = TPasteOrigin::Action;
         bool Follow = false;
+        std::shared_ptr<ISelectionSource> Drop{}; // a drop read later, from this source
+        std::function<void(HRESULT)> Ended{};     // the drop's end, told once
     };
     struct TJob;
     struct TRunning {

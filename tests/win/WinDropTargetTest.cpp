@@ -7,6 +7,8 @@
 #include "win/ui/Application.h"
 #include "win/clipboard/DropTarget.h"
 
+#include <shldisp.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,6 +18,7 @@
 
 namespace {
 
+// Shows what Drop stopped as the window does.
 class TRecordingLoader : public IDataObjectLoader {
 public:
     void LoadDataObject(IDataObject* dataObj) override
@@ -23,6 +26,14 @@ public:
         Loaded = dataObj;
         if (Fails)
             throw std::runtime_error("Assertion failure (Main, line 249)");
+    }
+    void DropFailed(std::exception_ptr error) override
+    {
+        try {
+            std::rethrow_exception(error);
+        } catch (...) {
+            Application.HandleException();
+        }
     }
     IDataObject* Loaded = nullptr;
     bool Fails = false;
@@ -157,6 +168,141 @@ TEST_F(DropTargetTest, RegistersOnceAndShowsTheFailureCodeOfASecondRegistration)
     EXPECT_EQ(second, DRAGDROP_E_ALREADYREGISTERED);
     EXPECT_EQ(shown, L"RegisterDragDrop() Failed: Reason 80040101");
     EXPECT_EQ(RevokeDragDrop(window.Get()), S_OK);
+}
+
+} // namespace
+
+namespace {
+
+// A dropped data object that may extract asynchronously: it lists nothing
+// and records what the target asks of its capability.
+class TAsyncCapableData final : public TInterfacedObject<IDataObject>, public IDataObjectAsyncCapability {
+public:
+    TAsyncCapableData(bool offers, BOOL asyncMode)
+        : TInterfacedObject(IID_IDataObject, 1), FOffers(offers), FAsyncMode(asyncMode) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
+    {
+        if (out && FOffers && IsEqualIID(riid, IID_IDataObjectAsyncCapability)) {
+            *out = static_cast<IDataObjectAsyncCapability*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return TInterfacedObject::QueryInterface(riid, out);
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return TInterfacedObject::AddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return TInterfacedObject::Release(); }
+
+    HRESULT STDMETHODCALLTYPE GetData(FORMATETC*, STGMEDIUM*) override { return DV_E_FORMATETC; }
+    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC*) override { return DV_E_FORMATETC; }
+    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override
+    {
+        if (out)
+            out->ptd = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC** result) override
+    {
+        *result = TFormatEnumerator::Create({});
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override
+    {
+        return OLE_E_ADVISENOTSUPPORTED;
+    }
+    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
+
+    HRESULT STDMETHODCALLTYPE SetAsyncMode(BOOL mode) override
+    {
+        FAsyncMode = mode;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetAsyncMode(BOOL* mode) override
+    {
+        *mode = FAsyncMode;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE StartOperation(IBindCtx*) override
+    {
+        ++Started;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE InOperation(BOOL* inOperation) override
+    {
+        *inOperation = Started > Ended;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE EndOperation(HRESULT result, IBindCtx*, DWORD effect) override
+    {
+        ++Ended;
+        EndResult = result;
+        EndEffect = effect;
+        return S_OK;
+    }
+
+    int Started = 0;
+    int Ended = 0;
+    HRESULT EndResult = S_OK;
+    DWORD EndEffect = DROPEFFECT_MOVE;
+
+private:
+    ~TAsyncCapableData() override = default;
+    bool FOffers;
+    BOOL FAsyncMode;
+};
+
+class TLaterLoader : public TRecordingLoader {
+public:
+    void LoadDataObjectLater(IDataObject* dataObj, std::function<void(HRESULT)> ended) override
+    {
+        Later = dataObj;
+        Ending = std::move(ended);
+    }
+    IDataObject* Later = nullptr;
+    std::function<void(HRESULT)> Ending;
+};
+
+// A source that extracts asynchronously is let go at once and told the
+// outcome once, when the read has ended; any other is read within Drop.
+TEST(DropTargetAsync, OnlyASourceInAsyncModeIsReadLaterAndToldItsEndOnce)
+{
+    TOleInitialization ole;
+    const struct {
+        bool Offers;
+        BOOL Mode;
+        HRESULT Outcome; // what the read later ends with
+        bool Later;
+        DWORD Effect;    // told at the end
+    } cases[] = {
+        {false, FALSE, S_OK, false, 0},
+        {true, FALSE, S_OK, false, 0},
+        {true, TRUE, S_OK, true, DROPEFFECT_COPY},
+        {true, TRUE, E_FAIL, true, DROPEFFECT_NONE},
+        {true, TRUE, E_ABORT, true, DROPEFFECT_NONE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Offers) + " " + std::to_string(c.Mode) + " " + std::to_string(c.Outcome));
+        TLaterLoader loader;
+        TComRef<TMDropTarget> target(new TMDropTarget(loader));
+        target->AddRef();
+        TComRef<TAsyncCapableData> data(new TAsyncCapableData(c.Offers, c.Mode));
+        DWORD effect = DROPEFFECT_MOVE;
+        EXPECT_EQ(target->Drop(data.Get(), 0, POINTL{}, &effect), S_OK);
+        EXPECT_EQ(effect, DWORD(DROPEFFECT_COPY));
+        EXPECT_EQ(loader.Later, c.Later ? data.Get() : nullptr);
+        EXPECT_EQ(loader.Loaded, c.Later ? nullptr : data.Get());
+        EXPECT_EQ(data->Started, c.Later ? 1 : 0);
+        EXPECT_EQ(data->Ended, 0) << "Drop returned before the read ended";
+        if (!c.Later)
+            continue;
+        loader.Ending(c.Outcome);
+        EXPECT_EQ(data->Ended, 1);
+        EXPECT_EQ(data->EndResult, c.Outcome);
+        EXPECT_EQ(data->EndEffect, c.Effect);
+    }
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 #include "win/clipboard/DropTarget.h"
 
-#include "window/WindowTexts.h"
-#include "win/ui/Application.h"
 #include "core/Utf.h"
+#include "ole/ComRef.h"
+#include "window/WindowTexts.h"
+
+#include <shldisp.h>
+
+#include <memory>
 
 HRESULT TMDropTarget::DragEnter(IDataObject*, DWORD, POINTL, DWORD* pdwEffect)
 {
@@ -24,16 +28,34 @@ HRESULT TMDropTarget::Drop(IDataObject* dataObj, DWORD, POINTL, DWORD* pdwEffect
         *pdwEffect = DROPEFFECT_NONE;
         return S_OK;
     }
-    // An error must not travel into OLE: it is shown here, and the source
-    // is still told that its data was copied.
-    try {
-        FLoader.CancelPaste();
-        FLoader.LoadDataObject(dataObj);
-    } catch (...) {
-        Application.HandleException();
-    }
+    // The source is told that its data was copied, whatever its reading gives.
     *pdwEffect = DROPEFFECT_COPY;
+    try {
+        Load(dataObj, *pdwEffect);
+    } catch (...) {
+        FLoader.DropFailed(std::current_exception());
+    }
     return S_OK;
+}
+
+void TMDropTarget::Load(IDataObject* dataObj, DWORD effect)
+{
+    TComRef<IDataObjectAsyncCapability> async;
+    BOOL later = FALSE;
+    if (dataObj &&
+        SUCCEEDED(dataObj->QueryInterface(IID_IDataObjectAsyncCapability, reinterpret_cast<void**>(async.Receive()))) &&
+        async && SUCCEEDED(async->GetAsyncMode(&later)) && later && SUCCEEDED(async->StartOperation(nullptr))) {
+        async.Get()->AddRef();
+        std::shared_ptr<IDataObjectAsyncCapability> held(async.Get(), [](IDataObjectAsyncCapability* capability) {
+            capability->Release();
+        });
+        FLoader.LoadDataObjectLater(dataObj, [held, effect](HRESULT result) {
+            held->EndOperation(result, nullptr, SUCCEEDED(result) ? effect : DROPEFFECT_NONE);
+        });
+        return;
+    }
+    FLoader.CancelPaste();
+    FLoader.LoadDataObject(dataObj);
 }
 
 HRESULT RegisterDropTarget(HWND window, IDataObjectLoader& loader)

@@ -1,14 +1,33 @@
 // The OLE drop target of the main window: answers every drag but its own
 // with the copy effect and hands a drop's data object to the window's
-// inspection.
+// inspection; a source that extracts asynchronously
+// (IDataObjectAsyncCapability) is let go at once and told the outcome when
+// the read has ended.
 #pragma once
 
 #include "ole/InterfacedObject.h"
 
-// Where a dropped data object goes.
+#include <exception>
+#include <functional>
+
+// Where a dropped data object goes. An error never travels into OLE: the
+// loader is handed it to show.
 class IDataObjectLoader {
 public:
+    // What loading a drop raised, caught inside Drop; the source is still
+    // told that its data was copied.
+    virtual void DropFailed(std::exception_ptr error) = 0;
+    // Reads the drop now, within Drop.
     virtual void LoadDataObject(IDataObject* dataObj) = 0;
+    // Reads the drop after Drop has returned (its source extracts
+    // asynchronously); ended is called once with the result: S_OK once
+    // read and shown, a failure otherwise. Loaders that cannot read later
+    // read it now.
+    virtual void LoadDataObjectLater(IDataObject* dataObj, std::function<void(HRESULT)> ended)
+    {
+        LoadDataObject(dataObj);
+        ended(S_OK);
+    }
     // A drop wins over a paste still being read: called before the drop's
     // data is loaded.
     virtual void CancelPaste() {}
@@ -34,6 +53,8 @@ public:
 
 private:
     ~TMDropTarget() override = default;
+    // Now, or later where the source extracts asynchronously.
+    void Load(IDataObject* dataObj, DWORD effect);
 
     IDataObjectLoader& FLoader;
 };

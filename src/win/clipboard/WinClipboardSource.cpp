@@ -58,9 +58,13 @@ private:
 // Whoever holds Mutex may touch the rest; once Abandoned is set the helper
 // only releases what it holds itself.
 struct TCallState {
-    TCallState(std::uint64_t cap, bool allMedia) : Cap(cap), AllMedia(allMedia) {}
+    TCallState(std::uint64_t cap, bool allMedia, IStream* dropped) : Cap(cap), AllMedia(allMedia), Dropped(dropped) {}
     ~TCallState()
     {
+        if (Dropped) {
+            CoReleaseMarshalData(Dropped);
+            Dropped->Release();
+        }
         for (FORMATETC& entry : Formats)
             CoTaskMemFree(entry.ptd);
         for (std::vector<TFetched>* list : {&Fetched, &Virtual})
@@ -73,6 +77,7 @@ struct TCallState {
 
     const std::uint64_t Cap;
     const bool AllMedia;
+    IStream* Dropped; // a drop's marshalled data object, until the helper takes it
     std::mutex Mutex;
     std::condition_variable Changed;
     bool Abandoned = false;
@@ -142,7 +147,11 @@ void MakeCalls(const std::shared_ptr<TCallState>& state) noexcept
         TComRef<IDataObject> clipboard;
         if (!startCall())
             return;
-        HRESULT opened = OleGetClipboard(clipboard.Receive());
+        HRESULT opened = S_OK;
+        if (IStream* dropped = std::exchange(state->Dropped, nullptr))
+            opened = CoGetInterfaceAndReleaseStream(dropped, IID_IDataObject, reinterpret_cast<void**>(clipboard.Receive()));
+        else
+            opened = OleGetClipboard(clipboard.Receive());
         TComRef<IEnumFORMATETC> enumerator;
         HRESULT listed = S_OK;
         if (SUCCEEDED(opened) && clipboard && startCall())
@@ -249,11 +258,21 @@ std::string EntryName(const FORMATETC& entry)
 
 } // namespace
 
+TWinClipboardSource::~TWinClipboardSource()
+{
+    if (FDropped) {
+        CoReleaseMarshalData(FDropped);
+        FDropped->Release();
+    }
+}
+
 TSelectionRead TWinClipboardSource::Read(TSelection, TTransferControl& control)
 {
     TSelectionRead read;
-    read.Owner = ClipboardOwnerProgram();
-    auto state = std::make_shared<TCallState>(control.EntryCap, control.AllMedia);
+    const bool dropped = FDropped != nullptr;
+    if (!dropped)
+        read.Owner = ClipboardOwnerProgram();
+    auto state = std::make_shared<TCallState>(control.EntryCap, control.AllMedia, std::exchange(FDropped, nullptr));
     std::thread(MakeCalls, state).detach();
 
     std::unique_lock lock(state->Mutex);
@@ -289,7 +308,8 @@ TSelectionRead TWinClipboardSource::Read(TSelection, TTransferControl& control)
     FLastOpenResult = state->OpenResult;
 
     if (FAILED(state->OpenResult) || !state->HasEnumerator) {
-        read.Holder = WindowProgram(GetOpenClipboardWindow());
+        if (!dropped)
+            read.Holder = WindowProgram(GetOpenClipboardWindow());
         if (SUCCEEDED(state->OpenResult))
             read.Data.Reset(new TUnlistableDataObject(state->ListResult));
         return read;

@@ -14,6 +14,16 @@ inline constexpr std::size_t kMaxClipboardEntries = std::size_t{1} << 20;
 
 class TWinClipboardSource final : public ISelectionSource {
 public:
+    TWinClipboardSource() = default;
+    // Reads a dropped data object instead of the clipboard, once: dropped
+    // is the drop's data object marshalled for another apartment
+    // (CoMarshalInterThreadInterfaceInStream), taken over. Its owner and
+    // holder are not asked for.
+    explicit TWinClipboardSource(IStream* dropped) : FDropped(dropped) {}
+    ~TWinClipboardSource() override;
+    TWinClipboardSource(const TWinClipboardSource&) = delete;
+    TWinClipboardSource& operator=(const TWinClipboardSource&) = delete;
+
     // Windows has one clipboard: which is not looked at.
     //
     // The OLE calls run on a helper thread of their own (its own
@@ -36,4 +46,5 @@ public:
 
 private:
     std::atomic<HRESULT> FLastOpenResult{S_OK};
+    IStream* FDropped = nullptr;
 };

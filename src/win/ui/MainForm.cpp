@@ -503,6 +503,40 @@ void TMainForm::SetAllMedia(bool allMedia)
     FPaste->SetAllMedia(allMedia);
 }
 
+void TMainForm::DropFailed(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (...) {
+        Application.HandleException();
+    }
+}
+
+// Read by the paste pipeline after Drop returns, from the worker's own
+// apartment; its errors come back as a paste's do.
+void TMainForm::LoadDataObjectLater(IDataObject* dataObj, std::function<void(HRESULT)> ended)
+{
+    IStream* marshalled = nullptr;
+    HRESULT result = CoMarshalInterThreadInterfaceInStream(IID_IDataObject, dataObj, &marshalled);
+    if (FAILED(result)) {
+        ended(result);
+        return;
+    }
+    std::function<void(HRESULT)> tell = ended;
+    try {
+        auto source = std::make_shared<TWinClipboardSource>(marshalled);
+        marshalled = nullptr;
+        FPaste->DropLater(std::move(source), std::move(ended));
+    } catch (...) {
+        if (marshalled) {
+            CoReleaseMarshalData(marshalled);
+            marshalled->Release();
+        }
+        tell(E_FAIL);
+        throw;
+    }
+}
+
 void TMainForm::CancelPaste()
 {
     if (FPaste)

@@ -47,6 +47,8 @@ public:
 
     void clear() { FCore->clear(); }
     void LoadDataObject(IDataObject* dataObj) override { FCore->Drop(dataObj); }
+    void DropFailed(std::exception_ptr error) override;
+    void LoadDataObjectLater(IDataObject* dataObj, std::function<void(HRESULT)> ended) override;
     void CancelPaste() override;
     bool OwnDrag() const override { return FDragging; }
 
