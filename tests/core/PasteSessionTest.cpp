@@ -348,4 +348,53 @@ TEST_F(PasteSession, ADropIsKeptAsDropped)
     EXPECT_EQ(snapshot.Rows.at(0).Name, "dropped/type");
 }
 
+// A drop read later (its source extracts asynchronously) runs on the worker
+// from the drop's own source, is applied as a drop, and its end is told
+// once: shown, failed, or overtaken by a paste.
+TEST_F(PasteSession, ADropReadLaterIsShownAsADropAndItsEndToldOnce)
+{
+    enum class TThen { Answered, Throws, Pasted };
+    const struct {
+        TThen Then;
+        HRESULT Told;
+    } cases[] = {{TThen::Answered, S_OK}, {TThen::Throws, E_FAIL}, {TThen::Pasted, E_ABORT}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.Then));
+        auto clipboard = std::make_shared<TGatedSource>();
+        auto dropped = std::make_shared<TGatedSource>();
+        TRows rows;
+        TMainWindowCore core{rows, FDisplay};
+        TTestHost host;
+        TPasteSession session(clipboard, core, host);
+        std::vector<HRESULT> told;
+        session.DropLater(dropped, [&told](HRESULT result) { told.push_back(result); });
+        EXPECT_TRUE(session.Busy());
+        dropped->Asked(1);
+        if (c.Then == TThen::Pasted) {
+            session.Paste(TSelection::Clipboard, TPasteOrigin::Action);
+            EXPECT_EQ(told, std::vector<HRESULT>{E_ABORT}) << "told as soon as it is overtaken";
+            clipboard->Asked(1);
+            clipboard->Answer({{"pasted", "p"}});
+            dropped->Answer({{"dropped/type", "d"}});
+            ASSERT_TRUE(host.RunNext());
+            ASSERT_TRUE(host.RunNext());
+            EXPECT_EQ(rows.names, std::vector<std::string>{"pasted"});
+        } else {
+            dropped->Answer({{"dropped/type", "d"}}, "", c.Then == TThen::Throws ? TGatedSource::TOutcome::Throws
+                                                                               : TGatedSource::TOutcome::Data);
+            ASSERT_TRUE(host.RunNext());
+            EXPECT_EQ(host.Errors.size(), c.Then == TThen::Throws ? 1u : 0u) << "a failure is the window's error";
+            if (c.Then == TThen::Answered) {
+                EXPECT_EQ(rows.names, std::vector<std::string>{"dropped/type"});
+                EXPECT_EQ(host.Owner, kDropReadLaterText);
+                ASSERT_EQ(core.History().Snapshots().size(), 1u);
+                EXPECT_EQ(core.History().Snapshots()[0]->Owner, kDropOwner);
+            }
+            EXPECT_EQ(clipboard->Asked(0).size(), 0u) << "the clipboard is not read for a drop";
+        }
+        EXPECT_EQ(told, std::vector<HRESULT>{c.Told});
+        EXPECT_FALSE(session.Busy());
+    }
+}
+
 } // namespace
