@@ -1,13 +1,12 @@
 // The drop target with real OLE: its interface, the copy effect for every
 // drag, the inspection on drop, an error stopped inside Drop, and the
 // registration and its failure box.
+#include "AsyncDataObject.h"
 #include "WinTestWindow.h"
 #include "inspect/GlobalDataObject.h"
 #include "ole/ComRef.h"
 #include "win/ui/Application.h"
 #include "win/clipboard/DropTarget.h"
-
-#include <shldisp.h>
 
 #include <gtest/gtest.h>
 
@@ -174,86 +173,6 @@ TEST_F(DropTargetTest, RegistersOnceAndShowsTheFailureCodeOfASecondRegistration)
 
 namespace {
 
-// A dropped data object that may extract asynchronously: it lists nothing
-// and records what the target asks of its capability.
-class TAsyncCapableData final : public TInterfacedObject<IDataObject>, public IDataObjectAsyncCapability {
-public:
-    TAsyncCapableData(bool offers, BOOL asyncMode)
-        : TInterfacedObject(IID_IDataObject, 1), FOffers(offers), FAsyncMode(asyncMode) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        if (out && FOffers && IsEqualIID(riid, IID_IDataObjectAsyncCapability)) {
-            *out = static_cast<IDataObjectAsyncCapability*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return TInterfacedObject::QueryInterface(riid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return TInterfacedObject::AddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return TInterfacedObject::Release(); }
-
-    HRESULT STDMETHODCALLTYPE GetData(FORMATETC*, STGMEDIUM*) override { return DV_E_FORMATETC; }
-    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC*) override { return DV_E_FORMATETC; }
-    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override
-    {
-        if (out)
-            out->ptd = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC** result) override
-    {
-        *result = TFormatEnumerator::Create({});
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override
-    {
-        return OLE_E_ADVISENOTSUPPORTED;
-    }
-    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
-    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
-
-    HRESULT STDMETHODCALLTYPE SetAsyncMode(BOOL mode) override
-    {
-        FAsyncMode = mode;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetAsyncMode(BOOL* mode) override
-    {
-        *mode = FAsyncMode;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE StartOperation(IBindCtx*) override
-    {
-        ++Started;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE InOperation(BOOL* inOperation) override
-    {
-        *inOperation = Started > Ended;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE EndOperation(HRESULT result, IBindCtx*, DWORD effect) override
-    {
-        ++Ended;
-        EndResult = result;
-        EndEffect = effect;
-        return S_OK;
-    }
-
-    int Started = 0;
-    int Ended = 0;
-    HRESULT EndResult = S_OK;
-    DWORD EndEffect = DROPEFFECT_MOVE;
-
-private:
-    ~TAsyncCapableData() override = default;
-    bool FOffers;
-    BOOL FAsyncMode;
-};
-
 class TLaterLoader : public TRecordingLoader {
 public:
     void LoadDataObjectLater(IDataObject* dataObj, std::function<void(HRESULT)> ended) override
@@ -288,7 +207,8 @@ TEST(DropTargetAsync, OnlyASourceInAsyncModeIsReadLaterAndToldItsEndOnce)
         TLaterLoader loader;
         TComRef<TMDropTarget> target(new TMDropTarget(loader));
         target->AddRef();
-        TComRef<TAsyncCapableData> data(new TAsyncCapableData(c.Offers, c.Mode));
+        TComRef<TGlobalDataObject> inner(TGlobalDataObject::Create());
+        TComRef<TAsyncDataObject> data(new TAsyncDataObject(inner.Get(), c.Offers, c.Mode));
         DWORD effect = DROPEFFECT_MOVE;
         EXPECT_EQ(target->Drop(data.Get(), 0, POINTL{}, &effect), S_OK);
         EXPECT_EQ(effect, DWORD(DROPEFFECT_COPY));

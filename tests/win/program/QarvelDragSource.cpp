@@ -1,7 +1,11 @@
 // A drag source for the program tests: a small window at the given screen
 // position that starts DoDragDrop when pressed, offering a Unicode text, a
 // registered binary format and a format offered only as a stream. Prints
-// what DoDragDrop answered, then exits.
+// what DoDragDrop answered, then exits. With "async" the data object also
+// offers asynchronous extraction: it then waits (at most a minute) for the
+// target's EndOperation and prints what it was told and how many entries
+// were read while the drag still held it.
+#include "AsyncDataObject.h"
 #include "inspect/GlobalDataObject.h"
 #include "ole/GlobalMemory.h"
 #include "ole/ComRef.h"
@@ -17,6 +21,8 @@
 #include <string>
 
 namespace {
+
+bool gAsync = false;
 
 FORMATETC Entry(CLIPFORMAT format, DWORD tymed)
 {
@@ -43,11 +49,30 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     switch (message) {
     case WM_LBUTTONDOWN: {
         TComRef<IDataObject> data = DraggedData();
+        TComRef<TAsyncDataObject> async;
+        if (gAsync)
+            async.Reset(new TAsyncDataObject(data.Get(), true, TRUE));
         TDropSource source;
         DWORD effect = DROPEFFECT_NONE;
-        HRESULT result = DoDragDrop(data.Get(), &source, DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, &effect);
+        HRESULT result = DoDragDrop(async ? static_cast<IDataObject*>(async.Get()) : data.Get(), &source,
+                                    DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, &effect);
         std::printf("result=%08lX effect=%lu\n", static_cast<unsigned long>(result), effect);
         std::fflush(stdout);
+        if (async) {
+            async->DragReturned = true;
+            // The target reads now and tells its end; our calls come as messages.
+            const DWORD end = GetTickCount() + 60000;
+            while (async->Ended == 0 && static_cast<LONG>(end - GetTickCount()) > 0) {
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+                MSG msg;
+                while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+                    DispatchMessageW(&msg);
+            }
+            std::printf("started=%d ended=%d hr=%08lX effect=%lu read-while-held=%d\n", async->Started.load(),
+                        async->Ended.load(), static_cast<unsigned long>(async->EndResult.load()),
+                        async->EndEffect.load(), async->ReadsWhileHeld.load());
+            std::fflush(stdout);
+        }
         DestroyWindow(window);
         return 0;
     }
@@ -64,9 +89,10 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 3) {
-        std::puts("usage: QarvelDragSource X Y");
+        std::puts("usage: QarvelDragSource X Y [async]");
         return 2;
     }
+    gAsync = argc > 3 && std::wstring(argv[3]) == L"async";
     OleInitialize(nullptr);
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = WindowProc;
