@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,19 @@ inline HENHMETAFILE TestEnhMetafile()
     return CloseEnhMetaFile(dc);
 }
 
+inline HMETAFILE TestMetafile()
+{
+    HDC dc = CreateMetaFileW(nullptr);
+    Rectangle(dc, 3, 4, 50, 60);
+    return CloseMetaFile(dc);
+}
+
+// The bytes a metafile picture holds as we read it: mm, xExt and yExt as
+// 32-bit numbers, then the metafile's bits.
+constexpr LONG kTestPictureMode = MM_ANISOTROPIC;
+constexpr LONG kTestPictureWidth = 1270;
+constexpr LONG kTestPictureHeight = 2540;
+
 class TMediaDataSource final : public TInterfacedObject<IDataObject> {
 public:
     // stuck: an event that the blocking stream's Read waits for; null: the
@@ -185,7 +199,7 @@ public:
     explicit TMediaDataSource(HANDLE stuck)
         : TInterfacedObject(IID_IDataObject, 1), FFiles(TestVirtualFiles()), FStuck(stuck),
           FStorageFirst(PatternBytes(5000, 21)), FStorageSecond(PatternBytes(77, 22)),
-          FMetafile(TestEnhMetafile())
+          FMetafile(TestEnhMetafile()), FOldMetafile(TestMetafile())
     {
         const TBytes pixels = TestBitmapPixels();
         FBitmap = CreateBitmap(kTestBitmapWidth, kTestBitmapHeight, 1, 32, pixels.data());
@@ -201,6 +215,8 @@ public:
             {Registered(L"Qarvel storage"), nullptr, DVASPECT_CONTENT, -1, TYMED_ISTORAGE},
             {CF_BITMAP, nullptr, DVASPECT_CONTENT, -1, TYMED_GDI},
             {CF_ENHMETAFILE, nullptr, DVASPECT_CONTENT, -1, TYMED_ENHMF},
+            {CF_METAFILEPICT, nullptr, DVASPECT_CONTENT, -1, TYMED_MFPICT},
+            {Registered(L"Qarvel file"), nullptr, DVASPECT_CONTENT, -1, TYMED_FILE},
             {Registered(L"Qarvel no medium"), nullptr, DVASPECT_CONTENT, -1, TYMED_NULL},
         };
         if (FStuck) {
@@ -216,6 +232,8 @@ public:
     const TBytes& StorageFirst() const { return FStorageFirst; }
     const TBytes& StorageSecond() const { return FStorageSecond; }
     HENHMETAFILE Metafile() const { return FMetafile; }
+    HMETAFILE OldMetafile() const { return FOldMetafile; }
+    const TBytes& FileBytes() const { return FFileBytes; }
     // FileContents asked for by each index, and once without one.
     LONG ContentsCalls(LONG index) const { return index >= 0 && index < 3 ? FContentsCalls[index] : FContentsCalls[3]; }
 
@@ -252,6 +270,28 @@ public:
             medium->tymed = TYMED_GDI;
             medium->hBitmap = static_cast<HBITMAP>(CopyImage(FBitmap, IMAGE_BITMAP, 0, 0, 0));
             return medium->hBitmap ? S_OK : E_OUTOFMEMORY;
+        }
+        if (format == CF_METAFILEPICT && (request->tymed & TYMED_MFPICT)) {
+            METAFILEPICT picture{kTestPictureMode, kTestPictureWidth, kTestPictureHeight,
+                                 CopyMetaFileW(FOldMetafile, nullptr)};
+            medium->tymed = TYMED_MFPICT;
+            medium->hMetaFilePict = GlobalFromBytes(&picture, sizeof picture);
+            return medium->hMetaFilePict ? S_OK : E_OUTOFMEMORY;
+        }
+        if (format == Registered(L"Qarvel file") && (request->tymed & TYMED_FILE)) {
+            // The receiver's ReleaseStgMedium deletes the file: a new one for each request.
+            wchar_t folder[MAX_PATH], name[MAX_PATH];
+            if (!GetTempPathW(MAX_PATH, folder) || !GetTempFileNameW(folder, L"qmf", 0, name))
+                return E_FAIL;
+            HANDLE file = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+            DWORD written = 0;
+            WriteFile(file, FFileBytes.data(), static_cast<DWORD>(FFileBytes.size()), &written, nullptr);
+            CloseHandle(file);
+            const std::size_t bytes = (wcslen(name) + 1) * sizeof(wchar_t);
+            medium->tymed = TYMED_FILE;
+            medium->lpszFileName = static_cast<LPOLESTR>(CoTaskMemAlloc(bytes));
+            std::memcpy(medium->lpszFileName, name, bytes);
+            return S_OK;
         }
         if (format == CF_ENHMETAFILE && (request->tymed & TYMED_ENHMF)) {
             medium->tymed = TYMED_ENHMF;
@@ -299,6 +339,7 @@ private:
     {
         DeleteObject(FBitmap);
         DeleteEnhMetaFile(FMetafile);
+        DeleteMetaFile(FOldMetafile);
     }
     static HRESULT Global(const TBytes& bytes, STGMEDIUM& medium)
     {
@@ -317,6 +358,8 @@ private:
     HANDLE FStuck;
     TBytes FStorageFirst, FStorageSecond;
     HENHMETAFILE FMetafile;
+    HMETAFILE FOldMetafile;
+    TBytes FFileBytes = PatternBytes(70 * 1024 + 5, 77); // more than one chunk
     HBITMAP FBitmap = nullptr;
     TBytes FDescriptor, FNone;
     std::atomic<LONG> FContentsCalls[4] = {};

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <future>
 #include <thread>
 
@@ -56,3 +57,24 @@ private:
     DWORD FThreadId = 0;
     std::thread FThread;
 };
+
+// A data object that make builds on the owner's thread goes on the clipboard
+// with OleSetClipboard and is served until the owner ends; source is it,
+// or null when it could not be put there.
+template <typename TSource>
+std::unique_ptr<TOwnerThread> OleOwnerOf(std::function<TSource*(HANDLE release)> make, TSource*& source)
+{
+    std::promise<TSource*> made;
+    auto result = made.get_future();
+    auto owner = std::make_unique<TOwnerThread>([make = std::move(make), &made](HANDLE release) {
+        TSource* data = make(release);
+        HRESULT put = OleSetClipboard(data);
+        made.set_value(SUCCEEDED(put) ? data : nullptr);
+        if (SUCCEEDED(put))
+            PumpUntilQuit();
+        OleSetClipboard(nullptr);
+        data->Release();
+    });
+    source = result.get();
+    return owner;
+}

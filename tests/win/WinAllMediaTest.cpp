@@ -8,6 +8,7 @@
 #include "inspect/EntryFailure.h"
 #include "inspect/FormatInspection.h"
 #include "inspect/FormatRow.h"
+#include "win/clipboard/MediumReader.h"
 #include "win/clipboard/WinClipboardSource.h"
 
 #include <gtest/gtest.h>
@@ -21,19 +22,7 @@ using namespace std::chrono_literals;
 
 std::unique_ptr<TOwnerThread> MediaOwner(TMediaDataSource*& source)
 {
-    std::promise<TMediaDataSource*> made;
-    auto result = made.get_future();
-    auto owner = std::make_unique<TOwnerThread>([&made](HANDLE release) {
-        auto* data = new TMediaDataSource(release);
-        HRESULT put = OleSetClipboard(data);
-        made.set_value(SUCCEEDED(put) ? data : nullptr);
-        if (SUCCEEDED(put))
-            PumpUntilQuit();
-        OleSetClipboard(nullptr);
-        data->Release();
-    });
-    source = result.get();
-    return owner;
+    return OleOwnerOf<TMediaDataSource>([](HANDLE release) { return new TMediaDataSource(release); }, source);
 }
 
 class TNoRows : public IFormatRows {
@@ -90,6 +79,16 @@ TBytes ExpectedDib()
     return dib;
 }
 
+TBytes PictureBytes(HMETAFILE metafile)
+{
+    const std::int32_t fields[3] = {kTestPictureMode, kTestPictureWidth, kTestPictureHeight};
+    TBytes bytes(reinterpret_cast<const std::uint8_t*>(fields), reinterpret_cast<const std::uint8_t*>(fields + 3));
+    TBytes bits(GetMetaFileBitsEx(metafile, 0, nullptr));
+    GetMetaFileBitsEx(metafile, static_cast<UINT>(bits.size()), bits.data());
+    bytes.insert(bytes.end(), bits.begin(), bits.end());
+    return bytes;
+}
+
 TBytes MetafileBits(HENHMETAFILE metafile)
 {
     TBytes bits(GetEnhMetaFileBits(metafile, 0, nullptr));
@@ -124,6 +123,26 @@ std::vector<std::pair<std::wstring, TBytes>> StorageStreams(const TBytes& file)
     return streams;
 }
 
+// The medium of a file, which Wine's clipboard does not pass on, read from
+// the source itself: the file's bytes in several chunks, then deleted.
+TEST(WinAllMedia, AFileMediumIsTheFilesBytes)
+{
+    TOleInitialization ole;
+    HANDLE stuck = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+    TComRef<TMediaDataSource> source(new TMediaDataSource(stuck));
+    FORMATETC file{Registered(L"Qarvel file"), nullptr, DVASPECT_CONTENT, -1, TYMED_FILE};
+    int chunks = 0;
+    TFetched fetched = FetchInItsMedium(*source.Get(), file, 1 << 20, [&] { return ++chunks, true; });
+    ASSERT_TRUE(fetched.Block);
+    EXPECT_EQ(fetched.Medium, std::optional<DWORD>(TYMED_FILE));
+    const auto* bytes = static_cast<const std::uint8_t*>(GlobalLock(fetched.Block));
+    EXPECT_EQ(TBytes(bytes, bytes + GlobalSize(fetched.Block)), source->FileBytes());
+    GlobalUnlock(fetched.Block);
+    GlobalFree(fetched.Block);
+    EXPECT_GT(chunks, 1);
+    CloseHandle(stuck);
+}
+
 std::string Failure(TEntryFailure why) { return EntryFailureText(EntryFailureResult(why)); }
 
 TEST(WinAllMedia, OffEntriesNotOfferedAsGlobalMemoryAreListedWithNoBytesAndNeverAskedFor)
@@ -141,6 +160,8 @@ TEST(WinAllMedia, OffEntriesNotOfferedAsGlobalMemoryAreListedWithNoBytesAndNever
         {"Qarvel storage", "IStorage", 0},
         {"CF_BITMAP", "GDI", 0},
         {"CF_ENHMETAFILE", "EnhMetafile", 0},
+        {"CF_METAFILEPICT", "Metafile", 0},
+        {"Qarvel file", "File", 0},
         {"Qarvel no medium", "", 0},
         {"Qarvel endless", "IStream", 0},
         {"Qarvel stuck", "IStream", 0},
@@ -181,6 +202,9 @@ TEST(WinAllMedia, OnEveryEntryIsReadInItsMediumAndEachVirtualFileIsARowAfterFile
         {"Qarvel storage", -1, "IStorage", "IStorage", TBytes{}, ""}, // its streams are checked
         {"CF_BITMAP", -1, "GDI", "GDI", ExpectedDib(), ""},
         {"CF_ENHMETAFILE", -1, "EnhMetafile", "EnhMetafile", MetafileBits(source->Metafile()), ""},
+        {"CF_METAFILEPICT", -1, "Metafile", "Metafile", PictureBytes(source->OldMetafile()), ""},
+        // Wine's clipboard carries no file medium: read straight from the source below.
+        {"Qarvel file", -1, "File", "File", std::nullopt, ""},
         {"Qarvel no medium", -1, "", "none (asked as HGLOBAL)", source->NoMediumBytes(), ""},
         {"Qarvel endless", -1, "IStream", "IStream", std::nullopt, Failure(TEntryFailure::TooLarge)},
         {"Qarvel stuck", -1, "IStream", "IStream", std::nullopt, Failure(TEntryFailure::TimedOut)},

@@ -31,19 +31,8 @@ long long MillisecondsSince(TClock::time_point start)
 // source goes on the clipboard with OleSetClipboard and is served until the end.
 std::unique_ptr<TOwnerThread> OleOwner(std::vector<TTestEntry> entries, TTestDataSource*& source)
 {
-    std::promise<TTestDataSource*> made;
-    auto result = made.get_future();
-    auto owner = std::make_unique<TOwnerThread>([entries = std::move(entries), &made](HANDLE release) mutable {
-        auto* data = new TTestDataSource(std::move(entries), release);
-        HRESULT put = OleSetClipboard(data);
-        made.set_value(SUCCEEDED(put) ? data : nullptr);
-        if (SUCCEEDED(put))
-            PumpUntilQuit();
-        OleSetClipboard(nullptr);
-        data->Release();
-    });
-    source = result.get();
-    return owner;
+    return OleOwnerOf<TTestDataSource>(
+        [entries = std::move(entries)](HANDLE release) { return new TTestDataSource(entries, release); }, source);
 }
 
 struct TRow {

@@ -32,17 +32,18 @@ TFetched FromBytes(const void* bytes, std::uint64_t size, std::uint64_t cap)
     return {copy, copy ? S_OK : E_OUTOFMEMORY, std::nullopt};
 }
 
-TFetched ReadStream(IStream& stream, std::uint64_t cap, const std::function<bool()>& alive)
+// Reads chunks (read: into, its size, what it gave) until one gives nothing,
+// never past the cap.
+template <typename TRead>
+TFetched ReadChunks(std::uint64_t cap, const std::function<bool()>& alive, TRead read)
 {
-    LARGE_INTEGER start{};
-    stream.Seek(start, STREAM_SEEK_SET, nullptr); // a stream that cannot seek is read from where it is
     TGlobalBlockWriter writer(cap);
     for (;;) {
         std::span<std::byte> room = writer.Room(kChunk);
         if (room.empty())
             break;
-        ULONG got = 0;
-        HRESULT result = stream.Read(room.data(), static_cast<ULONG>(std::min(room.size(), kChunk)), &got);
+        std::size_t got = 0;
+        HRESULT result = read(room.data(), std::min(room.size(), kChunk), got);
         writer.Commit(got);
         if (FAILED(result))
             return {nullptr, result, std::nullopt};
@@ -52,6 +53,18 @@ TFetched ReadStream(IStream& stream, std::uint64_t cap, const std::function<bool
             return Failed(TEntryFailure::TimedOut);
     }
     return FromWriter(writer);
+}
+
+TFetched ReadStream(IStream& stream, std::uint64_t cap, const std::function<bool()>& alive)
+{
+    LARGE_INTEGER start{};
+    stream.Seek(start, STREAM_SEEK_SET, nullptr); // a stream that cannot seek is read from where it is
+    return ReadChunks(cap, alive, [&](std::byte* into, std::size_t size, std::size_t& got) {
+        ULONG read = 0;
+        HRESULT result = stream.Read(into, static_cast<ULONG>(size), &read);
+        got = std::min<std::size_t>(read, size);
+        return result;
+    });
 }
 
 TFetched ReadStorage(IStorage& storage, std::uint64_t cap)
@@ -168,21 +181,13 @@ TFetched ReadFile(const wchar_t* name, std::uint64_t cap, const std::function<bo
     if (file == INVALID_HANDLE_VALUE)
         return {nullptr, HRESULT_FROM_WIN32(GetLastError()), std::nullopt};
     std::unique_ptr<void, decltype(&CloseHandle)> closer(file, &CloseHandle);
-    TGlobalBlockWriter writer(cap);
-    for (;;) {
-        std::span<std::byte> room = writer.Room(kChunk);
-        if (room.empty())
-            break;
-        DWORD got = 0;
-        if (!::ReadFile(file, room.data(), static_cast<DWORD>(std::min(room.size(), kChunk)), &got, nullptr))
-            return {nullptr, HRESULT_FROM_WIN32(GetLastError()), std::nullopt};
-        writer.Commit(got);
-        if (got == 0)
-            break;
-        if (!alive())
-            return Failed(TEntryFailure::TimedOut);
-    }
-    return FromWriter(writer);
+    return ReadChunks(cap, alive, [&](std::byte* into, std::size_t size, std::size_t& got) {
+        DWORD read = 0;
+        if (!::ReadFile(file, into, static_cast<DWORD>(size), &read, nullptr))
+            return HRESULT_FROM_WIN32(GetLastError());
+        got = read;
+        return S_OK;
+    });
 }
 
 TFetched ReadMedium(const STGMEDIUM& medium, std::uint64_t cap, const std::function<bool()>& alive)

@@ -33,18 +33,27 @@ void Serve(DWORD milliseconds)
     }
 }
 
-int Own(std::vector<TTestEntry> entries, int lifetime, bool printCalls)
+// Puts source on the clipboard and serves it for lifetime seconds; false
+// when it could not be put there.
+bool OwnFor(IDataObject* source, int lifetime)
 {
-    HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    auto* source = new TTestDataSource(std::move(entries), never);
     HRESULT put = OleSetClipboard(source);
     if (FAILED(put)) {
         std::printf("OleSetClipboard failed: 0x%08lX\n", static_cast<unsigned long>(put));
-        return 1;
+        return false;
     }
     std::puts("owning");
     std::fflush(stdout);
     Serve(static_cast<DWORD>(lifetime) * 1000);
+    return true;
+}
+
+int Own(std::vector<TTestEntry> entries, int lifetime, bool printCalls)
+{
+    HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    auto* source = new TTestDataSource(std::move(entries), never);
+    if (!OwnFor(source, lifetime))
+        return 1;
     if (printCalls)
         for (const wchar_t* name : {L"Qarvel before", L"Qarvel stuck", L"Qarvel after"})
             std::printf("%ls calls: %d\n", name, source->Calls(TestFormat(name)));
@@ -92,14 +101,8 @@ int OwnMedia(const std::wstring& folder, int lifetime)
         }
         std::fclose(file);
     }
-    HRESULT put = OleSetClipboard(source);
-    if (FAILED(put)) {
-        std::printf("OleSetClipboard failed: 0x%08lX\n", static_cast<unsigned long>(put));
+    if (!OwnFor(source, lifetime))
         return 1;
-    }
-    std::puts("owning");
-    std::fflush(stdout);
-    Serve(static_cast<DWORD>(lifetime) * 1000);
     OleSetClipboard(nullptr);
     source->Release();
     return 0;
