@@ -56,6 +56,8 @@ public:
     // failure: why the entry has no bytes, shown first; empty when it has them.
     void Decode(std::shared_ptr<const void> owner, std::string formatName, TByteSpan bytes,
                 std::string failure = {});
+    // Nothing is on show any more: what the requests so far yield is dropped.
+    void Forget();
     // The waiting results of the newest request, oldest first.
     std::vector<TDecodeResult> Take();
 

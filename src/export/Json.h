@@ -12,7 +12,11 @@ class TDropFormatInfo;
 // valid JSON whatever the name holds.
 std::string JsonString(std::string_view text);
 
+// The member that holds an entry's whole name where "name", the list's
+// text, is cut (see TDropFormatInfo::ExactName).
+inline constexpr char kJsonExactName[] = "wire_name";
+
 // The members of one entry's object, without braces:
-// "name":…,"media":…,"aspect":…,"size":…, and "error":… for an entry whose
-// bytes could not be had.
+// "name":…,"media":…,"aspect":…,"size":…, "wire_name":… for a UTF-8 name
+// the list cuts, and "error":… for an entry whose bytes could not be had.
 std::string JsonEntryMembers(const TDropFormatInfo& entry);

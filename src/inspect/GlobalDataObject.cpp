@@ -113,6 +113,18 @@ void TGlobalDataObject::AddFailed(const FORMATETC& entry, HRESULT why)
     FEntries.back().failure = why;
 }
 
+void TGlobalDataObject::AddFailed(const FORMATETC& entry, const std::string& formatName, HRESULT why)
+{
+    if (entry.cfFormat < 0xC000) {
+        AddFailed(entry, why);
+        return;
+    }
+    FORMATETC named = entry;
+    named.cfFormat = RegisterNamed(formatName);
+    AddFailed(named, why);
+    FEntries.back().named = true;
+}
+
 void TGlobalDataObject::AddBytes(const std::string& formatName, const void* bytes, std::size_t size)
 {
     AddNamed(formatName, GlobalFromBytes(bytes, size));

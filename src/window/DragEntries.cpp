@@ -17,11 +17,10 @@ bool HasBytes(const TDropFormatInfo& entry)
 TSavedEntry DraggedEntry(TDropFormatInfo& entry)
 {
     TSavedEntry dragged;
-    const auto& wire = entry.WireType();
-    dragged.Name = wire ? wire->Target : entry.FormatName();
+    dragged.Name = entry.ExactName();
     dragged.Media = entry.TymedString();
     dragged.Aspect = entry.AspectString();
-    dragged.Wire = wire;
+    dragged.Wire = entry.WireType();
     dragged.Bytes = std::string(EntryBytes(entry));
     dragged.Size = dragged.Bytes.size();
     return dragged;

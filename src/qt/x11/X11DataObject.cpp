@@ -11,10 +11,6 @@
 
 namespace {
 
-// Rows beyond these are not listed: an owner may offer any number of
-// targets, and every name takes a registered format for good.
-constexpr std::size_t kMaxTargets = 4096;
-
 // Converting these asks the owner to change its data, not to describe it.
 bool HasSideEffects(const std::string& target)
 {
@@ -124,7 +120,7 @@ TComRef<IDataObject> ReadX11Selection(TXcbSelectionReader& reader, TXAtom select
     if (control.Cancelled || !answer.front().block)
         return {};
     std::vector<TXAtom> atoms = Items32(answer.front());
-    atoms.resize(std::min(atoms.size(), kMaxTargets));
+    atoms.resize(std::min(atoms.size(), kMaxReadEntries));
     if (listed == TX11Targets::DataOnly) {
         const TXAtom protocol[] = {targetsAtom, reader.Atom("TIMESTAMP"), reader.Atom("MULTIPLE")};
         std::erase_if(atoms, [&](TXAtom atom) { return std::ranges::find(protocol, atom) != std::end(protocol); });
@@ -139,7 +135,7 @@ TComRef<IDataObject> ReadX11Drop(TXcbSelectionReader& reader, const std::vector<
 {
     TGlobalDataObject* object = TGlobalDataObject::Create();
     TComRef<IDataObject> result(object);
-    std::vector<TXAtom> atoms(types.begin(), types.begin() + static_cast<std::ptrdiff_t>(std::min(types.size(), kMaxTargets)));
+    std::vector<TXAtom> atoms(types.begin(), types.begin() + static_cast<std::ptrdiff_t>(std::min(types.size(), kMaxReadEntries)));
     TXAtom xdndSelection = reader.Atom("XdndSelection");
     if (!AddTargets(*object, reader, xdndSelection, reader.Owner(xdndSelection), dropTime, atoms, XCB_ATOM_NONE,
                     control))
