@@ -40,6 +40,13 @@ const QByteArray& Large()
     return large;
 }
 
+// An office suite's object descriptor: longer than the 255 characters the
+// list shows of a name.
+const std::string kOfficeTarget =
+    "application/x-openoffice-objectdescriptor-xml;windows_formatname=\"Star Object Descriptor (XML)\";"
+    "classname=47BBB4CB-CE4C-4E80-A591-42D9AE74950F;typename=\"calc8: LibreOffice Spreadsheet 7.4 Document, "
+    "Sheet1.A1:H42 of quarterly-figures.ods\";viewaspect=1;width=169990;height=29950;posx=12700;posy=25400";
+
 std::vector<TOwnerTarget> Table()
 {
     return {
@@ -52,6 +59,7 @@ std::vector<TOwnerTarget> Table()
         {"Case", TOwnerAnswer::Bytes, "upper"},
         {"case", TOwnerAnswer::Bytes, "lower"},
         {"not-utf8-\xff\xfe", TOwnerAnswer::Bytes, "name that is not UTF-8"},
+        {kOfficeTarget, TOwnerAnswer::Bytes, QByteArray("\x01\x00\x00\x00<descriptor/>", 17)},
     };
 }
 
@@ -67,9 +75,9 @@ QByteArray XclipReadBytes(const QByteArray& target)
 
 QByteArray EntryName(const QJsonObject& entry)
 {
-    if (!entry.contains("name_bytes"))
-        return entry["name"].toString().toUtf8();
-    return QByteArray::fromHex(entry["name_bytes"].toString().toLatin1());
+    if (entry.contains("name_bytes"))
+        return QByteArray::fromHex(entry["name_bytes"].toString().toLatin1());
+    return entry[entry.contains("wire_name") ? "wire_name" : "name"].toString().toUtf8();
 }
 
 class QtOffer : public testing::Test {
@@ -115,6 +123,7 @@ TEST_F(QtOffer, SaveOfferSaveGivesTheSameFolderAndXclipReadsEveryEntry)
 
     TQarvelRun saved = RunQarvel({"--save-all", second});
     ASSERT_EQ(saved.code, 0) << saved.err.toStdString();
+    EXPECT_TRUE(XclipTargets().contains(QString::fromStdString(kOfficeTarget))) << "offered whole";
     std::map<QString, QByteArray> before = FolderContents(first);
     std::map<QString, QByteArray> after = FolderContents(second);
     EXPECT_EQ(before.size(), Table().size() + 2) << "TARGETS, the table and index.json";
@@ -141,6 +150,31 @@ TEST_F(QtOffer, SaveOfferSaveGivesTheSameFolderAndXclipReadsEveryEntry)
     ASSERT_TRUE(FOffer.waitForFinished(20000));
     EXPECT_EQ(FOffer.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(FOffer.exitCode(), 0) << FOffer.readAllStandardError().toStdString();
+}
+
+// The list's text is the name cut to 255 characters; the command line
+// finds, and JSON gives, the whole name.
+TEST_F(QtOffer, ALongTargetIsDumpedByItsWholeNameAndListedWithIt)
+{
+    TX11TestOwner owner(Table());
+    ASSERT_TRUE(owner.Owns());
+    const QString whole = QString::fromStdString(kOfficeTarget);
+    TQarvelRun dumped = RunQarvel({"--dump", whole});
+    ASSERT_EQ(dumped.code, 0) << dumped.err.toStdString();
+    EXPECT_TRUE(dumped.out == Table().back().Bytes);
+
+    TQarvelRun listed = RunQarvel({"--list", "--json"});
+    ASSERT_EQ(listed.code, 0) << listed.err.toStdString();
+    QJsonArray formats = QJsonDocument::fromJson(listed.out).object()["formats"].toArray();
+    bool found = false;
+    for (const QJsonValue& value : formats) {
+        QJsonObject entry = value.toObject();
+        if (entry["wire_name"].toString() != whole)
+            continue;
+        found = true;
+        EXPECT_EQ(entry["name"].toString(), whole.left(255));
+    }
+    EXPECT_TRUE(found) << listed.out.toStdString();
 }
 
 // Asks for target and reads no further than the INCR header, as a requestor
