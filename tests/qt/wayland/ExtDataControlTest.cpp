@@ -5,6 +5,7 @@
 #include "BytePattern.h"
 #include "DataControlServer.h"
 #include "QtTestSupport.h"
+#include "inspect/GlobalDataObject.h"
 #include "qt/wayland/WaylandSelectionReader.h"
 
 #include <QCoreApplication>
@@ -188,6 +189,27 @@ TEST(ExtDataControlReaderAbsent, NoDataControlNoReader)
     TDataControlServer server(false);
     server.Offer(TSelection::Clipboard, ClipboardTypes());
     EXPECT_FALSE(TWaylandSelectionReader::Open(server.SocketPath().c_str()));
+}
+
+// One offer of more types than there are registered numbers lists the
+// first ones, as X11 does, each by its name.
+TEST(ExtDataControlReaderBound, AnOfferOfMoreTypesThanNumbersListsTheFirstByTheirNames)
+{
+    std::vector<TServedType> types;
+    for (int at = 0; at < 16384 + 16; ++at)
+        types.push_back({"application/x-qarvel-" + std::to_string(at), "t"});
+    TDataControlServer server;
+    server.Offer(TSelection::Clipboard, types);
+    auto reader = OpenReader(server);
+    ASSERT_TRUE(reader);
+    TTransferControl control;
+    auto entries = ReadEntries(*reader, TSelection::Clipboard, control);
+    ASSERT_EQ(entries.size(), kMaxReadEntries);
+    for (std::size_t at = 0; at < entries.size(); at += 1023) {
+        EXPECT_EQ(entries[at]->FormatName(), types[at].Type);
+        EXPECT_EQ(QtEntryBytes(*entries[at]), QByteArray("t"));
+    }
+    EXPECT_EQ(entries.back()->FormatName(), types[kMaxReadEntries - 1].Type);
 }
 
 // The program on Qt's Wayland platform, connected to the server alone.
