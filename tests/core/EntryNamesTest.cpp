@@ -13,7 +13,9 @@
 #include "window/MainWindowCore.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#ifndef _WIN32
+#include <nlohmann/json.hpp> // the long-name cases read JSON with it; the Windows build has no copy
+#endif
 
 #include <functional>
 #include <string>
