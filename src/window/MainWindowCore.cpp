@@ -83,9 +83,12 @@ void TMainWindowCore::ShowSnapshotEntry(const TSnapshot& snapshot, const std::st
                                         std::size_t occurrence)
 {
     ShowSnapshot(snapshot);
-    for (const std::shared_ptr<TDropFormatInfo>& entry : FInspection.DropFormats()) {
-        if (entry->ExactName() == name && occurrence-- == 0) {
-            DisplayFormat(entry.get());
+    // Listed in the rows' order: a row's place finds its entry, even where a
+    // row without bytes lost the bytes of a name that is not UTF-8.
+    const auto& listed = FInspection.DropFormats();
+    for (std::size_t at = 0; at < snapshot.Rows.size() && at < listed.size(); ++at) {
+        if (snapshot.Rows[at].Name == name && occurrence-- == 0) {
+            DisplayFormat(listed[at].get());
             return;
         }
     }

@@ -127,6 +127,30 @@ TEST(EntryNames, ANameThatFitsHasNoWireName)
         EXPECT_EQ(JsonEntryMembers(*entry).find("wire_name"), std::string::npos) << entry->FormatName();
 }
 
+// Compare names rows by their exact names; a snapshot that gave up its
+// bytes lists them again by their text.
+TEST(EntryNames, ACompareRowFindsItsEntryInASnapshotWithoutBytes)
+{
+    const std::string notUtf8 = "not-utf8-\xff\xfe";
+    TRows rows;
+    TDisplay display;
+    TMainWindowCore core(rows, display);
+    TGlobalDataObject* object = TGlobalDataObject::Create();
+    TComRef<IDataObject> data(object);
+    object->AddNamed(notUtf8, GlobalFromBytes("x", 1), TWireType{notUtf8, "STRING", 8});
+    object->AddNamed(kOfficeTarget, GlobalFromBytes("y", 1), TWireType{kOfficeTarget, "STRING", 8});
+    core.Paste(data.Get(), TPasteOrigin::Action);
+    core.KeepSnapshot("owner");
+    TSnapshot& snapshot = *core.History().Snapshots().front();
+    snapshot.GiveUpBytes(); // as the budget does to older ones
+
+    for (std::size_t at = 0; at < 2; ++at) {
+        core.ShowSnapshotEntry(snapshot, snapshot.Rows[at].Name, 0);
+        ASSERT_NE(core.Displayed(), nullptr) << at;
+        EXPECT_EQ(core.Displayed(), rows.rows[at].Data) << at;
+    }
+}
+
 std::string NameOfMany(int clipboard, int entry)
 {
     return "application/x-qarvel-" + std::to_string(clipboard) + "-" + std::to_string(entry);
