@@ -3,6 +3,7 @@
 // session, or one hostile owner, offers more names than there are
 // registered numbers.
 #include "ExportTestSource.h"
+#include "OfficeTargetName.h"
 
 #include "ole/GlobalMemory.h"
 
@@ -51,12 +52,7 @@ struct TDisplay : IFormatDisplay {
 // Windows keeps format names as atoms of at most 255 characters; the
 // desktop's names are ours to keep.
 
-// What an office suite offers for a copied range: its object descriptor's
-// name carries the object's size and place.
-const std::string kOfficeTarget =
-    "application/x-openoffice-objectdescriptor-xml;windows_formatname=\"Star Object Descriptor (XML)\";"
-    "classname=47BBB4CB-CE4C-4E80-A591-42D9AE74950F;typename=\"calc8: LibreOffice Spreadsheet 7.4 Document, "
-    "Sheet1.A1:H42 of quarterly-figures.ods\";viewaspect=1;width=169990;height=29950;posx=12700;posy=25400";
+const std::string& kOfficeTarget = kOfficeDescriptorTarget;
 const std::string kDescriptorBytes = "<descriptor/>";
 
 // The same entry as each reader lists it: X11 with the target's wire type,

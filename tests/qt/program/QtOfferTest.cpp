@@ -6,6 +6,7 @@
 #include "QtTestProcess.h"
 #include "QtTestSupport.h"
 #include "X11TestOwner.h"
+#include "core/OfficeTargetName.h"
 
 #include "qt/x11/XcbReply.h"
 
@@ -40,12 +41,7 @@ const QByteArray& Large()
     return large;
 }
 
-// An office suite's object descriptor: longer than the 255 characters the
-// list shows of a name.
-const std::string kOfficeTarget =
-    "application/x-openoffice-objectdescriptor-xml;windows_formatname=\"Star Object Descriptor (XML)\";"
-    "classname=47BBB4CB-CE4C-4E80-A591-42D9AE74950F;typename=\"calc8: LibreOffice Spreadsheet 7.4 Document, "
-    "Sheet1.A1:H42 of quarterly-figures.ods\";viewaspect=1;width=169990;height=29950;posx=12700;posy=25400";
+const std::string& kOfficeTarget = kOfficeDescriptorTarget;
 
 std::vector<TOwnerTarget> Table()
 {
