@@ -206,18 +206,20 @@ TEST_F(QtHistory, ASecretClipboardIsShownInFullButKeptWithoutBytes)
 
 TEST_F(QtHistory, ASecretEntryOnShowLeavesTheViewsWhenTheNextOwnerIsListed)
 {
-    {
-        TX11TestOwner secret({{"text/plain", TOwnerAnswer::Bytes, "hunter2"},
-                              {"x-kde-passwordManagerHint", TOwnerAnswer::Bytes, "secret"}});
-        ASSERT_TRUE(secret.Owns());
-        ASSERT_TRUE(WaitForSnapshotWith("x-kde-passwordManagerHint"));
-        WaitForPaste(*FForm);
-    }
+    // Held until xclip takes the clipboard: its going would be a change too.
+    TX11TestOwner secret({{"text/plain", TOwnerAnswer::Bytes, "hunter2"},
+                          {"x-kde-passwordManagerHint", TOwnerAnswer::Bytes, "secret"}});
+    ASSERT_TRUE(secret.Owns());
+    ASSERT_TRUE(WaitForSnapshotWith("x-kde-passwordManagerHint"));
+    WaitForPaste(*FForm);
     for (int row = 0; row < FForm->CFormats->topLevelItemCount(); ++row)
         if (FForm->CFormats->topLevelItem(row)->text(0) == "text/plain")
             FForm->CFormats->setCurrentItem(FForm->CFormats->topLevelItem(row));
     FForm->cmdDisplay->trigger();
-    QTest::keyClick(FForm->CFormats, Qt::Key_F3);
+    // Its action, not F3: without a window manager the keyboard may be elsewhere.
+    for (QAction* action : FForm->actions())
+        if (action->toolTip() == "Decoded View")
+            action->trigger();
     auto decoded = [this] {
         auto* view = FForm->findChild<TDecodedView*>("DecodedView");
         return view ? view->Text->toPlainText() : QString();
