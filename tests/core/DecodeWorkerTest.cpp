@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -157,6 +158,27 @@ TEST(TDecodeWorker, KeepsTheEntryAliveUntilItIsDone)
         collector.WaitFor(worker, 2);
     }
     EXPECT_TRUE(watch.expired());
+}
+
+// An entry that leaves the view (a secret's, once the next clipboard is
+// listed) yields nothing more, though its decoding was under way.
+TEST(TDecodeWorker, ForgottenRequestsYieldNothing)
+{
+    THeldPixelReader reader;
+    TCollector collector;
+    auto owner = std::make_shared<std::string>(kPng);
+    std::weak_ptr<std::string> watch = owner;
+    TDecodeWorker worker(reader, [&] { collector.Ready(); });
+    reader.Hold();
+    worker.Decode(std::move(owner), "PNG", Span(*watch.lock()));
+    reader.WaitEntered(1);
+    worker.Forget();
+    reader.Release();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!watch.expired() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::yield();
+    ASSERT_TRUE(watch.expired()) << "the worker is done with it";
+    EXPECT_TRUE(worker.Take().empty());
 }
 
 TEST(DecodedEntryText, ListsFieldsWarningsAndTheBody)
