@@ -1,6 +1,7 @@
 #include "inspect/GlobalDataObject.h"
 
 #include "core/Utf.h"
+#include "inspect/DropFormatInfo.h"
 #include "ole/GlobalMemory.h"
 
 #include <algorithm>
@@ -115,7 +116,12 @@ void TGlobalDataObject::AddFailed(const FORMATETC& entry, HRESULT why)
 
 void TGlobalDataObject::AddFailed(const FORMATETC& entry, const std::string& formatName, HRESULT why)
 {
-    if (entry.cfFormat < 0xC000) {
+    // Windows keeps its numbers, so each still names what it named (an
+    // unnamed one included, which must not be registered); ours may have
+    // been let go and taken by another name since.
+    FORMATETC probe = entry;
+    probe.ptd = nullptr;
+    if (entry.cfFormat < 0xC000 || TDropFormatInfo(probe).ExactName() == formatName) {
         AddFailed(entry, why);
         return;
     }

@@ -36,8 +36,8 @@ public:
     // The same for an entry kept as it was offered (format, aspect, index,
     // media, target device).
     void AddFailed(const FORMATETC& entry, HRESULT why);
-    // The same for an entry whose registered number was let go: its number
-    // is taken anew for formatName.
+    // The same for an entry whose registered number may have been let go:
+    // unless it still names formatName, a number is taken anew for it.
     void AddFailed(const FORMATETC& entry, const std::string& formatName, HRESULT why);
     // Registers name as a clipboard format and adds its bytes as global memory.
     void AddBytes(const std::string& formatName, const void* bytes, std::size_t size);

@@ -187,10 +187,16 @@ TEST(EntryNames, PastEveryRegisteredNumberRowsKeepTheirNamesAndASecretIsRecognis
             EXPECT_EQ(snapshot.Rows[static_cast<std::size_t>(at)].Name, NameOfMany(clipboard, at));
     }
 
-    core.ShowSnapshot(*snapshots.back());
-    ASSERT_EQ(rows.rows.size(), static_cast<std::size_t>(kEntries));
-    for (int at = 0; at < kEntries; at += 511)
-        EXPECT_EQ(rows.rows[static_cast<std::size_t>(at)].Name, NameOfMany(0, at)) << "listed again";
+    // Listed again from its bytes, and from its rows alone, its numbers
+    // long since taken by later names.
+    for (bool givenUp : {false, true}) {
+        if (givenUp)
+            snapshots.back()->GiveUpBytes();
+        core.ShowSnapshot(*snapshots.back());
+        ASSERT_EQ(rows.rows.size(), static_cast<std::size_t>(kEntries));
+        for (int at = 0; at < kEntries; at += 511)
+            EXPECT_EQ(rows.rows[static_cast<std::size_t>(at)].Name, NameOfMany(0, at)) << "given up: " << givenUp;
+    }
 }
 #endif
 
