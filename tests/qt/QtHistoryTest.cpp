@@ -77,6 +77,13 @@ protected:
         });
     }
 
+    // What a password manager offers: the password, marked secret.
+    static std::vector<TOwnerTarget> PasswordManager()
+    {
+        return {{"text/plain", TOwnerAnswer::Bytes, "hunter2"},
+                {"x-kde-passwordManagerHint", TOwnerAnswer::Bytes, "secret"}};
+    }
+
     std::vector<std::string> ListedNames() const
     {
         std::vector<std::string> names;
@@ -183,8 +190,7 @@ TEST_F(QtHistory, EachOwnersChangeIsListedOnceAndShownAgainWithoutTheDesktop)
 
 TEST_F(QtHistory, ASecretClipboardIsShownInFullButKeptWithoutBytes)
 {
-    TX11TestOwner secret({{"text/plain", TOwnerAnswer::Bytes, "hunter2"},
-                          {"x-kde-passwordManagerHint", TOwnerAnswer::Bytes, "secret"}});
+    TX11TestOwner secret(PasswordManager());
     ASSERT_TRUE(secret.Owns());
     ASSERT_TRUE(WaitForSnapshotWith("x-kde-passwordManagerHint"));
     WaitForPaste(*FForm);
@@ -210,8 +216,7 @@ TEST_F(QtHistory, ASecretClipboardIsShownInFullButKeptWithoutBytes)
 TEST_F(QtHistory, ASecretEntryOnShowLeavesTheViewsWhenTheNextOwnerIsListed)
 {
     // Held until xclip takes the clipboard: its going would be a change too.
-    TX11TestOwner secret({{"text/plain", TOwnerAnswer::Bytes, "hunter2"},
-                          {"x-kde-passwordManagerHint", TOwnerAnswer::Bytes, "secret"}});
+    TX11TestOwner secret(PasswordManager());
     ASSERT_TRUE(secret.Owns());
     ASSERT_TRUE(WaitForSnapshotWith("x-kde-passwordManagerHint"));
     WaitForPaste(*FForm);
