@@ -191,13 +191,14 @@ TEST(ExtDataControlReaderAbsent, NoDataControlNoReader)
     EXPECT_FALSE(TWaylandSelectionReader::Open(server.SocketPath().c_str()));
 }
 
-// One offer of more types than there are registered numbers lists the
-// first ones, as X11 does, each by its name.
-TEST(ExtDataControlReaderBound, AnOfferOfMoreTypesThanNumbersListsTheFirstByTheirNames)
+// One offer of more types than a read lists gives the first ones, as X11
+// does, each by its name. (Short names: the server announces them all at
+// once, and a socket they overfill ends the connection, whoever reads.)
+TEST(ExtDataControlReaderBound, AnOfferOfMoreTypesThanAReadListsGivesTheFirstByTheirNames)
 {
     std::vector<TServedType> types;
-    for (int at = 0; at < 16384 + 16; ++at)
-        types.push_back({"application/x-qarvel-" + std::to_string(at), "t"});
+    for (std::size_t at = 0; at < kMaxReadEntries + 64; ++at)
+        types.push_back({"t/" + std::to_string(at), "t"});
     TDataControlServer server;
     server.Offer(TSelection::Clipboard, types);
     auto reader = OpenReader(server);
