@@ -32,5 +32,6 @@ std::string JsonEntryMembers(const TDropFormatInfo& entry)
     return "\"name\":" + JsonString(row.Name) + ",\"media\":" + JsonString(row.Tymed) +
            ",\"aspect\":" + JsonString(row.Aspect) + ",\"size\":" + row.Size +
            (cut ? ",\"" + std::string(kJsonExactName) + "\":" + JsonString(exact) : "") +
-           (row.Failure.empty() ? "" : ",\"error\":" + JsonString(row.Failure));
+           (row.Failure.empty() ? "" : ",\"error\":" + JsonString(row.Failure)) +
+           (row.Note.empty() ? "" : ",\"note\":" + JsonString(row.Note));
 }

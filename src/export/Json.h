@@ -18,5 +18,7 @@ inline constexpr char kJsonExactName[] = "wire_name";
 
 // The members of one entry's object, without braces:
 // "name":…,"media":…,"aspect":…,"size":…, "wire_name":… for a UTF-8 name
-// the list cuts, and "error":… for an entry whose bytes could not be had.
+// the list cuts, "error":… for an entry whose bytes could not be had, and
+// "note":… for one whose bytes are not what its type says (an X reply kept
+// as its raw items).
 std::string JsonEntryMembers(const TDropFormatInfo& entry);

@@ -241,7 +241,7 @@ TEST(SecretOnShow, LeavesTheViewsSaveAndDragsWhenTheNextClipboardIsListed)
             EXPECT_EQ(display.bytes, next.shown) << "the hex view";
             EXPECT_EQ(display.following, next.shown) << "the decoded view";
             std::vector<TSavedEntry> dragged = core.DragEntries({});
-            EXPECT_EQ(dragged.empty() ? std::string() : dragged[0].Bytes, next.shown) << "a drag";
+            EXPECT_EQ(dragged.empty() ? std::string() : dragged[0].Bytes.Get(), next.shown) << "a drag";
             if (*next.shown == 0) {
                 EXPECT_EQ(core.Displayed(), nullptr) << "Save has nothing";
                 EXPECT_FALSE(display.entry);
