@@ -39,7 +39,12 @@ public:
     // it said nothing.
     std::string NoteText() const;
 
+    // The name as the list shows it: a registered name cut to 255 characters.
     std::string FormatName() const;
+    // The name as the owner gave it, whole: what matching, saving, offering
+    // and dragging go by. An X11 entry's target bytes, else the whole
+    // registered name, else FormatName.
+    std::string ExactName() const;
     std::string TymedString() const;
     // The medium the bytes were read from, in All Media mode ("IStream");
     // empty when the data object did not record one.
@@ -63,4 +68,6 @@ private:
     std::optional<TWireType> FWireType;
     std::optional<DWORD> FReadMedium; // a TYMED_ value; TYMED_NULL for an entry offered on none
     std::string FVirtualFileName;
+    std::string FRegisteredName; // whole; empty for a number that names nothing
+    std::string FShownName;
 };
