@@ -111,7 +111,10 @@ bool STDMETHODCALLTYPE TGlobalDataObject::ReadOf(const FORMATETC& request, TEntr
     HRESULT why;
     FORMATETC asked = request;
     asked.tymed = TYMED_HGLOBAL;
+    // Asked before GetData: the search must start where GetData's will.
+    const std::size_t guess = FNextGuess.load(std::memory_order_relaxed);
     const TEntry* found = Find(asked, why);
+    FNextGuess.store(guess, std::memory_order_relaxed);
     if (!found || !found->read)
         return false;
     read = *found->read;
