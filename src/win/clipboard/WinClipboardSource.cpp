@@ -95,6 +95,22 @@ struct TCallState {
     std::exception_ptr Failure;
 };
 
+// Adds what a call fetched to list; false, freeing it, once the read has
+// been given up.
+bool Keep(TCallState& state, std::vector<TFetched>& list, const TFetched& fetched)
+{
+    std::lock_guard lock(state.Mutex);
+    if (state.Abandoned) {
+        if (fetched.Block)
+            GlobalFree(fetched.Block);
+        return false;
+    }
+    list.push_back(fetched);
+    if (fetched.Block)
+        state.Bytes += GlobalSize(fetched.Block);
+    return true;
+}
+
 // Each index of FileContents that the file group descriptor lists, in the
 // medium FileContents is offered on; on the helper thread, after the entries.
 void FetchVirtualFiles(IDataObject& clipboard, const std::shared_ptr<TCallState>& state,
@@ -114,16 +130,8 @@ void FetchVirtualFiles(IDataObject& clipboard, const std::shared_ptr<TCallState>
         if (!startCall())
             return;
         request.lindex = static_cast<LONG>(index);
-        TFetched fetched = FetchInItsMedium(clipboard, request, state->Cap, startCall);
-        std::lock_guard lock(state->Mutex);
-        if (state->Abandoned) {
-            if (fetched.Block)
-                GlobalFree(fetched.Block);
+        if (!Keep(*state, state->Virtual, FetchInItsMedium(clipboard, request, state->Cap, startCall)))
             return;
-        }
-        state->Virtual.push_back(fetched);
-        if (fetched.Block)
-            state->Bytes += GlobalSize(fetched.Block);
     }
 }
 
@@ -212,17 +220,8 @@ void MakeCalls(const std::shared_ptr<TCallState>& state) noexcept
                 ReleaseStgMedium(&medium);
             }
             const bool describesFiles = state->AllMedia && fetched.Block && IsFileGroupDescriptor(request.cfFormat);
-            {
-                std::lock_guard lock(state->Mutex);
-                if (state->Abandoned) {
-                    if (fetched.Block)
-                        GlobalFree(fetched.Block);
-                    return;
-                }
-                state->Fetched.push_back(fetched);
-                if (fetched.Block)
-                    state->Bytes += GlobalSize(fetched.Block);
-            }
+            if (!Keep(*state, state->Fetched, fetched))
+                return;
             if (describesFiles && !virtualFilesAsked) {
                 virtualFilesAsked = true;
                 FetchVirtualFiles(*clipboard.Get(), state, startCall);
