@@ -4,20 +4,6 @@
 
 #include <algorithm>
 
-TViewRect DecodedViewPlace(const TViewRect& mainFrame, const TViewRect& viewFrame, const TViewRect& available)
-{
-    TViewRect place = viewFrame;
-    place.Left = mainFrame.Right();
-    if (place.Right() > available.Right() && mainFrame.Left - viewFrame.Width >= available.Left)
-        place.Left = mainFrame.Left - viewFrame.Width;
-    place.Top = mainFrame.Top;
-    // Moved in from the right and bottom first, so a view larger than the
-    // area keeps its caption and its left edge on the screen.
-    place.Left = std::max(std::min(place.Left, available.Right() - place.Width), available.Left);
-    place.Top = std::max(std::min(place.Top, available.Bottom() - place.Height), available.Top);
-    return place;
-}
-
 TDecodedViewCore::TDecodedViewCore(IDecodedViewPainter& painter, IPixelReader& reader,
                                    std::function<void()> resultsWaiting)
     : FPainter(painter), FWorker(reader, std::move(resultsWaiting))

@@ -1,5 +1,5 @@
 // The decoded view without its widgets: which entry it follows, when it
-// decodes, what it shows for each result, and where it opens. A shell paints
+// decodes and what it shows for each result. A shell paints
 // what the core hands its painter and tells it when the window shows or hides.
 #pragma once
 
@@ -20,17 +20,6 @@ public:
     // `pixels` is the shell's own pixel type, made by its IPixelReader.
     virtual void ShowPixels(std::unique_ptr<TDecodedPixels> pixels) = 0;
 };
-
-struct TViewRect {
-    int Left = 0, Top = 0, Width = 0, Height = 0;
-    int Right() const { return Left + Width; }
-    int Bottom() const { return Top + Height; }
-};
-
-// Where the view's frame goes beside the main window's: right of it, else
-// left of it when it fits there, and always inside the screen's available
-// area (moved in, never resized).
-TViewRect DecodedViewPlace(const TViewRect& mainFrame, const TViewRect& viewFrame, const TViewRect& available);
 
 class TDecodedViewCore {
 public:

@@ -8,34 +8,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <tuple>
 
 namespace {
-
-struct TPlaceCase {
-    const char* What;
-    TViewRect Main, View, Available, Expected;
-};
-
-TEST(DecodedViewPlace, OpensBesideTheMainWindowAndInsideTheAvailableArea)
-{
-    const TViewRect screen{0, 0, 1280, 1024};
-    const TPlaceCase cases[] = {
-        {"room on the right", {100, 100, 457, 480}, {0, 0, 520, 432}, screen, {557, 100, 520, 432}},
-        {"no room on the right, room on the left", {700, 100, 457, 480}, {0, 0, 520, 432}, screen, {180, 100, 520, 432}},
-        {"room on neither side", {400, 100, 457, 480}, {0, 0, 520, 432}, screen, {760, 100, 520, 432}},
-        {"low on the screen", {100, 800, 457, 480}, {0, 0, 520, 432}, screen, {557, 592, 520, 432}},
-        {"larger than the area", {100, 100, 457, 480}, {0, 0, 1400, 1100}, screen, {0, 0, 1400, 1100}},
-        {"an area that does not start at 0", {1300, 40, 457, 480}, {0, 0, 520, 432}, {1280, 30, 1280, 994},
-         {1757, 40, 520, 432}},
-    };
-    for (const TPlaceCase& c : cases) {
-        TViewRect place = DecodedViewPlace(c.Main, c.View, c.Available);
-        EXPECT_EQ(std::make_tuple(place.Left, place.Top, place.Width, place.Height),
-                  std::make_tuple(c.Expected.Left, c.Expected.Top, c.Expected.Width, c.Expected.Height))
-            << c.What;
-    }
-}
 
 class TRecordingPainter : public IDecodedViewPainter {
 public:

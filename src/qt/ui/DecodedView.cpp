@@ -1,12 +1,12 @@
 #include "qt/ui/DecodedView.h"
 
 #include "qt/ui/ErrorMessages.h"
+#include "qt/ui/SideWindow.h"
 
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTextCursor>
@@ -15,18 +15,16 @@
 
 namespace {
 
-constexpr int kWidth = 520;
 constexpr qsizetype kTextPart = 32 * 1024; // characters the widget lays out in one pass
-constexpr int kHeight = 432;
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
 } // namespace
 
-TDecodedView::TDecodedView(QWidget* owner) : QWidget(owner, Qt::Window)
+TDecodedView::TDecodedView(QWidget* owner) : QWidget(owner, SideWindowFlags())
 {
     setObjectName("DecodedView");
-    resize(kWidth, kHeight);
+    resize(kDecodedViewDesign.Width, kDecodedViewDesign.Height);
 
     Text = new QPlainTextEdit(this);
     Text->setReadOnly(true);
@@ -57,12 +55,8 @@ TDecodedView::~TDecodedView() = default;
 
 void TDecodedView::ShowBeside(const QWidget& mainWindow)
 {
-    if (!isVisible()) {
-        auto rect = [](const QRect& r) { return TViewRect{r.left(), r.top(), r.width(), r.height()}; };
-        TViewRect place = DecodedViewPlace(rect(mainWindow.frameGeometry()), rect(frameGeometry()),
-                                           rect(mainWindow.screen()->availableGeometry()));
-        move(place.Left, place.Top);
-    }
+    if (!isVisible())
+        PlaceBeside(*this, kDecodedViewDesign, mainWindow);
     show();
     raise();
     activateWindow();

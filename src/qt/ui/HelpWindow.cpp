@@ -1,5 +1,7 @@
 #include "qt/ui/HelpWindow.h"
 
+#include "qt/ui/SideWindow.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -7,9 +9,6 @@
 #include <QUrl>
 
 namespace {
-
-constexpr int kHelpWidth = 640;
-constexpr int kHelpHeight = 480;
 
 // A value under [OPTIONS] of the help project, e.g. "Title".
 QString ProjectOption(const QString& projectFile, const QString& name, const QString& fallback)
@@ -39,7 +38,7 @@ std::string HelpFolder()
 
 THelpWindow::THelpWindow(const std::string& folder, QWidget* parent) : QTextBrowser(parent)
 {
-    setWindowFlag(Qt::Window);
+    setWindowFlags(SideWindowFlags());
     QDir pages(QString::fromStdString(folder));
     QString project = pages.filePath("Qarvel.hhp");
     setWindowTitle(ProjectOption(project, "Title", "Qarvel Help"));
@@ -49,12 +48,14 @@ THelpWindow::THelpWindow(const std::string& folder, QWidget* parent) : QTextBrow
         setSource(QUrl::fromLocalFile(topic));
     else
         setPlainText(tr("The help pages are missing: %1 was not found.").arg(topic));
-    resize(kHelpWidth, kHelpHeight);
+    resize(kHelpDesign.Width, kHelpDesign.Height);
 }
 
-void THelpWindow::ShowContents()
+void THelpWindow::ShowContents(const QWidget& mainWindow)
 {
     home();
+    if (!isVisible())
+        PlaceBeside(*this, kHelpDesign, mainWindow);
     show();
     raise();
     activateWindow();

@@ -17,5 +17,5 @@ public:
     // folder holds the pages and the help project file "Qarvel.hhp".
     explicit THelpWindow(const std::string& folder, QWidget* parent = nullptr);
 
-    void ShowContents();
+    void ShowContents(const QWidget& mainWindow);
 };

@@ -8,6 +8,7 @@
 #include "qt/ui/DecodedView.h"
 #include "qt/ui/ErrorMessages.h"
 #include "qt/ui/HelpWindow.h"
+#include "qt/ui/SideWindow.h"
 #include "qt/ui/HistoryWindow.h"
 #include "qt/ui/ProductInfo.h"
 #include "qt/ui/SaveDialogs.h"
@@ -94,6 +95,9 @@ TMainForm::TMainForm(TCustomIniFile& settings, QWidget* parent)
     CreateClientArea();
 
     CreatePosition();
+    // At a large scale the designed place runs off a small screen.
+    if (windowState() == Qt::WindowNoState)
+        KeepInsideScreen(*this);
 
     FormCreate();
 }
@@ -233,6 +237,16 @@ void TMainForm::CreatePosition()
     position.Loaded();
 }
 
+// Once a window manager has framed the window, its frame is kept inside too.
+void TMainForm::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (FKeptInsideWithFrame || !isVisible() || windowState() != Qt::WindowNoState || frameGeometry() == geometry())
+        return;
+    FKeptInsideWithFrame = true;
+    KeepInsideScreen(*this);
+}
+
 void TMainForm::CPositionGetIniFile(TCustomIniFile*& ini) { ini = &FSettings; }
 
 void TMainForm::FormCreate()
@@ -306,7 +320,7 @@ void TMainForm::cmdAboutExecute()
     about.exec();
 }
 
-void TMainForm::cmdHelpExecute() { FHelp->ShowContents(); }
+void TMainForm::cmdHelpExecute() { FHelp->ShowContents(*this); }
 
 void TMainForm::cmdDecodedViewExecute() { FDecodedView->ShowBeside(*this); }
 

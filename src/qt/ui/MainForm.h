@@ -61,6 +61,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     // The tests' window into the form's state (tests/qt/MainFormInside.h).
@@ -111,4 +112,5 @@ private:
     std::map<TMainAction, QAction*> FActions;
     TQtSavedOffer FSavedOffer;
     TEntryDrag FEntryDrag;
+    bool FKeptInsideWithFrame = false;
 };
