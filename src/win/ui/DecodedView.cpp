@@ -2,6 +2,7 @@
 
 #include "core/Utf.h"
 #include "win/ui/Application.h"
+#include "win/ui/WindowDpi.h"
 #include "win/ui/WindowObject.h"
 
 #include <algorithm>
@@ -11,8 +12,6 @@ namespace {
 
 constexpr wchar_t kViewClass[] = L"TDecodedView";
 constexpr UINT kResultsWaiting = WM_APP + 1;
-constexpr int kWidth = 520;
-constexpr int kHeight = 432;
 
 void RegisterViewClass(WNDPROC procedure)
 {
@@ -53,7 +52,7 @@ TDecodedView::TDecodedView(HWND owner)
     RegisterViewClass(WindowProc);
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     FHandle = CreateWindowExW(0, kViewClass, L"", style, CW_USEDEFAULT,
-                              CW_USEDEFAULT, kWidth, kHeight, owner, nullptr, GetModuleHandleW(nullptr), this);
+                              CW_USEDEFAULT, kDecodedViewDesign.Width, kDecodedViewDesign.Height, owner, nullptr, GetModuleHandleW(nullptr), this);
     if (!FHandle)
         throw std::runtime_error("Cannot create the decoded view");
     FText = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
@@ -78,17 +77,8 @@ TDecodedView::~TDecodedView()
 
 void TDecodedView::ShowBeside(HWND mainWindow)
 {
-    if (!IsWindowVisible(FHandle)) {
-        RECT main{}, view{};
-        GetWindowRect(mainWindow, &main);
-        GetWindowRect(FHandle, &view);
-        MONITORINFO monitor{};
-        monitor.cbSize = sizeof monitor;
-        GetMonitorInfoW(MonitorFromWindow(mainWindow, MONITOR_DEFAULTTONEAREST), &monitor);
-        auto rect = [](const RECT& r) { return TViewRect{r.left, r.top, r.right - r.left, r.bottom - r.top}; };
-        TViewRect place = DecodedViewPlace(rect(main), rect(view), rect(monitor.rcWork));
-        SetWindowPos(FHandle, nullptr, place.Left, place.Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    if (!IsWindowVisible(FHandle))
+        PlaceBeside(FHandle, kDecodedViewDesign, mainWindow);
     ShowWindow(FHandle, SW_SHOW);
     SetForegroundWindow(FHandle);
 }

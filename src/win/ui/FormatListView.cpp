@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include <iterator>
+
 namespace {
 
 // Room for the cell's margins around the text, as the list itself leaves it.
@@ -91,10 +93,28 @@ bool TFormatListView::Selected(TDropFormatInfo*& data) const
 
 void TFormatListView::FitColumns()
 {
+    const int rows = static_cast<int>(SendMessageW(FHandle, LVM_GETITEMCOUNT, 0, 0));
     for (int column = 0; column < kFormatColumnCount; ++column) {
         FTextWidths[column] = 0;
+        if (kFormatColumns[column].Width != 0)
+            SendMessageW(FHandle, LVM_SETCOLUMNWIDTH, column, ScaledToDpi(kFormatColumns[column].Width, FDpi));
         Widen(column, TextWidth(FHandle, WideText(kFormatColumns[column].Header)));
+        for (int row = 0; row < rows; ++row) {
+            wchar_t text[512] = {};
+            LVITEMW cell{};
+            cell.iSubItem = column;
+            cell.pszText = text;
+            cell.cchTextMax = static_cast<int>(std::size(text));
+            SendMessageW(FHandle, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&cell));
+            Widen(column, TextWidth(FHandle, text));
+        }
     }
+}
+
+void TFormatListView::SetDpi(int dpi)
+{
+    FDpi = dpi;
+    FitColumns();
 }
 
 void TFormatListView::Widen(int column, int textWidth)
@@ -102,7 +122,7 @@ void TFormatListView::Widen(int column, int textWidth)
     if (kFormatColumns[column].Width != 0 || textWidth <= FTextWidths[column])
         return;
     FTextWidths[column] = textWidth;
-    SendMessageW(FHandle, LVM_SETCOLUMNWIDTH, column, textWidth + kCellPadding);
+    SendMessageW(FHandle, LVM_SETCOLUMNWIDTH, column, textWidth + ScaledToDpi(kCellPadding, FDpi));
 }
 
 void TFormatListView::SetTooltip(const std::string& text)

@@ -18,6 +18,9 @@ public:
     HWND Handle() const { return FHandle; }
     // The fitted columns follow the font's text widths.
     void SetFont(HFONT font);
+    // The Size column and the cells' padding scaled from 96 dpi; set before
+    // the font that goes with it.
+    void SetDpi(int dpi);
 
     void ClearRows() override;
     void AppendRow(const TFormatRow& row) override;
@@ -35,6 +38,7 @@ private:
     void Widen(int column, int textWidth);
 
     HWND FHandle;
+    int FDpi = kDesignDpi;
     int FTextWidths[kFormatColumnCount] = {};
     TWindowHandle FTooltip;
     std::wstring FTooltipText; // the tooltip control reads it in place

@@ -4,6 +4,7 @@
 #include "history/HistoryTexts.h"
 #include "win/ui/Application.h"
 #include "win/ui/ChildWindows.h"
+#include "win/ui/WindowDpi.h"
 #include "win/ui/WindowObject.h"
 
 #include <commctrl.h>
@@ -15,8 +16,6 @@
 namespace {
 
 constexpr wchar_t kHistoryClass[] = L"THistoryWindow";
-constexpr int kWidth = 560;
-constexpr int kHeight = 432;
 constexpr int kMargin = 4;
 constexpr int kColumnWidth = 100;
 constexpr int idShow = 1;
@@ -85,7 +84,7 @@ THistoryWindow::THistoryWindow(HWND owner, const THistory& history, TShowSnapsho
                          .Background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1),
                          .Icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1))});
     FHandle = CreateWindowExW(0, kHistoryClass, WideText(kHistoryCaption).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                              CW_USEDEFAULT, CW_USEDEFAULT, kWidth, kHeight, owner, nullptr, GetModuleHandleW(nullptr),
+                              CW_USEDEFAULT, CW_USEDEFAULT, kHistoryDesign.Width, kHistoryDesign.Height, owner, nullptr, GetModuleHandleW(nullptr),
                               this);
     if (!FHandle)
         throw std::runtime_error("Cannot create the History window");
@@ -138,11 +137,8 @@ void THistoryWindow::Refresh()
 
 void THistoryWindow::ShowBeside(HWND mainWindow)
 {
-    if (!IsWindowVisible(FHandle)) {
-        RECT main{};
-        GetWindowRect(mainWindow, &main);
-        SetWindowPos(FHandle, nullptr, main.left, main.bottom, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    if (!IsWindowVisible(FHandle))
+        PlaceBeside(FHandle, kHistoryDesign, mainWindow);
     ShowWindow(FHandle, SW_SHOW);
     SetForegroundWindow(FHandle);
     Refresh();

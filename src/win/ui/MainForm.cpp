@@ -14,6 +14,7 @@
 #include "win/ui/SaveDialogs.h"
 #include "win/ui/VersionInfo.h"
 #include "win/clipboard/WinClipboardSource.h"
+#include "win/ui/WindowDpi.h"
 #include "win/ui/WindowObject.h"
 #include "window/FollowClipboard.h"
 #include "window/MainActions.h"
@@ -60,7 +61,7 @@ struct TMainForm::TPostedTasks {
     HWND Window = nullptr; // null once the window is going: tasks are dropped
 };
 
-TMainForm::TMainForm(TCustomIniFile& settings) : FListHeight(kListHeight), FSettings(settings)
+TMainForm::TMainForm(TCustomIniFile& settings) : FDpi(WindowDpi(nullptr)), FSettings(settings)
 {
     RegisterWindowClass({.Name = kFormClass,
                          .Procedure = WindowProc,
@@ -69,13 +70,18 @@ TMainForm::TMainForm(TCustomIniFile& settings) : FListHeight(kListHeight), FSett
     // Maximizing is not offered; the frame is sizeable; the window stays on top.
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME | WS_CLIPCHILDREN;
     const DWORD exStyle = WS_EX_TOPMOST | WS_EX_CONTROLPARENT;
-    RECT frame{0, 0, kClientWidth, kClientHeight};
-    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-    FHandle = CreateWindowExW(exStyle, kFormClass, WideText(kMainCaption).c_str(), style, kDesignLeft, kDesignTop,
-                              frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                              GetModuleHandleW(nullptr), this);
+    SIZE frame = FrameSizeFor(Scaled(kClientWidth), Scaled(kClientHeight), style, exStyle, FDpi);
+    FHandle = CreateWindowExW(exStyle, kFormClass, WideText(kMainCaption).c_str(), style, Scaled(kDesignLeft),
+                              Scaled(kDesignTop), frame.cx, frame.cy, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (!FHandle)
         throw std::runtime_error("Cannot create the main window");
+    // Opened on a monitor of another DPI than the system's: sized for it.
+    if (const int dpi = WindowDpi(FHandle); dpi != FDpi) {
+        FDpi = dpi;
+        frame = FrameSizeFor(Scaled(kClientWidth), Scaled(kClientHeight), style, exStyle, FDpi);
+        SetWindowPos(FHandle, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    FListHeight = Scaled(kListHeight);
 
     try {
         CreateComponents(settings);
@@ -91,14 +97,11 @@ TMainForm::TMainForm(TCustomIniFile& settings) : FListHeight(kListHeight), FSett
 
 void TMainForm::CreateComponents(TCustomIniFile& settings)
 {
-    // A negative height asks for the character height, not the cell's.
-    FFont.Reset(CreateFontW(-kFontPixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                            WideText(kFontName).c_str()));
+    CreateFormFont();
 
     // Creation order is tab order: the list, then the hex view.
     const RECT none{};
-    tbMain = std::make_unique<TMainToolbar>(FHandle, idToolbar);
+    tbMain = std::make_unique<TMainToolbar>(FHandle, idToolbar, FDpi);
     CFormats = std::make_unique<TFormatListView>(FHandle, idFormats, none);
     SetWindowSubclass(CFormats->Handle(), FormatsProc, 1, reinterpret_cast<DWORD_PTR>(this));
     hexView = std::make_unique<TBcHexViewerWindow>(FHandle, idHexView, none);
@@ -106,11 +109,8 @@ void TMainForm::CreateComponents(TCustomIniFile& settings)
     Splitter1 = std::make_unique<TSplitter>(FHandle, none, [this](int top) { MoveSplitter(top); });
     Panel1 = CreatePanel(FHandle, none);
     lblInfo = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX,
-                              kLabelLeft, kLabelTop, kLabelWidth, kLabelHeight, Panel1, nullptr, GetModuleHandleW(nullptr),
-                              nullptr);
-    CFormats->SetFont(FFont.Get());
-    for (HWND child : {hexView->Handle(), lblInfo})
-        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FFont.Get()), TRUE);
+                              0, 0, 0, 0, Panel1, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetChildFonts();
     Layout();
 
     FCore = std::make_unique<TMainWindowCore>(*CFormats, static_cast<IFormatDisplay&>(*this));
@@ -145,6 +145,38 @@ TMainForm::~TMainForm()
     FHistoryWindow.reset();
     DestroyWindow(FHandle);
 }
+
+// A negative height asks for the character height, not the cell's.
+void TMainForm::CreateFormFont()
+{
+    FFont.Reset(CreateFontW(-Scaled(kFontPixels), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                            WideText(kFontName).c_str()));
+}
+
+void TMainForm::SetChildFonts()
+{
+    CFormats->SetDpi(FDpi);
+    CFormats->SetFont(FFont.Get());
+    for (HWND child : {hexView->Handle(), lblInfo})
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FFont.Get()), TRUE);
+}
+
+// Moved to a monitor of another DPI: every design number and the font
+// follow, in the rectangle the system suggests.
+void TMainForm::ChangeDpi(int dpi, const RECT& suggested)
+{
+    FListHeight = MulDiv(FListHeight, dpi, FDpi);
+    FDpi = dpi;
+    CreateFormFont();
+    tbMain->SetDpi(dpi);
+    SetChildFonts();
+    SetWindowPos(FHandle, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    Layout();
+}
+
+int TMainForm::Scaled(int designPixels) const { return ScaledToDpi(designPixels, FDpi); }
 
 void TMainForm::FormCreate()
 {
@@ -233,6 +265,9 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_COMMAND:
         Execute(LOWORD(wParam));
+        return 0;
+    case WM_DPICHANGED:
+        ChangeDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
     case WM_NOTIFY:
         return HandleNotify(*reinterpret_cast<NMHDR*>(lParam));
@@ -327,10 +362,11 @@ void TMainForm::Layout()
     int top = tbMain->Height();
     MoveChild(CFormats->Handle(), 0, top, width, FListHeight);
     top += FListHeight;
-    MoveChild(Splitter1->Handle(), 0, top, width, kSplitterHeight);
-    top += kSplitterHeight;
-    MoveChild(Panel1, 0, top, width, kPanelHeight);
-    top += kPanelHeight;
+    MoveChild(Splitter1->Handle(), 0, top, width, Scaled(kSplitterHeight));
+    top += Scaled(kSplitterHeight);
+    MoveChild(Panel1, 0, top, width, Scaled(kPanelHeight));
+    MoveChild(lblInfo, Scaled(kLabelLeft), Scaled(kLabelTop), Scaled(kLabelWidth), Scaled(kLabelHeight));
+    top += Scaled(kPanelHeight);
     MoveChild(hexView->Handle(), 0, top, width, client.bottom - top);
 }
 
@@ -339,9 +375,10 @@ void TMainForm::MoveSplitter(int top)
     RECT client{};
     GetClientRect(FHandle, &client);
     const int listTop = tbMain->Height();
-    const int highest = std::max(kMinPaneHeight, static_cast<int>(client.bottom) - listTop - kSplitterHeight -
-                                                     kPanelHeight - kMinPaneHeight);
-    FListHeight = std::clamp(top - listTop, kMinPaneHeight, highest);
+    const int lowest = Scaled(kMinPaneHeight);
+    const int highest = std::max(lowest, static_cast<int>(client.bottom) - listTop - Scaled(kSplitterHeight) -
+                                             Scaled(kPanelHeight) - lowest);
+    FListHeight = std::clamp(top - listTop, lowest, highest);
     Layout();
 }
 

@@ -56,6 +56,11 @@ private:
     void Execute(int command);
     void Layout();
     void MoveSplitter(int top);
+    void CreateFormFont();
+    void SetChildFonts();
+    void ChangeDpi(int dpi, const RECT& suggested);
+    // A design number at the window's DPI.
+    int Scaled(int designPixels) const;
     bool MoveFocus(bool backwards);
 
     // Everything the form description would build, then CPosition's Loaded.
@@ -92,6 +97,7 @@ private:
     void SetInfoText(const std::string& text) override;
 
     HWND FHandle = nullptr;
+    int FDpi;
     TFontHandle FFont;
     TAcceleratorHandle FAccelerators;
     std::unique_ptr<TMainToolbar> tbMain;
@@ -103,7 +109,7 @@ private:
     std::unique_ptr<TMainWindowCore> FCore;
     std::unique_ptr<TDecodedView> FDecodedView;
     std::unique_ptr<THistoryWindow> FHistoryWindow;
-    int FListHeight;
+    int FListHeight = kListHeight;
     std::unique_ptr<TMainFormPlacement> CPosition;
     TCustomIniFile& FSettings;
     bool FFollowing = false;
