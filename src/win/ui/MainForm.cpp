@@ -81,6 +81,7 @@ TMainForm::TMainForm(TCustomIniFile& settings) : FDpi(WindowDpi(nullptr)), FSett
         frame = FrameSizeFor(Scaled(kClientWidth), Scaled(kClientHeight), style, exStyle, FDpi);
         SetWindowPos(FHandle, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    KeepInsideWorkArea(FHandle);
     FListHeight = Scaled(kListHeight);
 
     try {

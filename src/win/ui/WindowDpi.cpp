@@ -51,13 +51,34 @@ SIZE FrameSizeFor(int width, int height, DWORD style, DWORD exStyle, int dpi)
     return {width + margins.Left + margins.Right, height + margins.Top + margins.Bottom};
 }
 
+namespace {
+
+MONITORINFO MonitorOf(HWND window)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    return monitor;
+}
+
+} // namespace
+
+void KeepInsideWorkArea(HWND window)
+{
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    const TScreenRect inside = InsideArea(ScreenRect(frame), ScreenRect(MonitorOf(window).rcWork));
+    if (inside.Left != frame.left || inside.Top != frame.top || inside.Right() != frame.right ||
+        inside.Bottom() != frame.bottom)
+        SetWindowPos(window, nullptr, inside.Left, inside.Top, inside.Width, inside.Height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void PlaceBeside(HWND window, const TSideWindowDesign& design, HWND mainWindow)
 {
     RECT main{};
     GetWindowRect(mainWindow, &main);
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(mainWindow, MONITOR_DEFAULTTONEAREST), &monitor);
+    const MONITORINFO monitor = MonitorOf(mainWindow);
     const int dpi = WindowDpi(mainWindow);
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
     const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));

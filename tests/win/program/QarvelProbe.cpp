@@ -110,6 +110,41 @@ int ViewEdges()
     return 0;
 }
 
+// A side window against the main window: "FRAME MAINFRAME WORKAREA OWNED ABOVE",
+// rectangles as left,top,right,bottom.
+int SideWindow(const std::wstring& which)
+{
+    HWND main = MainWindow();
+    HWND side = which == L"history" ? HistoryWindow() : DecodedView();
+    if (!side || !IsWindowVisible(side)) {
+        std::puts("not shown");
+        return 1;
+    }
+    RECT frame{}, mainFrame{};
+    GetWindowRect(side, &frame);
+    GetWindowRect(main, &mainFrame);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(main, MONITOR_DEFAULTTONEAREST), &monitor);
+    bool above = false;
+    for (HWND over = GetWindow(main, GW_HWNDPREV); over; over = GetWindow(over, GW_HWNDPREV))
+        above = above || over == side;
+    auto print = [](const RECT& r) { std::printf("%ld,%ld,%ld,%ld ", r.left, r.top, r.right, r.bottom); };
+    print(frame);
+    print(mainFrame);
+    print(monitor.rcWork);
+    std::printf("%s %s\n", GetWindow(side, GW_OWNER) == main ? "owned" : "unowned", above ? "above" : "below");
+    return 0;
+}
+
+int ClientSize()
+{
+    RECT client{};
+    GetClientRect(MainWindow(), &client);
+    std::printf("%ld %ld\n", client.right, client.bottom);
+    return 0;
+}
+
 int Wait()
 {
     for (int tries = 0; tries < 300; ++tries) {
@@ -214,7 +249,7 @@ int CommandId(const std::wstring& name)
         int id;
     } const kCommands[] = {{L"paste", cmdPaste}, {L"display", cmdDisplay}, {L"about", cmdAbout},
                            {L"help", cmdHelp},   {L"exit", cmdExit},       {L"follow", cmdFollow},
-                           {L"history", cmdHistory}};
+                           {L"history", cmdHistory}, {L"decodedview", cmdDecodedView}};
     for (const auto& command : kCommands)
         if (name == command.name)
             return command.id;
@@ -472,11 +507,12 @@ int HoldClipboard(int seconds)
 
 int Usage()
 {
-    std::puts("usage: QarvelProbe wait|rows|count|info|caption|focus|shown|placement|helpenabled|maximize|minimize|close|decoded|viewedges\n"
+    std::puts("usage: QarvelProbe wait|rows|count|info|caption|focus|shown|placement|helpenabled|maximize|minimize|close|decoded|viewedges|clientsize\n"
               "       QarvelProbe select|rowpoint N | buttonpoint COMMAND | controlpoint list|hex | bounds list|hex|label|toolbar\n"
-              "       QarvelProbe command paste|display|about|help|exit|follow|history | dialog|closedialog TITLE | holdclipboard SECONDS\n"
+              "       QarvelProbe command paste|display|about|help|exit|follow|history |decodedview | dialog|closedialog TITLE | holdclipboard SECONDS\n"
               "       QarvelProbe tooltip | tooltipshown | clipboardnumber | following | postping | progress | row N | ownclipboard TEXT SECONDS\n"
               "       QarvelProbe choosefile|choosefolder TITLE PATH | historyrows | historyshow N | windows | move X Y\n"
+              "       QarvelProbe sidewindow history|decoded\n"
               "QARVEL_PROBE_WINDOW=HANDLE (from windows) picks one of several Qarvel windows");
     return 2;
 }
@@ -516,6 +552,10 @@ int Run(int argc, wchar_t** argv)
         return Decoded();
     if (command == L"viewedges")
         return ViewEdges();
+    if (command == L"sidewindow" && argc > 2)
+        return SideWindow(argv[2]);
+    if (command == L"clientsize")
+        return ClientSize();
     if (command == L"placement")
         return Placement();
     if (command == L"tooltip")
