@@ -1,5 +1,7 @@
 #include "window/WindowTexts.h"
 
+#include "history/HistoryTexts.h"
+
 #include <cstdio>
 
 std::string CaptionWithVersion(const std::string& caption, const std::string& version)
@@ -41,7 +43,7 @@ bool IsPasteCharacter(char16_t character)
 
 std::string ClipboardOwnerText(const std::string& program)
 {
-    return "Clipboard owner: " + (program.empty() ? std::string("unknown") : program);
+    return std::string(kClipboardOwnerPrefix) + (program.empty() ? std::string("unknown") : program);
 }
 
 std::string ClipboardHolderText(const std::string& holder)

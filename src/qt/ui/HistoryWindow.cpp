@@ -39,6 +39,13 @@ QTreeWidgetItem* NewItem(const std::array<std::string, N>& texts)
     return item;
 }
 
+// Times, owners and entry names are read whole, not cut.
+void FitColumns(QTreeWidget& tree)
+{
+    for (int column = 0; column < tree.columnCount(); ++column)
+        tree.resizeColumnToContents(column);
+}
+
 } // namespace
 
 THistoryWindow::THistoryWindow(const THistory& history, TShowSnapshot show, TShowEntry showEntry, QWidget* owner)
@@ -96,6 +103,7 @@ void THistoryWindow::Refresh()
         items.append(NewItem(SnapshotTexts(*snapshot)));
     Snapshots->clear();
     Snapshots->addTopLevelItems(items);
+    FitColumns(*Snapshots);
     for (std::size_t row = 0; row < FListed.size(); ++row) {
         if (FListed[row].get() == current)
             Snapshots->setCurrentItem(items[static_cast<qsizetype>(row)], 0, QItemSelectionModel::NoUpdate);
@@ -149,6 +157,7 @@ void THistoryWindow::CompareSelected()
     Comparison->clear();
     for (const TEntryComparison& row : FCompared.Rows())
         Comparison->addTopLevelItem(NewItem(ComparisonTexts(row)));
+    FitColumns(*Comparison);
 }
 
 void THistoryWindow::ShowComparedEntry()

@@ -12,6 +12,7 @@ namespace {
 
 constexpr wchar_t kViewClass[] = L"TDecodedView";
 constexpr UINT kResultsWaiting = WM_APP + 1;
+constexpr int kTextPixels = 13; // at 96 dpi
 
 void RegisterViewClass(WNDPROC procedure)
 {
@@ -60,10 +61,7 @@ TDecodedView::TDecodedView(HWND owner)
                                 ES_AUTOVSCROLL | ES_AUTOHSCROLL,
                             0, 0, 0, 0, FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(FText, EM_SETLIMITTEXT, 0, 0); // no limit: a body runs to megabytes
-    FFont.Reset(CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"Courier New"));
-    SendMessageW(FText, WM_SETFONT, reinterpret_cast<WPARAM>(FFont.Get()), TRUE);
-    Layout();
+    SetDpi(WindowDpi(owner));
     FCore = std::make_unique<TDecodedViewCore>(static_cast<IDecodedViewPainter&>(*this), FReader,
                                                [this] { PostMessageW(FHandle, kResultsWaiting, 0, 0); });
 }
@@ -104,6 +102,10 @@ LRESULT TDecodedView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (FCore)
             FCore->SetVisible(wParam != FALSE);
         return DefWindowProcW(FHandle, message, wParam, lParam);
+    case WM_DPICHANGED:
+        MoveToSuggested(FHandle, lParam);
+        SetDpi(HIWORD(wParam));
+        return 0;
     case WM_CLOSE:
         // Closing hides: the view keeps following the display for next time.
         ShowWindow(FHandle, SW_HIDE);
@@ -138,6 +140,15 @@ void TDecodedView::AppendText(const std::string& text)
 void TDecodedView::ShowPixels(std::unique_ptr<TDecodedPixels> pixels)
 {
     FPixels.reset(static_cast<TWinPixels*>(pixels.release()));
+    Layout();
+}
+
+void TDecodedView::SetDpi(int dpi)
+{
+    FFont.Reset(CreateFontW(-ScaledToDpi(kTextPixels, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN,
+                            L"Courier New"));
+    SendMessageW(FText, WM_SETFONT, reinterpret_cast<WPARAM>(FFont.Get()), TRUE);
     Layout();
 }
 

@@ -35,6 +35,8 @@ private:
     void AppendText(const std::string& text) override;
     void ShowPixels(std::unique_ptr<TDecodedPixels> pixels) override;
     void Layout();
+    // The text's font at the window's DPI.
+    void SetDpi(int dpi);
     void Paint();
 
     HWND FHandle = nullptr;

@@ -17,7 +17,6 @@ namespace {
 
 constexpr wchar_t kHistoryClass[] = L"THistoryWindow";
 constexpr int kMargin = 4;
-constexpr int kColumnWidth = 100;
 constexpr int idShow = 1;
 constexpr int idCompare = 2;
 constexpr int idSnapshots = 3;
@@ -40,9 +39,8 @@ HWND CreateList(HWND parent, const std::array<const char*, N>& columns, DWORD st
     for (std::size_t index = 0; index < N; ++index) {
         std::wstring text = WideText(columns[index]);
         LVCOLUMNW header{};
-        header.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+        header.mask = LVCF_TEXT | LVCF_SUBITEM;
         header.pszText = text.data();
-        header.cx = kColumnWidth;
         header.iSubItem = static_cast<int>(index);
         SendMessageW(list, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&header));
     }
@@ -65,6 +63,13 @@ void AppendItem(HWND list, const std::array<std::string, N>& texts)
         cell.pszText = text.data();
         SendMessageW(list, LVM_SETITEMTEXTW, index, reinterpret_cast<LPARAM>(&cell));
     }
+}
+
+// Times, owners and entry names are read whole, not cut.
+void FitColumns(HWND list, std::size_t columns)
+{
+    for (std::size_t column = 0; column < columns; ++column)
+        SendMessageW(list, LVM_SETCOLUMNWIDTH, column, LVSCW_AUTOSIZE_USEHEADER);
 }
 
 bool IsSelected(HWND list, int row)
@@ -92,11 +97,8 @@ THistoryWindow::THistoryWindow(HWND owner, const THistory& history, TShowSnapsho
     FCompareButton = CreateChild(FHandle, L"BUTTON", kCompareCaption, BS_PUSHBUTTON, idCompare);
     FSnapshots = CreateList(FHandle, kSnapshotColumns, 0, idSnapshots);
     FComparison = CreateList(FHandle, kComparisonColumns, LVS_SINGLESEL, idComparison);
-    const auto font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
-    for (HWND child : {FShowButton, FCompareButton, FSnapshots, FComparison})
-        SendMessageW(child, WM_SETFONT, font, TRUE);
+    SetDpi(WindowDpi(owner));
     EnableWindow(FCompareButton, FALSE);
-    Layout();
 }
 
 THistoryWindow::~THistoryWindow()
@@ -131,6 +133,7 @@ void THistoryWindow::Refresh()
             SendMessageW(FSnapshots, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
         }
     }
+    FitColumns(FSnapshots, kSnapshotColumns.size());
     SendMessageW(FSnapshots, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(FSnapshots, nullptr, TRUE);
 }
@@ -161,6 +164,10 @@ LRESULT THistoryWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
     case WM_CLOSE:
         ShowWindow(FHandle, SW_HIDE);
         return 0;
+    case WM_DPICHANGED:
+        MoveToSuggested(FHandle, lParam);
+        SetDpi(HIWORD(wParam));
+        return 0;
     case WM_COMMAND:
         if (LOWORD(wParam) == idShow)
             ShowChosen();
@@ -182,13 +189,27 @@ LRESULT THistoryWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
     }
 }
 
+void THistoryWindow::SetDpi(int dpi)
+{
+    FDpi = dpi;
+    FFont = DialogFontFor(dpi);
+    const auto font = reinterpret_cast<WPARAM>(FFont.Get());
+    for (HWND child : {FShowButton, FCompareButton, FSnapshots, FComparison})
+        SendMessageW(child, WM_SETFONT, font, TRUE);
+    FitColumns(FSnapshots, kSnapshotColumns.size());
+    FitColumns(FComparison, kComparisonColumns.size());
+    Layout();
+}
+
 void THistoryWindow::Layout()
 {
     RECT client{};
     GetClientRect(FHandle, &client);
-    MoveWindow(FShowButton, kMargin, kMargin, kButtonWidth, kButtonHeight, TRUE);
-    MoveWindow(FCompareButton, 2 * kMargin + kButtonWidth, kMargin, kButtonWidth, kButtonHeight, TRUE);
-    const int top = 2 * kMargin + kButtonHeight;
+    const int margin = ScaledToDpi(kMargin, FDpi);
+    const int width = ScaledToDpi(kButtonWidth, FDpi), height = ScaledToDpi(kButtonHeight, FDpi);
+    MoveWindow(FShowButton, margin, margin, width, height, TRUE);
+    MoveWindow(FCompareButton, 2 * margin + width, margin, width, height, TRUE);
+    const int top = 2 * margin + height;
     const int half = std::max(0, static_cast<int>(client.bottom) - top) / 2;
     MoveWindow(FSnapshots, 0, top, client.right, half, TRUE);
     MoveWindow(FComparison, 0, top + half, client.right, std::max(0, static_cast<int>(client.bottom) - top - half),
@@ -221,6 +242,7 @@ void THistoryWindow::CompareSelected()
     SendMessageW(FComparison, LVM_DELETEALLITEMS, 0, 0);
     for (const TEntryComparison& row : FCompared.Rows())
         AppendItem(FComparison, ComparisonTexts(row));
+    FitColumns(FComparison, kComparisonColumns.size());
 }
 
 void THistoryWindow::ShowComparedEntry()

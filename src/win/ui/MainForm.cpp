@@ -165,15 +165,14 @@ void TMainForm::SetChildFonts()
 
 // Moved to a monitor of another DPI: every design number and the font
 // follow, in the rectangle the system suggests.
-void TMainForm::ChangeDpi(int dpi, const RECT& suggested)
+void TMainForm::ChangeDpi(int dpi, LPARAM suggested)
 {
     FListHeight = MulDiv(FListHeight, dpi, FDpi);
     FDpi = dpi;
     CreateFormFont();
     tbMain->SetDpi(dpi);
     SetChildFonts();
-    SetWindowPos(FHandle, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    MoveToSuggested(FHandle, suggested);
     Layout();
 }
 
@@ -268,7 +267,7 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         Execute(LOWORD(wParam));
         return 0;
     case WM_DPICHANGED:
-        ChangeDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        ChangeDpi(HIWORD(wParam), lParam);
         return 0;
     case WM_NOTIFY:
         return HandleNotify(*reinterpret_cast<NMHDR*>(lParam));

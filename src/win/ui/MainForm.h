@@ -58,7 +58,7 @@ private:
     void MoveSplitter(int top);
     void CreateFormFont();
     void SetChildFonts();
-    void ChangeDpi(int dpi, const RECT& suggested);
+    void ChangeDpi(int dpi, LPARAM suggested);
     // A design number at the window's DPI.
     int Scaled(int designPixels) const;
     bool MoveFocus(bool backwards);

@@ -32,6 +32,20 @@ int WindowDpi(HWND window)
     return SystemDpi();
 }
 
+TFontHandle DialogFontFor(int dpi)
+{
+    LOGFONTW font{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
+    font.lfHeight = MulDiv(font.lfHeight, dpi, SystemDpi());
+    return TFontHandle(CreateFontIndirectW(&font));
+}
+
+void MoveToSuggested(HWND window, LPARAM suggested)
+{
+    const RECT& r = *reinterpret_cast<const RECT*>(suggested);
+    SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 TFrameMargins FrameMarginsFor(DWORD style, DWORD exStyle, int dpi)
 {
     using TAdjustForDpi = BOOL WINAPI(RECT*, DWORD, BOOL, DWORD, UINT);
