@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
 
 #include <gtest/gtest.h>
 
@@ -229,6 +231,31 @@ TEST_F(QtMainForm, HelpBecomesAvailableOnceIdleAndOpensTheHelpWindow)
     FForm->cmdExit->trigger();
     EXPECT_FALSE(help->isVisible());
     EXPECT_FALSE(FForm->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QtMainForm, ToolbarButtonsTellTheirShortcutsAndTheActionsKeepTheirTooltips)
+{
+    const struct {
+        QAction* Action;
+        const char* Button;
+        const char* ActionTooltip;
+    } cases[] = {{FForm->cmdPaste, "Paste (Ctrl+V)", "Paste"}, {FForm->cmdDisplay, "Display", "Display"}};
+    for (const auto& c : cases) {
+        QToolButton* button = nullptr;
+        for (auto* candidate : FForm->tbMain->findChildren<QToolButton*>())
+            if (candidate->defaultAction() == c.Action)
+                button = candidate;
+        ASSERT_TRUE(button) << c.Button;
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(button, &help);
+        EXPECT_EQ(QToolTip::text().toStdString(), c.Button);
+        EXPECT_EQ(c.Action->toolTip().toStdString(), c.ActionTooltip);
+        QToolTip::hideText();
+    }
 }
 
 } // namespace

@@ -26,12 +26,14 @@
 #include <QGuiApplication>
 #include <QDropEvent>
 #include <QFrame>
+#include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -52,9 +54,27 @@ QAction* NewAction(const TActionInfo& info, QObject* parent)
     return action;
 }
 
-QToolButton* ToolButton(QAction* action, QWidget* parent)
+// The action keeps its tooltip; its button tells the shortcut too.
+class TToolbarButton : public QToolButton {
+public:
+    TToolbarButton(const TActionInfo& info, QWidget* parent) : QToolButton(parent), FInfo(info) {}
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QToolButton::event(event);
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), FromUtf8(ToolbarTooltip(FInfo)), this);
+        return true;
+    }
+
+private:
+    const TActionInfo& FInfo;
+};
+
+QToolButton* ToolButton(QAction* action, const TActionInfo& info, QWidget* parent)
 {
-    auto* button = new QToolButton(parent);
+    auto* button = new TToolbarButton(info, parent);
     button->setDefaultAction(action);
     button->setAutoRaise(true);
     button->setFixedSize(kToolButtonWidth, kToolbarHeight);
@@ -172,7 +192,7 @@ void TMainForm::CreateToolbar()
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);
     for (TMainAction id : kToolbarButtons)
-        buttons->addWidget(id == ::cmdNone ? ToolSeparator(tbMain) : ToolButton(Action(id), tbMain));
+        buttons->addWidget(id == ::cmdNone ? ToolSeparator(tbMain) : ToolButton(Action(id), *FindAction(id), tbMain));
     buttons->addStretch();
 }
 

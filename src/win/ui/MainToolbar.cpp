@@ -91,7 +91,7 @@ bool TMainToolbar::SupplyTooltip(NMHDR& header)
     if (!action)
         return false;
     auto& request = reinterpret_cast<NMTTDISPINFOW&>(header);
-    FTooltip = WideText(TooltipOfHint(action->Hint));
+    FTooltip = WideText(ToolbarTooltip(*action));
     request.lpszText = FTooltip.data();
     return true;
 }
