@@ -1,5 +1,7 @@
 #include "window/MainActions.h"
 
+#include <cstdio>
+
 const TActionInfo* FindAction(int id)
 {
     for (const TActionInfo& action : kMainActions)
@@ -13,25 +15,25 @@ std::string TooltipOfHint(const std::string& hint) { return hint.substr(0, hint.
 std::string ShortcutText(TShortcut shortcut)
 {
     const int key = shortcut & kShortcutKeyMask;
-    std::string name;
+    char name[8] = {};
     if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
-        name = std::string(1, static_cast<char>(key));
+        name[0] = static_cast<char>(key);
     else if (key >= kVkF1 && key < kVkF1 + 12)
-        name = "F" + std::to_string(key - kVkF1 + 1);
+        std::snprintf(name, sizeof name, "F%d", key - kVkF1 + 1);
     else if (key == kVkInsert)
-        name = "Insert";
+        std::snprintf(name, sizeof name, "Insert");
     else if (key == kVkEscape)
-        name = "Esc";
+        std::snprintf(name, sizeof name, "Esc");
     else
         return {};
     std::string text;
     if (shortcut & kShortcutCtrl)
-        text += "Ctrl+";
+        text.append("Ctrl+");
     if (shortcut & kShortcutShift)
-        text += "Shift+";
+        text.append("Shift+");
     if (shortcut & kShortcutAlt)
-        text += "Alt+";
-    return text + name;
+        text.append("Alt+");
+    return text.append(name);
 }
 
 std::string ToolbarTooltip(const TActionInfo& action)
