@@ -4,6 +4,7 @@
 #include "MainFormInside.h"
 #include "QtTestSupport.h"
 #include "qt/ui/BcHexViewerWidget.h"
+#include "qt/ui/HelpWindow.h"
 #include "qt/ui/MainForm.h"
 #include "bc/BcIniFile.h"
 
@@ -11,8 +12,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTextBrowser>
 #include <QMessageBox>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -256,6 +261,43 @@ TEST_F(QtMainForm, ToolbarButtonsTellTheirShortcutsAndTheActionsKeepTheirTooltip
         EXPECT_EQ(c.Action->toolTip().toStdString(), c.ActionTooltip);
         QToolTip::hideText();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QtMainForm, TheHelpWindowListsItsContentsAndGoesBack)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    auto write = [&](const char* name, const QByteArray& text) {
+        QFile file(QDir(folder.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write("Qarvel.hhp", "[OPTIONS]\r\nContents file=Contents.hhc\r\nDefault topic=first.html\r\nTitle=Test Help\r\n");
+    write("Contents.hhc", "<UL>\r\n  <LI><OBJECT type=\"text/sitemap\">\r\n    <param name=\"Name\" value=\"First\">\r\n"
+                          "    <param name=\"Local\" value=\"first.html\">\r\n  </OBJECT>\r\n"
+                          "  <LI><OBJECT type=\"text/sitemap\">\r\n    <param name=\"Name\" value=\"Second\">\r\n"
+                          "    <param name=\"Local\" value=\"second.html\">\r\n  </OBJECT>\r\n</UL>\r\n");
+    write("first.html", "<html><body>first</body></html>");
+    write("second.html", "<html><body>second</body></html>");
+
+    THelpWindow help(folder.path().toStdString(), FForm.get());
+    help.ShowContents(*FForm);
+    EXPECT_EQ(help.windowTitle(), "Test Help");
+    ASSERT_EQ(help.Contents->count(), 2);
+    EXPECT_EQ(help.Contents->item(0)->text(), "First");
+    EXPECT_EQ(help.Contents->item(1)->text(), "Second");
+    EXPECT_FALSE(help.BackButton->isEnabled());
+
+    emit help.Contents->itemClicked(help.Contents->item(1));
+    EXPECT_TRUE(help.Pages->toPlainText().contains("second"));
+    ASSERT_TRUE(help.BackButton->isEnabled());
+    help.BackButton->click();
+    EXPECT_TRUE(help.Pages->toPlainText().contains("first"));
+    EXPECT_FALSE(help.frameGeometry().intersects(FForm->frameGeometry()));
 }
 
 } // namespace
