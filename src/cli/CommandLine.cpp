@@ -21,7 +21,7 @@ constexpr std::array<TActionOption, 7> kActions = {{
     {"--version", TCliAction::Version},
 }};
 
-constexpr std::array<std::string_view, 4> kModifiers = {"--json", "--primary", "-o", "--force"};
+constexpr std::array<std::string_view, 5> kModifiers = {"--json", "--primary", "-o", "--force", "--verbose"};
 
 std::optional<TCliAction> ActionOf(std::string_view arg)
 {
@@ -82,6 +82,8 @@ TCliOptions ParseCommandLine(const std::vector<std::string>& args, bool hasPrima
             options.Primary = true;
         } else if (arg == "--force") {
             options.Force = true;
+        } else if (arg == "--verbose") {
+            options.Verbose = true;
         } else if (arg == "-o") {
             options.OutputFile = ValueAfter(args, i, arg, "a file name");
             hasOutput = true;
@@ -101,6 +103,8 @@ TCliOptions ParseCommandLine(const std::vector<std::string>& args, bool hasPrima
         Require(options.Action == TCliAction::Dump, "-o", "--dump");
     if (options.Force)
         Require(options.Action == TCliAction::SaveAll, "--force", "--save-all");
+    if (options.Verbose)
+        Require(options.Action == TCliAction::List, "--verbose", "--list");
     if (hasOutput && options.OutputFile.empty())
         throw ECliUsage("-o needs a file name");
     if (options.Action == TCliAction::SaveAll && options.Folder.empty())
@@ -114,7 +118,7 @@ std::string CommandLineUsage(const std::string& program, bool hasPrimary)
 {
     std::string primary = hasPrimary ? " [--primary]" : "";
     std::string usage = "Usage:\n"
-                        "  " + program + " --list [--json]" + primary + "\n"
+                        "  " + program + " --list [--json]" + primary + " [--verbose]\n"
                         "  " + program + " --dump NAME [-o FILE]" + primary + "\n"
                         "  " + program + " --save-all FOLDER [--force]" + primary + "\n"
                         "  " + program + " --watch [--json]" + primary + "\n"
@@ -124,6 +128,7 @@ std::string CommandLineUsage(const std::string& program, bool hasPrimary)
                         "  --list       list the clipboard's formats: name, media, aspect and size,\n"
                         "               separated by tabs, one format a line\n"
                         "  --json       print one JSON object a line instead\n"
+                        "  --verbose    say on standard error when there are no formats\n"
                         "  --dump NAME  write the bytes of the format NAME to standard output\n"
                         "  -o FILE      write them to FILE instead\n"
                         "  --save-all FOLDER\n"

@@ -14,6 +14,7 @@ struct TCliOptions {
     bool Json = false;
     bool Primary = false;
     bool Force = false;     // --save-all into a folder that holds files
+    bool Verbose = false;   // --list says when there is nothing to list
     std::string Name;       // --dump
     std::string OutputFile; // --dump -o; standard output when empty
     std::string Folder;     // --save-all, --offer

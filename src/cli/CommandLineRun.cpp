@@ -64,11 +64,11 @@ public:
             FContext.Out << CommandLineUsage(FContext.Program, FContext.HasPrimary);
             return kCliDone;
         case TCliAction::Version: FContext.Out << "Qarvel " QARVEL_VERSION "\n"; return kCliDone;
-        case TCliAction::List: return Inspect() ? (PrintRows(), kCliDone) : kCliFailed;
+        case TCliAction::List: return Inspect() ? (PrintRows(), SayWhenEmpty(), kCliDone) : kCliFailed;
         case TCliAction::Dump: return Inspect() ? Dump() : kCliFailed;
         case TCliAction::SaveAll:
             if (!FOptions.Force && FolderHasEntries(FOptions.Folder)) {
-                FContext.Err << "\"" << FOptions.Folder << "\" already holds files; give --force to save into it anyway\n";
+                FContext.Err << FContext.Program << ": \"" << FOptions.Folder << "\" already holds files; give --force to save into it anyway\n";
                 return kCliBadUsage;
             }
             return Inspect() ? SaveAll() : kCliFailed;
@@ -82,9 +82,18 @@ private:
     TSelection Selection() const { return FOptions.Primary ? TSelection::Primary : TSelection::Clipboard; }
     std::string SelectionName() const { return FOptions.Primary ? "primary selection" : "clipboard"; }
 
+    // An empty list is right for scripts: said only when asked, and never
+    // on standard output.
+    void SayWhenEmpty()
+    {
+        if (FOptions.Verbose && FInspection.DropFormats().empty())
+            FContext.Err << FContext.Program << ": the " << SelectionName() << " offers no formats\n";
+    }
+
+    // Prefixed as usage errors are, so a script's log tells who spoke.
     int Fail(const std::string& message)
     {
-        FContext.Err << message << "\n";
+        FContext.Err << FContext.Program << ": " << message << "\n";
         return kCliFailed;
     }
 

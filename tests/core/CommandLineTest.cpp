@@ -70,6 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TUsageCase{"--dump PNG --json", "--json goes only with --list or --watch"},
                     TUsageCase{"--version --primary", "--primary goes only with"},
                     TUsageCase{"--list --bogus", "unknown argument \"--bogus\""},
+                    TUsageCase{"--list --verbose --primary", ""},
+                    TUsageCase{"--dump PNG --verbose", "--verbose goes only with --list"},
                     TUsageCase{"stray", "unknown argument \"stray\""}));
 
 TEST(CommandLineArguments, ValuesAreTakenAsTheyAre)
@@ -185,6 +187,26 @@ TEST(CommandLineRun, ListPrintsTheRowsSeparatedByTabs)
     EXPECT_EQ(clipboard.asked, std::vector<TSelection>{TSelection::Clipboard});
 }
 
+TEST(CommandLineRun, AnEmptyListIsSaidOnStandardErrorOnlyWhenVerbose)
+{
+    const struct {
+        const char* Args;
+        const char* Err;
+    } cases[] = {{"--list", ""},
+                 {"--list --json", ""},
+                 {"--list --verbose", "qarvel: the clipboard offers no formats\n"},
+                 {"--list --verbose --primary", "qarvel: the primary selection offers no formats\n"}};
+    for (const auto& c : cases) {
+        TScriptedClipboard clipboard(std::vector<std::vector<TNamedBytes>>(1));
+        TRun run = RunCli(c.Args, clipboard);
+        EXPECT_EQ(run.code, kCliDone) << c.Args;
+        EXPECT_EQ(run.err, c.Err) << c.Args;
+        EXPECT_EQ(run.out.find("formats\":[{"), std::string::npos) << c.Args;
+    }
+    TScriptedClipboard full({kOffer});
+    EXPECT_EQ(RunCli("--list --verbose", full).err, "") << "rows listed: nothing to say";
+}
+
 TEST(CommandLineRun, ListJsonIsOneObjectOnOneLine)
 {
     TScriptedClipboard clipboard({kOffer});
@@ -266,7 +288,7 @@ TEST(CommandLineRun, OfferHandsOverEverySavedEntryExactly)
     clipboard.offerError = "another program holds it open";
     run = RunCli("--offer", clipboard, SystemFileIo(), {folder.Name("saved")});
     EXPECT_EQ(run.code, kCliFailed);
-    EXPECT_EQ(run.err, "The saved entries could not be offered on the clipboard: another program holds it open\n");
+    EXPECT_EQ(run.err, "qarvel: The saved entries could not be offered on the clipboard: another program holds it open\n");
 }
 
 TEST(CommandLineRun, OfferOfAHostileFolderOffersNothing)
@@ -304,7 +326,7 @@ TEST_P(CommandLineFailure, ReturnsItsCodeWithTheReasonOnStandardError)
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineFailure,
     testing::Values(
-        TFailureCase{"--dump PNG", kCliFailed, "The clipboard offers no format named \"PNG\""},
+        TFailureCase{"--dump PNG", kCliFailed, "qarvel: The clipboard offers no format named \"PNG\""},
         TFailureCase{"--dump TEXT/HTML", kCliFailed, "offers no format named \"TEXT/HTML\""},
         TFailureCase{"--list", kCliFailed, "The clipboard could not be read: it is held open by another program"},
         TFailureCase{"--dump x --primary", kCliFailed, "The primary selection could not be read"},
@@ -321,7 +343,7 @@ TEST(CommandLineRun, ADataObjectWithoutAFormatListCouldNotBeRead)
     TRun run = RunCli("--list", clipboard);
     EXPECT_EQ(run.code, kCliFailed);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "The clipboard could not be read: Assertion failure (Main, line 249)\n");
+    EXPECT_EQ(run.err, "qarvel: The clipboard could not be read: Assertion failure (Main, line 249)\n");
     EXPECT_EQ(noList.refs, 1u);
 }
 
@@ -348,8 +370,8 @@ TEST(CommandLineRun, WatchPrintsTheRowsAtStartAndAfterEachChange)
                   HashMember("22") + "},{\"name\":\"c\",\"media\":\"HGLOBAL\",\"aspect\":\"CONTENT\",\"size\":0" + HashMember("") +
                   "}]}\n");
     // The fourth read finds the clipboard held open: said, and watched on.
-    EXPECT_EQ(run.err, "The clipboard could not be read: it is held open by another program\n"
-                       "Changes of the clipboard cannot be watched: the connection closed\n");
+    EXPECT_EQ(run.err, "qarvel: The clipboard could not be read: it is held open by another program\n"
+                       "qarvel: Changes of the clipboard cannot be watched: the connection closed\n");
     // Counting changes began before the first read: one made during it is not lost.
     EXPECT_TRUE(clipboard.watchingBeforeRead);
 }
