@@ -75,9 +75,9 @@ void TMainWindowCore::SaveDisplayed(ISaveDialogs& dialogs, IBcFileIo& io) const
         SaveEntryAs(*FDisplayed, dialogs, io);
 }
 
-void TMainWindowCore::SaveAll(ISaveDialogs& dialogs, IBcFileIo& io) const
+std::string TMainWindowCore::SaveAll(ISaveDialogs& dialogs, IBcFileIo& io) const
 {
-    SaveAllEntriesTo(FInspection.DropFormats(), dialogs, io);
+    return SaveAllEntriesTo(FInspection.DropFormats(), dialogs, io);
 }
 
 std::vector<TSavedEntry> TMainWindowCore::DragEntries(const std::vector<TDropFormatInfo*>& selected) const

@@ -77,7 +77,8 @@ public:
     // Save: the entry on show, nothing before the first display. Save All:
     // every listed entry. Both ask the dialogs where and write through io.
     void SaveDisplayed(ISaveDialogs& dialogs, IBcFileIo& io) const;
-    void SaveAll(ISaveDialogs& dialogs, IBcFileIo& io) const;
+    // What was saved where (see SaveAllEntriesTo).
+    std::string SaveAll(ISaveDialogs& dialogs, IBcFileIo& io) const;
 
     // What a drag out of the list offers (see ChooseDragEntries): selected
     // holds the selected rows' descriptors.

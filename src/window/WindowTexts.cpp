@@ -51,6 +51,17 @@ std::string ClipboardHolderText(const std::string& holder)
     return "Clipboard held open by " + holder;
 }
 
+std::string EmptySelectionText(bool primary)
+{
+    return std::string(primary ? "The primary selection" : "The clipboard") + " is empty: it offers no formats.";
+}
+
+std::string TooltipWithNote(const std::string& tooltip, const std::string& note)
+{
+    const std::string first = tooltip.substr(0, tooltip.find('\n'));
+    return first.empty() ? note : first + "\n" + note;
+}
+
 std::string RegisterDragDropFailedText(std::uint32_t result)
 {
     char digits[9];

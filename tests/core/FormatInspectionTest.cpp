@@ -297,3 +297,23 @@ TEST(GlobalDataObject, SharesEachBlockUntilTheLastReceiverLetsGo)
 }
 
 } // namespace
+
+namespace {
+
+TEST(WindowTexts, ANoteGoesUnderTheOwnerInPlaceOfAnEarlierOne)
+{
+    const struct {
+        const char* Tooltip;
+        const char* Note;
+        const char* Expected;
+    } cases[] = {
+        {"Clipboard owner: xclip", "Saved.", "Clipboard owner: xclip\nSaved."},
+        {"Clipboard owner: xclip\nSaved.", "Offered.", "Clipboard owner: xclip\nOffered."},
+        {"", "Saved.", "Saved."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TooltipWithNote(c.Tooltip, c.Note), c.Expected) << c.Tooltip;
+    EXPECT_EQ(EmptySelectionText(true), "The primary selection is empty: it offers no formats.");
+}
+
+} // namespace

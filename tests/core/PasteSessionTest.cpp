@@ -134,6 +134,16 @@ protected:
     TPasteSession FSession{FSource, FCore, FHost};
 };
 
+TEST_F(PasteSession, AnEmptyClipboardIsSaidUnderItsOwner)
+{
+    FSession.Paste(TSelection::Clipboard, TPasteOrigin::Action);
+    FSource->Asked(1);
+    FSource->Answer({}, "");
+    ASSERT_TRUE(FHost.RunNext());
+    EXPECT_TRUE(FRows.names.empty());
+    EXPECT_EQ(FHost.Owner, "Clipboard owner: unknown\nThe clipboard is empty: it offers no formats.");
+}
+
 TEST_F(PasteSession, AReadIsShownWithItsOwnerOnTheWindowsThread)
 {
     FSession.Paste(TSelection::Clipboard, TPasteOrigin::Action);

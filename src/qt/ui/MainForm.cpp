@@ -353,13 +353,19 @@ void TMainForm::cmdSaveExecute()
 void TMainForm::cmdSaveAllExecute()
 {
     TQtSaveDialogs dialogs(this);
-    FCore.SaveAll(dialogs, SystemFileIo());
+    ShowNote(FCore.SaveAll(dialogs, SystemFileIo()));
 }
 
 void TMainForm::cmdOfferSavedExecute()
 {
     TQtSaveDialogs dialogs(this);
-    OfferSavedFolder(dialogs, SystemFileIo(), FSavedOffer);
+    ShowNote(OfferSavedFolder(dialogs, SystemFileIo(), FSavedOffer));
+}
+
+void TMainForm::ShowNote(const std::string& note)
+{
+    if (!note.empty())
+        CFormats->setToolTip(FromUtf8(TooltipWithNote(CFormats->toolTip().toStdString(), note)));
 }
 
 void TMainForm::ShowSnapshot(const TSnapshot& snapshot)

@@ -125,6 +125,8 @@ void TFormatListView::Widen(int column, int textWidth)
     SendMessageW(FHandle, LVM_SETCOLUMNWIDTH, column, textWidth + ScaledToDpi(kCellPadding, FDpi));
 }
 
+std::string TFormatListView::Tooltip() const { return Utf8Text(FTooltipText); }
+
 void TFormatListView::SetTooltip(const std::string& text)
 {
     FTooltipText = WideText(text);

@@ -30,6 +30,7 @@ public:
 
     // The text shown while the pointer rests on the list.
     void SetTooltip(const std::string& text);
+    std::string Tooltip() const;
 
 private:
     // Back to the headers' widths, as in an empty list.

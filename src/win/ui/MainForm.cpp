@@ -465,14 +465,20 @@ void TMainForm::cmdSaveExecute()
 void TMainForm::cmdSaveAllExecute()
 {
     TWinSaveDialogs dialogs(FHandle);
-    FCore->SaveAll(dialogs, SystemFileIo());
+    ShowNote(FCore->SaveAll(dialogs, SystemFileIo()));
 }
 
 void TMainForm::cmdOfferSavedExecute()
 {
     TWinSaveDialogs dialogs(FHandle);
     TWinSavedOffer offer(FHandle);
-    OfferSavedFolder(dialogs, SystemFileIo(), offer);
+    ShowNote(OfferSavedFolder(dialogs, SystemFileIo(), offer));
+}
+
+void TMainForm::ShowNote(const std::string& note)
+{
+    if (!note.empty())
+        CFormats->SetTooltip(TooltipWithNote(CFormats->Tooltip(), note));
 }
 
 // The list's context menu; from the keyboard (Shift+F10) it opens at the list.

@@ -80,6 +80,8 @@ private:
     void cmdSaveExecute();
     void cmdSaveAllExecute();
     void cmdOfferSavedExecute();
+    // What Save All or Offer Saved did, in the list's tooltip.
+    void ShowNote(const std::string& note);
     void ShowSnapshot(const TSnapshot& snapshot);
     void ShowSnapshotEntry(const TSnapshot& snapshot, const TEntryComparison& entry);
     void ShowListMenu(LPARAM at);
