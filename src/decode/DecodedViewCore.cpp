@@ -18,9 +18,24 @@ void TDecodedViewCore::Follow(std::shared_ptr<const void> owner, const std::stri
     FOwner = std::move(owner);
     FFormatName = formatName;
     FFailure = failure;
+    FNote.clear();
     FBytes = bytes;
     FDecoded = false;
     DecodeIfNeeded();
+}
+
+void TDecodedViewCore::SetNote(const std::string& note)
+{
+    if (note == FNote)
+        return;
+    FNote = note;
+    FDecoded = false;
+    DecodeIfNeeded();
+}
+
+std::string TDecodedViewCore::WithNote(const std::string& text) const
+{
+    return FNote.empty() ? text : FNote + "\n\n" + text;
 }
 
 void TDecodedViewCore::SetVisible(bool visible)
@@ -40,7 +55,7 @@ void TDecodedViewCore::DecodeIfNeeded()
         return;
     }
     FPainter.ShowCaption(DecodedViewCaption(FFormatName));
-    FPainter.ShowText(DecodingText(FFormatName));
+    FPainter.ShowText(WithNote(DecodingText(FFormatName)));
     FWorker.Decode(FOwner, FFormatName, FBytes, FFailure);
 }
 
@@ -48,7 +63,7 @@ void TDecodedViewCore::TakeResults()
 {
     for (TDecodeResult& result : FWorker.Take()) {
         if (result.Entry)
-            FPainter.ShowText(DecodedEntryText(*result.Entry));
+            FPainter.ShowText(WithNote(DecodedEntryText(*result.Entry)));
         if (result.Pixels)
             FPainter.ShowPixels(std::move(result.Pixels));
         else if (!result.PixelError.empty())

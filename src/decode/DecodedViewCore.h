@@ -31,17 +31,22 @@ public:
     // nothing is displayed. failure: why the entry has no bytes.
     void Follow(std::shared_ptr<const void> owner, const std::string& formatName, TByteSpan bytes,
                 const std::string& failure = {});
+    // Shown above the decoded text until another entry is followed: that
+    // the entry is no longer listed, and where it came from.
+    void SetNote(const std::string& note);
     // A hidden view decodes nothing; shown, it catches up.
     void SetVisible(bool visible);
     void TakeResults();
 
 private:
     void DecodeIfNeeded();
+    std::string WithNote(const std::string& text) const;
 
     IDecodedViewPainter& FPainter;
     std::shared_ptr<const void> FOwner;
     std::string FFormatName;
     std::string FFailure;
+    std::string FNote;
     TByteSpan FBytes;
     bool FVisible = false;
     bool FDecoded = true; // the shown text is the current entry's

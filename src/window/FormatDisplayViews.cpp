@@ -16,4 +16,12 @@ void TFormatDisplayViews::EntryShown(std::shared_ptr<TDropFormatInfo> entry, con
 {
     if (FDecodedView)
         FDecodedView->Follow(std::move(entry), formatName, bytes, failure);
+    ShowHexViewNote({});
+}
+
+void TFormatDisplayViews::EntryNote(const std::string& note)
+{
+    if (FDecodedView)
+        FDecodedView->SetNote(note);
+    ShowHexViewNote(note);
 }

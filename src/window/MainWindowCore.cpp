@@ -10,29 +10,46 @@
 
 void TMainWindowCore::Paste(IDataObject* clipboard, TPasteOrigin origin)
 {
-    if (clipboard || origin == TPasteOrigin::ListKey)
+    if (clipboard || origin == TPasteOrigin::ListKey) {
         LoadDataObject(clipboard);
+        ListReplaced("the paste at ");
+    }
 }
 
 void TMainWindowCore::FollowPaste(IDataObject* clipboard)
 {
     const std::string shownName = FDisplayed ? FDisplayed->FormatName() : std::string();
-    Paste(clipboard, TPasteOrigin::Action);
-    if (shownName.empty())
-        return;
+    if (clipboard) {
+        LoadDataObject(clipboard);
+        FListOrigin = "the followed change at " + SnapshotTimeText(std::chrono::system_clock::now());
+    }
     for (const std::shared_ptr<TDropFormatInfo>& entry : FInspection.DropFormats()) {
-        if (entry->FormatName() == shownName) {
+        if (!shownName.empty() && entry->FormatName() == shownName) {
             DisplayFormat(entry.get());
             return;
         }
     }
+    if (clipboard)
+        ListReplaced("the followed change at ");
 }
 
 void TMainWindowCore::Drop(IDataObject* dropped)
 {
     LoadDataObject(dropped);
+    ListReplaced("the drop at ");
     if (dropped)
         KeepSnapshot(kDropOwner);
+}
+
+void TMainWindowCore::ListReplaced(const char* how)
+{
+    FListOrigin = how + SnapshotTimeText(std::chrono::system_clock::now());
+    if (!FDisplayed)
+        return;
+    for (const std::shared_ptr<TDropFormatInfo>& entry : FInspection.DropFormats())
+        if (entry.get() == FDisplayed.get())
+            return;
+    FDisplay.EntryNote(StaleEntryText(FDisplayed->FormatName(), FDisplayedOrigin));
 }
 
 void TMainWindowCore::KeepSnapshot(const std::string& owner)
@@ -46,6 +63,7 @@ void TMainWindowCore::ShowSnapshot(const TSnapshot& snapshot)
 {
     if (snapshot.State == TSnapshotBytes::Kept) {
         FInspection.LoadEntries(snapshot.Entries);
+        ListReplaced("History's snapshot shown at ");
         return;
     }
     const HRESULT why = EntryFailureResult(snapshot.State == TSnapshotBytes::Secret ? TEntryFailure::Secret
@@ -55,6 +73,7 @@ void TMainWindowCore::ShowSnapshot(const TSnapshot& snapshot)
     for (const TSnapshotRow& row : snapshot.Rows)
         rows->AddFailed(row.Format, why);
     LoadDataObject(rows);
+    ListReplaced("History's snapshot shown at ");
 }
 
 void TMainWindowCore::ShowSnapshotEntry(const TSnapshot& snapshot, const std::string& name,
@@ -104,8 +123,10 @@ void TMainWindowCore::DisplayFormat(TDropFormatInfo* info)
     std::int64_t size = 0;
     info->GetContents(address, size);
     FDisplay.ShowBytes(address, size);
-    if (shown)
+    if (shown) {
         FDisplayed = std::move(shown);
+        FDisplayedOrigin = FListOrigin;
+    }
     if (FDisplayed.get() != info) {
         FDisplay.EntryShown(nullptr, {}, {}, {});
         return;
@@ -113,6 +134,12 @@ void TMainWindowCore::DisplayFormat(TDropFormatInfo* info)
     FDisplay.EntryShown(FDisplayed, info->FormatName(),
                         {static_cast<const std::uint8_t*>(address), static_cast<std::size_t>(size)},
                         info->FailureText());
+}
+
+std::string StaleEntryText(const std::string& formatName, const std::string& origin)
+{
+    return "\"" + formatName + "\" is shown from " + (origin.empty() ? std::string("an earlier list") : origin) +
+           " and is no longer listed.";
 }
 
 std::string SnapshotTooltip(const TSnapshot& snapshot)

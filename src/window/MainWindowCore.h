@@ -26,6 +26,9 @@ public:
     // the entry has no bytes; empty when it has them.
     virtual void EntryShown(std::shared_ptr<TDropFormatInfo> entry, const std::string& formatName,
                             std::span<const std::uint8_t> bytes, const std::string& failure) = 0;
+    // The entry on show is no longer listed: which list it came from. An
+    // entry shown again (EntryShown) has no note.
+    virtual void EntryNote(const std::string& note) = 0;
 
 protected:
     ~IFormatDisplay() = default;
@@ -87,17 +90,25 @@ public:
     const TFormatInspection& Inspection() const { return FInspection; }
 
 private:
+    // A new list: the entry on show, when it is not in it, says where it is from.
+    void ListReplaced(const char* how);
+
     TFormatInspection FInspection;
     IFormatDisplay& FDisplay;
     // Keeps the shown descriptor's memory valid while the hex view reads it,
     // after its row is gone; every other descriptor goes with its row.
     std::shared_ptr<TDropFormatInfo> FDisplayed;
+    std::string FListOrigin;      // "the paste at …" of the rows listed
+    std::string FDisplayedOrigin; // the same for the entry on show
     THistory FHistory;
     std::function<void()> FHistoryChanged;
 };
 
 // The history's owner of a drop, where the list's tooltip names none.
 inline constexpr char kDropOwner[] = "Dropped";
+// The note of an entry on show that a new list left out; origin as
+// "the paste at " and the time History lists.
+std::string StaleEntryText(const std::string& formatName, const std::string& origin);
 // The list's tooltip for a snapshot shown again: as after its paste or drop.
 std::string SnapshotTooltip(const TSnapshot& snapshot);
 

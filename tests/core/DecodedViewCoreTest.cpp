@@ -93,3 +93,25 @@ TEST_F(DecodedViewCore, PixelsTheReadersRefuseAreNamedAfterTheFields)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DecodedViewCore, ANoteStandsAboveTheTextUntilAnotherEntryIsFollowed)
+{
+    auto bytes = std::make_shared<std::string>("plain words");
+    FCore.Follow(bytes, "text/plain", Span(*bytes));
+    FCore.SetVisible(true);
+    ASSERT_TRUE(TakeResultsUntil("plain words"));
+
+    FCore.SetNote("\"text/plain\" is shown from the paste at T and is no longer listed.");
+    ASSERT_TRUE(TakeResultsUntil("plain words"));
+    EXPECT_TRUE(FPainter.Text.starts_with("\"text/plain\" is shown from the paste at T and is no longer listed.\n\n"))
+        << FPainter.Text;
+
+    auto other = std::make_shared<std::string>("other words");
+    FCore.Follow(other, "text/plain", Span(*other));
+    ASSERT_TRUE(TakeResultsUntil("other words"));
+    EXPECT_EQ(FPainter.Text.find("no longer listed"), std::string::npos);
+}
+
+} // namespace

@@ -117,6 +117,7 @@ struct TRows : IFormatRows {
 
 struct TNoDisplay : IFormatDisplay {
     void SetInfoText(const std::string&) override {}
+    void EntryNote(const std::string&) override {}
     void ShowBytes(const void*, std::int64_t) override {}
     void EntryShown(std::shared_ptr<TDropFormatInfo>, const std::string&, std::span<const std::uint8_t>,
                     const std::string&) override

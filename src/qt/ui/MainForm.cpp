@@ -362,6 +362,8 @@ void TMainForm::cmdOfferSavedExecute()
     ShowNote(OfferSavedFolder(dialogs, SystemFileIo(), FSavedOffer));
 }
 
+void TMainForm::ShowHexViewNote(const std::string& note) { hexView->setToolTip(FromUtf8(note)); }
+
 void TMainForm::ShowNote(const std::string& note)
 {
     if (!note.empty())

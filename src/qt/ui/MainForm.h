@@ -100,6 +100,7 @@ private:
     void CPositionGetIniFile(TCustomIniFile*& ini);
 
     void SetInfoText(const std::string& text) override;
+    void ShowHexViewNote(const std::string& note) override;
 
     TCustomIniFile& FSettings;
     TMainWindowCore FCore;

@@ -125,24 +125,6 @@ void TFormatListView::Widen(int column, int textWidth)
     SendMessageW(FHandle, LVM_SETCOLUMNWIDTH, column, textWidth + ScaledToDpi(kCellPadding, FDpi));
 }
 
-std::string TFormatListView::Tooltip() const { return Utf8Text(FTooltipText); }
+std::string TFormatListView::Tooltip() const { return FTooltip.Text(); }
 
-void TFormatListView::SetTooltip(const std::string& text)
-{
-    FTooltipText = WideText(text);
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    // The list itself is the tool; the tooltip watches its mouse messages.
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = GetParent(FHandle);
-    tool.uId = reinterpret_cast<UINT_PTR>(FHandle);
-    tool.lpszText = FTooltipText.data();
-    if (FTooltip) {
-        SendMessageW(FTooltip.Get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-        return;
-    }
-    FTooltip.Reset(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, FHandle, nullptr,
-                                   GetModuleHandleW(nullptr), nullptr));
-    SendMessageW(FTooltip.Get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-}
+void TFormatListView::SetTooltip(const std::string& text) { FTooltip.Set(FHandle, text); }

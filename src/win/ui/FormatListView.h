@@ -3,6 +3,7 @@
 #pragma once
 
 #include "inspect/FormatInspection.h"
+#include "win/ui/ControlTooltip.h"
 #include "win/ui/WinHandles.h"
 #include "window/MainWindowDesign.h"
 
@@ -41,6 +42,5 @@ private:
     HWND FHandle;
     int FDpi = kDesignDpi;
     int FTextWidths[kFormatColumnCount] = {};
-    TWindowHandle FTooltip;
-    std::wstring FTooltipText; // the tooltip control reads it in place
+    TControlTooltip FTooltip;
 };

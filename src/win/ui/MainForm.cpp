@@ -571,3 +571,9 @@ void TMainForm::ShowOwner(const std::string& text) { CFormats->SetTooltip(text);
 
 void TMainForm::SetInfoText(const std::string& text) { SetWindowTextW(lblInfo, WideText(text).c_str()); }
 
+void TMainForm::ShowHexViewNote(const std::string& note)
+{
+    if (hexView)
+        FHexTooltip.Set(hexView->Handle(), note);
+}
+

@@ -97,6 +97,7 @@ private:
     void ShowOwner(const std::string& text) override;
 
     void SetInfoText(const std::string& text) override;
+    void ShowHexViewNote(const std::string& note) override;
 
     HWND FHandle = nullptr;
     int FDpi;
@@ -108,6 +109,7 @@ private:
     HWND Panel1 = nullptr;
     HWND lblInfo = nullptr;
     std::unique_ptr<TBcHexViewerWindow> hexView;
+    TControlTooltip FHexTooltip;
     std::unique_ptr<TMainWindowCore> FCore;
     std::unique_ptr<TDecodedView> FDecodedView;
     std::unique_ptr<THistoryWindow> FHistoryWindow;
