@@ -13,6 +13,10 @@ struct TFormatRow {
     std::string Size;                 // decimal digits
     std::string Failure;              // why the entry has no bytes; empty when it has them
     TDropFormatInfo* Data = nullptr;  // the row's data reference, set by the list that holds the entry
+    // What the columns cannot say, for the row's tooltip: the X reply's
+    // type and unit (the Media and Aspect columns speak Windows), and why a
+    // failed row has no bytes. Empty for a plain Windows entry.
+    std::string Tooltip;
 };
 
 TFormatRow FormatRowOf(const TDropFormatInfo& info);
