@@ -6,9 +6,9 @@ std::string RowTooltip(const TDropFormatInfo& info)
 {
     std::string tooltip;
     if (const std::optional<TWireType>& wire = info.WireType())
-        tooltip = "X reply: " + wire->Type + "/" + std::to_string(wire->Unit);
+        tooltip.append("X reply: ").append(wire->Type).append("/").append(std::to_string(wire->Unit));
     if (!info.FailureText().empty())
-        tooltip += (tooltip.empty() ? "" : "\n") + std::string("No bytes: ") + info.FailureText();
+        tooltip.append(tooltip.empty() ? "" : "\n").append("No bytes: ").append(info.FailureText());
     return tooltip;
 }
 
