@@ -16,7 +16,7 @@ struct TFormatRow {
     // What the columns cannot say, for the row's tooltip: the X reply's
     // type and unit (the Media and Aspect columns speak Windows), and why a
     // failed row has no bytes. Empty for a plain Windows entry.
-    std::string Tooltip;
+    std::string Tooltip = {};
 };
 
 TFormatRow FormatRowOf(const TDropFormatInfo& info);
