@@ -125,6 +125,18 @@ void TFormatListView::Widen(int column, int textWidth)
     SendMessageW(FHandle, LVM_SETCOLUMNWIDTH, column, textWidth + ScaledToDpi(kCellPadding, FDpi));
 }
 
+LRESULT TFormatListView::CustomDraw(NMLVCUSTOMDRAW& draw) const
+{
+    if (draw.nmcd.dwDrawStage == CDDS_PREPAINT)
+        return CDRF_NOTIFYITEMDRAW;
+    if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+        const auto* entry = reinterpret_cast<const TDropFormatInfo*>(draw.nmcd.lItemlParam);
+        if (entry && !entry->FailureText().empty())
+            draw.clrText = GetSysColor(COLOR_GRAYTEXT);
+    }
+    return CDRF_DODEFAULT;
+}
+
 std::string TFormatListView::Tooltip() const { return FTooltip.Text(); }
 
 void TFormatListView::SetTooltip(const std::string& text) { FTooltip.Set(FHandle, text); }

@@ -29,6 +29,10 @@ public:
     // The selected row's descriptor; false when no row is selected.
     bool Selected(TDropFormatInfo*& data) const;
 
+    // Answers the list's NM_CUSTOMDRAW: a row without bytes is greyed,
+    // unlike an empty one.
+    LRESULT CustomDraw(NMLVCUSTOMDRAW& draw) const;
+
     // The text shown while the pointer rests on the list.
     void SetTooltip(const std::string& text);
     std::string Tooltip() const;

@@ -308,6 +308,8 @@ LRESULT TMainForm::HandleNotify(NMHDR& header)
 {
     if (tbMain && tbMain->SupplyTooltip(header))
         return 0;
+    if (CFormats && header.hwndFrom == CFormats->Handle() && header.code == NM_CUSTOMDRAW)
+        return CFormats->CustomDraw(reinterpret_cast<NMLVCUSTOMDRAW&>(header));
     if (CFormats && header.hwndFrom == CFormats->Handle() && header.code == NM_DBLCLK)
         CFormatsDblClick();
     // The list tells once a pressed row has moved past the system's drag distance.
