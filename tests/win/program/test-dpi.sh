@@ -32,25 +32,25 @@ set_dpi() {
     wineserver -w >/dev/null 2>&1
 }
 
-# "left,top,right,bottom" inside another.
-inside() {
+# Two rectangles "left,top,right,bottom" into l t r b and ol ot or ob.
+split_rects() {
     IFS=, read -r l t r b <<EOT
 $1
 EOT
-    IFS=, read -r al at ar ab <<EOT
+    IFS=, read -r ol ot or ob <<EOT
 $2
 EOT
-    [ "$l" -ge "$al" ] && [ "$t" -ge "$at" ] && [ "$r" -le "$ar" ] && [ "$b" -le "$ab" ]
+}
+
+# The first inside the second.
+inside() {
+    split_rects "$1" "$2"
+    [ "$l" -ge "$ol" ] && [ "$t" -ge "$ot" ] && [ "$r" -le "$or" ] && [ "$b" -le "$ob" ]
 }
 
 overlaps() {
-    IFS=, read -r l t r b <<EOT
-$1
-EOT
-    IFS=, read -r ml mt mr mb <<EOT
-$2
-EOT
-    [ "$l" -lt "$mr" ] && [ "$ml" -lt "$r" ] && [ "$t" -lt "$mb" ] && [ "$mt" -lt "$b" ]
+    split_rects "$1" "$2"
+    [ "$l" -lt "$or" ] && [ "$ol" -lt "$r" ] && [ "$t" -lt "$ob" ] && [ "$ot" -lt "$b" ]
 }
 
 check_side_window() {
