@@ -20,11 +20,13 @@ public:
         content = FContent;
         return true;
     }
+    std::string ResolveLinks(const std::string& fileName) override { return fileName; }
     bool IsReadOnly(const std::string&) override { return false; }
     std::string CreateBeside(const std::string& fileName) override { return fileName + ".tmp"; }
     void WriteAll(const std::string&, std::string_view content) override { FWritten = content; }
     void Replace(const std::string&, const std::string&) override { FContent = FWritten; }
     void Remove(const std::string&) noexcept override {}
+    bool WriteIntoSpecial(const std::string&, std::string_view) override { return false; }
 
     const std::string& Content() const { return FContent; }
 

@@ -4,10 +4,9 @@
 
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
-enum class TCliAction { List, Dump, SaveAll, Watch, Offer, Help, Version };
+enum class TCliAction { List, Dump, SaveAll, Watch, Offer, Serve, Help, Version };
 
 struct TCliOptions {
     TCliAction Action = TCliAction::Help;
@@ -15,6 +14,7 @@ struct TCliOptions {
     bool Primary = false;
     bool Force = false;     // --save-all into a folder that holds files
     bool Verbose = false;   // --list says when there is nothing to list
+    bool Log = false;       // --offer, --serve: print each request served
     std::string Name;       // --dump
     std::string OutputFile; // --dump -o; standard output when empty
     std::string Folder;     // --save-all, --offer
@@ -25,10 +25,6 @@ class ECliUsage : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-// True when arg is one of the options above, so a program that also opens
-// a window knows to open none.
-bool IsCommandLineOption(std::string_view arg);
 
 // args without the program's name. hasPrimary: the platform has a primary
 // selection (X11, Wayland), so --primary is usable.

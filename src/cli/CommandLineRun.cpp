@@ -2,12 +2,16 @@
 
 #include "bc/BcIniFileIo.h"
 #include "bc/BcSysUtils.h"
+#include "core/Utf.h"
 #include "export/EntryExport.h"
+#include "export/EntryReplay.h"
 #include "export/SaveCommands.h"
 #include "export/SavedFolder.h"
 #include "export/Json.h"
 #include "history/Snapshot.h"
 #include "inspect/FormatInspection.h"
+#include "serve/ServeLog.h"
+#include "serve/ServeTexts.h"
 
 #include <algorithm>
 #include <chrono>
@@ -19,28 +23,64 @@
 
 namespace {
 
-// A name as one column of one line: any program may put tabs or line
-// breaks in a format's name.
+// Code points a terminal acts on rather than shows: C1 controls, and the
+// marks, overrides and isolates that reorder the rest of the line.
+bool IsHiddenCodePoint(char32_t c)
+{
+    return (c >= 0x80 && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+           c == 0x200E || c == 0x200F || c == 0x061C;
+}
+
+// A name as one column of one line: any program may put tabs, line breaks
+// or terminal controls in a format's name. The backslash is escaped too,
+// so a real tab and a name holding "\t" print apart.
 std::string PrintableName(const std::string& name)
 {
     std::string text;
     text.reserve(name.size());
-    for (char c : name) {
-        auto byte = static_cast<unsigned char>(c);
-        if (c == '\t')
+    for (std::size_t at = 0; at < name.size();) {
+        auto byte = static_cast<unsigned char>(name[at]);
+        char escaped[11];
+        if (byte >= 0x80) {
+            std::size_t start = at;
+            char32_t c = NextUtf8(name, at);
+            if (IsHiddenCodePoint(c)) {
+                std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(c));
+                text += escaped;
+            } else {
+                text.append(name, start, at - start);
+            }
+            continue;
+        }
+        ++at;
+        if (byte == '\\')
+            text += "\\\\";
+        else if (byte == '\t')
             text += "\\t";
-        else if (c == '\n')
+        else if (byte == '\n')
             text += "\\n";
-        else if (c == '\r')
+        else if (byte == '\r')
             text += "\\r";
         else if (byte < 0x20 || byte == 0x7F) {
-            char escaped[5];
             std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
             text += escaped;
         } else
-            text += c;
+            text += static_cast<char>(byte);
     }
     return text;
+}
+
+// One request served, as one line of tab-separated columns: time, the asking
+// program, the format, the outcome, and what the consumer told, if anything.
+std::string ServeRequestLine(const TServeRequest& request)
+{
+    std::string line = SnapshotTimeText(request.Time) + '\t' + PrintableName(ServeRequestorText(request)) + '\t' +
+                       PrintableName(request.Format) + '\t' + ServeResultText(request);
+    if (!request.Medium.empty())
+        line += " (" + request.Medium + ")";
+    if (!request.Detail.empty())
+        line += '\t' + PrintableName(request.Detail);
+    return line;
 }
 
 // The inspection keeps the descriptors; the rows it would add to a list
@@ -57,7 +97,16 @@ public:
     {
     }
 
+    // Standard output that fails (a full disk, a closed pipe) fails the
+    // command: its reader got less than it was given.
     int Run()
+    {
+        int code = RunAction();
+        return code == kCliDone && !Written() ? OutputFailed() : code;
+    }
+
+private:
+    int RunAction()
     {
         switch (FOptions.Action) {
         case TCliAction::Help:
@@ -74,11 +123,11 @@ public:
             return Inspect() ? SaveAll() : kCliFailed;
         case TCliAction::Watch: return Watch();
         case TCliAction::Offer: return Offer();
+        case TCliAction::Serve: return Serve();
         }
         return kCliBadUsage;
     }
 
-private:
     TSelection Selection() const { return FOptions.Primary ? TSelection::Primary : TSelection::Clipboard; }
     std::string SelectionName() const { return FOptions.Primary ? "primary selection" : "clipboard"; }
 
@@ -94,6 +143,18 @@ private:
     int Fail(const std::string& message)
     {
         FContext.Err << FContext.Program << ": " << message << "\n";
+        return kCliFailed;
+    }
+
+    bool Written()
+    {
+        FContext.Out.flush();
+        return static_cast<bool>(FContext.Out);
+    }
+
+    int OutputFailed()
+    {
+        FContext.Err << FContext.Program << ": standard output could not be written\n";
         return kCliFailed;
     }
 
@@ -154,7 +215,6 @@ private:
                              << '\n';
             }
         }
-        FContext.Out.flush();
     }
 
     int Dump()
@@ -167,8 +227,7 @@ private:
         std::string_view bytes = EntryBytes(**found);
         if (FOptions.OutputFile.empty()) {
             FContext.Out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            FContext.Out.flush();
-            return FContext.Out ? kCliDone : Fail("The bytes could not be written to standard output");
+            return kCliDone;
         }
         try {
             SaveBytes(FContext.Files, FOptions.OutputFile, bytes);
@@ -197,15 +256,35 @@ private:
         } catch (const ESavedFolder& error) {
             return Fail(kNothingOffered + std::string(error.what()));
         }
+        return OfferEntries(std::move(entries), "The saved entries");
+    }
+
+    // What was just read, offered again exactly: each consumer's requests
+    // then show what it asks for.
+    int Serve()
+    {
+        if (!Inspect())
+            return kCliFailed;
+        return OfferEntries(ReplayEntries(FInspection.DropFormats()), "What was read");
+    }
+
+    int OfferEntries(std::vector<TSavedEntry> entries, const std::string& what)
+    {
+        TServeLog log;
+        if (FOptions.Log)
+            log.SetListener([this](const TServeRequest& request) {
+                FContext.Out << (FOptions.Json ? ServeRequestJson(request) : ServeRequestLine(request)) << '\n'
+                             << std::flush;
+            });
         std::string error;
-        if (!FContext.Clipboard.Offer(Selection(), std::move(entries), error))
-            return Fail("The saved entries could not be offered on the " + SelectionName() + ": " + error);
+        if (!FContext.Clipboard.Offer(Selection(), std::move(entries), FOptions.Log ? &log : nullptr, error))
+            return Fail(what + " could not be offered on the " + SelectionName() + ": " + error);
         return kCliDone;
     }
 
     // A clipboard that cannot be read for a moment (another program holds
-    // it open) is reported and watched on; only losing the way to wait ends
-    // the watch.
+    // it open) is reported and watched on; only losing the way to wait, or
+    // standard output, ends the watch.
     int Watch()
     {
         std::string error;
@@ -215,7 +294,9 @@ private:
             if (Inspect())
                 PrintRows(true);
             if (!FOptions.Json)
-                FContext.Out << "\n" << std::flush;
+                FContext.Out << "\n";
+            if (!Written())
+                return OutputFailed();
             if (!FContext.Clipboard.WaitForChange(Selection(), error))
                 return Fail("Changes of the " + SelectionName() + " cannot be watched: " + error);
         }

@@ -9,6 +9,8 @@ std::string RowTooltip(const TDropFormatInfo& info)
         tooltip.append("X reply: ").append(wire->Type).append("/").append(std::to_string(wire->Unit));
     if (!info.FailureText().empty())
         tooltip.append(tooltip.empty() ? "" : "\n").append("No bytes: ").append(info.FailureText());
+    else if (!info.NoteText().empty())
+        tooltip.append(tooltip.empty() ? "" : "\n").append("Bytes ").append(info.NoteText());
     return tooltip;
 }
 
@@ -17,5 +19,5 @@ std::string RowTooltip(const TDropFormatInfo& info)
 TFormatRow FormatRowOf(const TDropFormatInfo& info)
 {
     return {info.FormatName(), info.TymedString(), info.AspectString(), std::to_string(info.Size()),
-            info.FailureText(), nullptr, RowTooltip(info)};
+            info.FailureText(), nullptr, info.NoteText(), RowTooltip(info)};
 }

@@ -13,9 +13,11 @@ struct TFormatRow {
     std::string Size;                 // decimal digits
     std::string Failure;              // why the entry has no bytes; empty when it has them
     TDropFormatInfo* Data = nullptr;  // the row's data reference, set by the list that holds the entry
+    std::string Note{};               // what to know of the bytes it has; mostly empty
     // What the columns cannot say, for the row's tooltip: the X reply's
     // type and unit (the Media and Aspect columns speak Windows), and why a
-    // failed row has no bytes. Empty for a plain Windows entry.
+    // failed row has no bytes or the note of one that has them. Empty for
+    // a plain Windows entry.
     std::string Tooltip = {};
 };
 

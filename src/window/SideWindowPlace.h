@@ -42,10 +42,12 @@ TScreenRect SideWindowPlace(const TSideWindowDesign& design, int dpi, const TScr
 // shrunk to the area when larger: its caption and left edge stay reachable.
 TScreenRect InsideArea(const TScreenRect& frame, const TScreenRect& available);
 
-// The decoded view reads beside the list, History below it (as high as the
-// main window's client area, both), help beside it.
+// The decoded view reads beside the list, History and Requests below it
+// (as high as the main window's client area, all three), help beside it.
 inline constexpr TSideWindowDesign kDecodedViewDesign{
     520, kClientHeight, {TSide::Right, TSide::Left, TSide::Below, TSide::Above}};
 inline constexpr TSideWindowDesign kHistoryDesign{
     560, kClientHeight, {TSide::Below, TSide::Above, TSide::Right, TSide::Left}};
+inline constexpr TSideWindowDesign kRequestsDesign{
+    640, kClientHeight, {TSide::Below, TSide::Above, TSide::Right, TSide::Left}};
 inline constexpr TSideWindowDesign kHelpDesign{640, 480, {TSide::Right, TSide::Left, TSide::Below, TSide::Above}};

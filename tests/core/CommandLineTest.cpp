@@ -2,6 +2,7 @@
 // prints and returns over a clipboard the test supplies.
 #include "cli/CommandLineRun.h"
 #include "export/SavedIndex.h"
+#include "serve/ServeLog.h"
 
 #include "BcIniTestFiles.h"
 #include "ExportTestSource.h"
@@ -12,7 +13,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <regex>
+#include <streambuf>
 #include <sstream>
 
 namespace {
@@ -58,6 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
                     TUsageCase{"--list --force", "--force goes only with --save-all"},
                     TUsageCase{"--offer dir --primary", ""}, TUsageCase{"--offer", "--offer needs a folder"},
                     TUsageCase{"--offer dir --json", "--json goes only with"},
+                    TUsageCase{"--offer dir --log --json", ""}, TUsageCase{"--serve --log --primary", ""},
+                    TUsageCase{"--serve", ""}, TUsageCase{"--list --log", "--log goes only with --offer or --serve"},
+                    TUsageCase{"--serve dir", "unknown argument \"dir\""},
                     TUsageCase{"--offer dir --save-all x", "--offer and --save-all cannot be used together"},
                     TUsageCase{"--watch --json", ""}, TUsageCase{"--help", ""},
                     TUsageCase{"--version", ""}, TUsageCase{"", "nothing to do"},
@@ -67,12 +73,16 @@ INSTANTIATE_TEST_SUITE_P(
                     TUsageCase{"--save-all", "--save-all needs a folder"},
                     TUsageCase{"--dump PNG -o", "-o needs a file name"},
                     TUsageCase{"--list -o x", "-o goes only with --dump"},
-                    TUsageCase{"--dump PNG --json", "--json goes only with --list or --watch"},
+                    TUsageCase{"--dump PNG --json", "--json goes only with --list, --watch or --log"},
                     TUsageCase{"--version --primary", "--primary goes only with"},
                     TUsageCase{"--list --bogus", "unknown argument \"--bogus\""},
                     TUsageCase{"--list --verbose --primary", ""},
                     TUsageCase{"--dump PNG --verbose", "--verbose goes only with --list"},
-                    TUsageCase{"stray", "unknown argument \"stray\""}));
+                    TUsageCase{"stray", "unknown argument \"stray\""}, TUsageCase{"-h", ""},
+                    TUsageCase{"-h --help", "-h and --help cannot be used together"},
+                    TUsageCase{"--LIST", "unknown argument \"--LIST\""}, TUsageCase{"--lis", "unknown argument"},
+                    TUsageCase{"-platform xcb", "unknown argument \"-platform\""},
+                    TUsageCase{"-", "unknown argument \"-\""}));
 
 TEST(CommandLineArguments, ValuesAreTakenAsTheyAre)
 {
@@ -86,15 +96,6 @@ TEST(CommandLineArguments, ValuesAreTakenAsTheyAre)
 TEST(CommandLineArguments, PrimaryIsBadUsageWithoutAPrimarySelection)
 {
     EXPECT_THROW(ParseCommandLine({"--list", "--primary"}, false), ECliUsage);
-}
-
-TEST(CommandLineArguments, OnlyOurOptionsMakeACommandLine)
-{
-    for (const char* arg : {"--list", "--dump", "--save-all", "--watch", "--help", "--version", "--json", "--primary", "-o",
-                            "--force", "--offer"})
-        EXPECT_TRUE(IsCommandLineOption(arg)) << arg;
-    for (const char* arg : {"-platform", "--style", "list", "-", "--lis"})
-        EXPECT_FALSE(IsCommandLineOption(arg)) << arg;
 }
 
 // Stands for the desktop: the data of each read in turn, then no more
@@ -137,9 +138,12 @@ public:
         error = "the connection closed";
         return false;
     }
-    bool Offer(TSelection which, std::vector<TSavedEntry> entries, std::string& error) override
+    bool Offer(TSelection which, std::vector<TSavedEntry> entries, IServeLog* log, std::string& error) override
     {
         asked.push_back(which);
+        if (log)
+            for (const auto& request : requests)
+                log->Record(request);
         for (const auto& entry : entries)
             offered.push_back({entry.Name, entry.Bytes});
         error = offerError;
@@ -148,6 +152,7 @@ public:
 
     std::vector<TNamedBytes> offered;
     std::string offerError;
+    std::vector<TServeRequest> requests; // what consumers ask while the entries are offered
 
 private:
     std::size_t FNext = 0;
@@ -206,6 +211,36 @@ TEST(CommandLineRun, AnEmptyListIsSaidOnStandardErrorOnlyWhenVerbose)
     TScriptedClipboard full({kOffer});
     EXPECT_EQ(RunCli("--list --verbose", full).err, "") << "rows listed: nothing to say";
 }
+
+struct TNameCase {
+    std::string name;
+    std::string printed;
+};
+
+class ListNames : public testing::TestWithParam<TNameCase> {};
+
+// Whatever a name holds, its row stays one line of four columns, tells
+// apart names that differ, and gives the terminal nothing to act on.
+TEST_P(ListNames, ArePrintedEscaped)
+{
+    TScriptedClipboard clipboard({{{GetParam().name, "x"}}});
+    TRun run = RunCli("--list", clipboard);
+    EXPECT_EQ(run.code, kCliDone);
+    EXPECT_EQ(run.out, GetParam().printed + "\tHGLOBAL\tCONTENT\t1\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListNames,
+    testing::Values(TNameCase{"plain/name", "plain/name"}, TNameCase{"tab\there", "tab\\there"},
+                    TNameCase{"slash\\there", "slash\\\\there"}, TNameCase{"lines\r\n", "lines\\r\\n"},
+                    TNameCase{"bell\x07 del\x7f esc\x1b[2J", "bell\\x07 del\\x7F esc\\x1B[2J"},
+                    TNameCase{"c1 \xc2\x85 csi \xc2\x9b", "c1 \\u0085 csi \\u009B"},
+                    TNameCase{"latin \xc2\xa0\xc3\xa9", "latin \xc2\xa0\xc3\xa9"},
+                    TNameCase{"rlo \xe2\x80\xae lre \xe2\x80\xaa", "rlo \\u202E lre \\u202A"},
+                    TNameCase{"isolates \xe2\x81\xa6\xe2\x81\xa9", "isolates \\u2066\\u2069"},
+                    TNameCase{"marks \xe2\x80\x8e\xe2\x80\x8f\xd8\x9c", "marks \\u200E\\u200F\\u061C"},
+                    TNameCase{"zwj \xe2\x80\x8d ok", "zwj \xe2\x80\x8d ok"},
+                    TNameCase{"not utf-8 \xff\xfe", "not utf-8 \xef\xbf\xbd\xef\xbf\xbd"}));
 
 TEST(CommandLineRun, ListJsonIsOneObjectOnOneLine)
 {
@@ -291,6 +326,67 @@ TEST(CommandLineRun, OfferHandsOverEverySavedEntryExactly)
     EXPECT_EQ(run.err, "qarvel: The saved entries could not be offered on the clipboard: another program holds it open\n");
 }
 
+// What a consumer asked while we served, as each program would print it.
+std::vector<TServeRequest> ConsumerRequests()
+{
+    TServeRequest sent;
+    sent.Time = std::chrono::system_clock::time_point(std::chrono::milliseconds(1767225600123));
+    sent.Served = "clipboard";
+    sent.Requestor = "xclip";
+    sent.Format = "text/html";
+    sent.Bytes = 11;
+    sent.Took = std::chrono::milliseconds(2);
+    TServeRequest missing = sent;
+    missing.Requestor.clear();
+    missing.Format = "image/png\t";
+    missing.Outcome = TServeOutcome::NotOffered;
+    missing.Bytes = 0;
+    missing.Took = {};
+    missing.Detail = "in a MULTIPLE request";
+    return {sent, missing};
+}
+
+TEST(CommandLineRun, OfferWithLogPrintsEachRequestAsALineOrAJsonObject)
+{
+    TTempFolder folder;
+    TScriptedClipboard clipboard({kOffer});
+    ASSERT_EQ(RunCli("--save-all", clipboard, SystemFileIo(), {folder.Name()}).code, kCliDone);
+    clipboard.requests = ConsumerRequests();
+
+    TRun lines = RunCli("--log --offer", clipboard, SystemFileIo(), {folder.Name()});
+    EXPECT_EQ(lines.code, kCliDone) << lines.err;
+    EXPECT_EQ(lines.out, "2026-01-01T00:00:00.123Z\txclip\ttext/html\tsent 11 bytes in 2 ms\n"
+                         "2026-01-01T00:00:00.123Z\tunknown\timage/png\\t\tnot offered\tin a MULTIPLE request\n");
+
+    TRun json = RunCli("--log --json --offer", clipboard, SystemFileIo(), {folder.Name()});
+    EXPECT_EQ(json.code, kCliDone) << json.err;
+    EXPECT_EQ(json.out, "{\"time\":\"2026-01-01T00:00:00.123Z\",\"served\":\"clipboard\",\"requestor\":\"xclip\","
+                        "\"format\":\"text/html\",\"outcome\":\"sent\",\"bytes\":11,\"ms\":2}\n"
+                        "{\"time\":\"2026-01-01T00:00:00.123Z\",\"served\":\"clipboard\",\"requestor\":\"unknown\","
+                        "\"format\":\"image/png\\u0009\",\"outcome\":\"not offered\",\"bytes\":0,\"ms\":0,"
+                        "\"detail\":\"in a MULTIPLE request\"}\n");
+
+    TRun quiet = RunCli("--offer", clipboard, SystemFileIo(), {folder.Name()});
+    EXPECT_EQ(quiet.out, "") << "without --log nothing is told";
+}
+
+TEST(CommandLineRun, ServeOffersExactlyWhatWasRead)
+{
+    TScriptedClipboard clipboard({kOffer});
+    TRun run = RunCli("--serve --primary", clipboard);
+    EXPECT_EQ(run.code, kCliDone) << run.err;
+    EXPECT_EQ(clipboard.offered, kOffer);
+    EXPECT_EQ(clipboard.asked, (std::vector<TSelection>{TSelection::Primary, TSelection::Primary}))
+        << "read, then offered, on the same selection";
+
+    TScriptedClipboard unreadable({kOffer});
+    unreadable.reads.clear();
+    TRun failed = RunCli("--serve", unreadable);
+    EXPECT_EQ(failed.code, kCliFailed);
+    EXPECT_THAT(failed.err, HasSubstr("The clipboard could not be read"));
+    EXPECT_TRUE(unreadable.offered.empty());
+}
+
 TEST(CommandLineRun, OfferOfAHostileFolderOffersNothing)
 {
     TTempFolder folder;
@@ -333,6 +429,38 @@ INSTANTIATE_TEST_SUITE_P(
         TFailureCase{"--save-all x", kCliFailed, "could not be read"},
         TFailureCase{"--list --dump x", kCliBadUsage, "qarvel: --list and --dump cannot be used together\nTry 'qarvel --help'."},
         TFailureCase{"", kCliBadUsage, "nothing to do"}));
+
+// Standard output as a full disk leaves it: nothing it is given is taken.
+class TFullOutput : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+class CommandLineOutput : public testing::TestWithParam<std::string> {};
+
+TEST_P(CommandLineOutput, ThatFailsFailsTheCommandAndEndsAWatch)
+{
+    TScriptedClipboard clipboard({kOffer, kOffer, kOffer});
+    clipboard.changes = 2;
+    TFullOutput full;
+    std::ostream out(&full);
+    std::ostringstream err;
+    TCliContext context{"qarvel", true, clipboard, SystemFileIo(), out, err};
+    EXPECT_EQ(RunCommandLine(Words(GetParam()), context), kCliFailed);
+    EXPECT_EQ(err.str(), "qarvel: standard output could not be written\n");
+    EXPECT_LE(clipboard.asked.size(), 1u) << "the watch went on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLineOutput,
+                         testing::Values("--list", "--list --json", "--dump text/html", "--watch", "--watch --json",
+                                         "--help", "--version"),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             std::string name;
+                             for (char c : info.param)
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
 
 // Wine's data object while another program holds the clipboard open.
 TEST(CommandLineRun, ADataObjectWithoutAFormatListCouldNotBeRead)

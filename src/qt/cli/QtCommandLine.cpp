@@ -88,12 +88,12 @@ public:
 
     // We own the selection ourselves, on a connection of our own: the
     // command line has no window to own it through Qt.
-    bool Offer(TSelection which, std::vector<TSavedEntry> entries, std::string& error) override
+    bool Offer(TSelection which, std::vector<TSavedEntry> entries, IServeLog* log, std::string& error) override
     {
         if (!Connect(error))
             return false;
         try {
-            std::unique_ptr<ISavedEntriesOwner> owner = TakeSelectionFor(which, entries);
+            std::unique_ptr<ISavedEntriesOwner> owner = TakeSelectionFor(which, entries, log);
             if (!owner) {
                 error = kNoDataControl;
                 return false;
@@ -132,12 +132,11 @@ private:
 
 } // namespace
 
-bool IsCommandLineRun(int argc, char** argv)
+// Any argument at all: one the command line does not know (a typo such as
+// --LIST) ends in the usage hint and exit code 2, never in a window.
+bool IsCommandLineRun(int argc, char**)
 {
-    for (int i = 1; i < argc; ++i)
-        if (IsCommandLineOption(argv[i]))
-            return true;
-    return false;
+    return argc > 1;
 }
 
 int RunQtCommandLine(int& argc, char** argv)

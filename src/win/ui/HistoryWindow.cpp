@@ -5,6 +5,7 @@
 #include "win/ui/Application.h"
 #include "win/ui/ChildWindows.h"
 #include "win/ui/WindowDpi.h"
+#include "win/ui/ReportList.h"
 #include "win/ui/WindowObject.h"
 
 #include <commctrl.h>
@@ -22,63 +23,6 @@ constexpr int idCompare = 2;
 constexpr int idSnapshots = 3;
 constexpr int idComparison = 4;
 
-HWND CreateChild(HWND parent, const wchar_t* className, const std::string& text, DWORD style, int id,
-                 DWORD exStyle = 0)
-{
-    return CreateWindowExW(exStyle, className, WideText(text).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | style,
-                           0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                           GetModuleHandleW(nullptr), nullptr);
-}
-
-template <std::size_t N>
-HWND CreateList(HWND parent, const std::array<const char*, N>& columns, DWORD style, int id)
-{
-    HWND list = CreateChild(parent, WC_LISTVIEWW, "", LVS_REPORT | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER | style, id,
-                            WS_EX_CLIENTEDGE);
-    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    for (std::size_t index = 0; index < N; ++index) {
-        std::wstring text = WideText(columns[index]);
-        LVCOLUMNW header{};
-        header.mask = LVCF_TEXT | LVCF_SUBITEM;
-        header.pszText = text.data();
-        header.iSubItem = static_cast<int>(index);
-        SendMessageW(list, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&header));
-    }
-    return list;
-}
-
-template <std::size_t N>
-void AppendItem(HWND list, const std::array<std::string, N>& texts)
-{
-    LVITEMW item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-    std::wstring first = WideText(texts[0]);
-    item.pszText = first.data();
-    const int index = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
-    for (std::size_t column = 1; column < N; ++column) {
-        std::wstring text = WideText(texts[column]);
-        LVITEMW cell{};
-        cell.iSubItem = static_cast<int>(column);
-        cell.pszText = text.data();
-        SendMessageW(list, LVM_SETITEMTEXTW, index, reinterpret_cast<LPARAM>(&cell));
-    }
-}
-
-// Times, owners and entry names are read whole, not cut.
-void FitColumns(HWND list, std::size_t columns)
-{
-    for (std::size_t column = 0; column < columns; ++column)
-        SendMessageW(list, LVM_SETCOLUMNWIDTH, column, LVSCW_AUTOSIZE_USEHEADER);
-}
-
-bool IsSelected(HWND list, int row)
-{
-    return SendMessageW(list, LVM_GETITEMSTATE, row, LVIS_SELECTED) & LVIS_SELECTED;
-}
-
-int FocusedRow(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, -1, LVNI_FOCUSED)); }
-
 } // namespace
 
 THistoryWindow::THistoryWindow(HWND owner, const THistory& history, TShowSnapshot show, TShowEntry showEntry)
@@ -95,8 +39,8 @@ THistoryWindow::THistoryWindow(HWND owner, const THistory& history, TShowSnapsho
         throw std::runtime_error("Cannot create the History window");
     FShowButton = CreateChild(FHandle, L"BUTTON", kShowSnapshotCaption, BS_PUSHBUTTON, idShow);
     FCompareButton = CreateChild(FHandle, L"BUTTON", kCompareCaption, BS_PUSHBUTTON, idCompare);
-    FSnapshots = CreateList(FHandle, kSnapshotColumns, 0, idSnapshots);
-    FComparison = CreateList(FHandle, kComparisonColumns, LVS_SINGLESEL, idComparison);
+    FSnapshots = CreateReportList(FHandle, kSnapshotColumns, 0, idSnapshots);
+    FComparison = CreateReportList(FHandle, kComparisonColumns, LVS_SINGLESEL, idComparison);
     SetDpi(WindowDpi(owner));
     EnableWindow(FCompareButton, FALSE);
 }
@@ -119,7 +63,7 @@ void THistoryWindow::Refresh()
     SendMessageW(FSnapshots, WM_SETREDRAW, FALSE, 0);
     SendMessageW(FSnapshots, LVM_DELETEALLITEMS, 0, 0);
     for (std::size_t row = 0; row < FListed.size(); ++row) {
-        AppendItem(FSnapshots, SnapshotTexts(*FListed[row]));
+        AppendRow(FSnapshots, SnapshotTexts(*FListed[row]));
         UINT state = 0;
         for (const auto& snapshot : selected)
             if (snapshot == FListed[row])
@@ -220,7 +164,7 @@ std::vector<std::shared_ptr<TSnapshot>> THistoryWindow::Selected() const
 {
     std::vector<std::shared_ptr<TSnapshot>> result;
     for (std::size_t row = 0; row < FListed.size(); ++row)
-        if (IsSelected(FSnapshots, static_cast<int>(row)))
+        if (IsRowSelected(FSnapshots, static_cast<int>(row)))
             result.push_back(FListed[row]);
     return result;
 }
@@ -241,7 +185,7 @@ void THistoryWindow::CompareSelected()
     FCompared.Compare(pair[0], pair[1]);
     SendMessageW(FComparison, LVM_DELETEALLITEMS, 0, 0);
     for (const TEntryComparison& row : FCompared.Rows())
-        AppendItem(FComparison, ComparisonTexts(row));
+        AppendRow(FComparison, ComparisonTexts(row));
     FitColumns(FComparison, kComparisonColumns.size());
 }
 
