@@ -1,7 +1,7 @@
-// Where our windows open on the screen. A side window (History, the decoded
-// view, help) goes beside the main window, inside the screen's available
-// area and never over the main window, which stays on top and would hide
-// it; the main window itself is kept inside the available area.
+// Where our windows open on the screen. A side window (History, Requests,
+// the decoded view, help) goes beside the main window, inside the screen's
+// available area and never over the main window, which stays on top and
+// would hide it; the main window itself is kept inside the available area.
 #pragma once
 
 #include "window/MainWindowDesign.h"
