@@ -13,14 +13,18 @@ TDecodedViewCore::TDecodedViewCore(IDecodedViewPainter& painter, IPixelReader& r
 }
 
 void TDecodedViewCore::Follow(std::shared_ptr<const void> owner, const std::string& formatName, TByteSpan bytes,
-                              const std::string& failure)
+                              const std::string& failure, const std::string& replyType)
 {
     FOwner = std::move(owner);
     FFormatName = formatName;
     FFailure = failure;
     FNote.clear();
+    FReplyType = replyType;
     FBytes = bytes;
     FDecoded = false;
+    // A decoding still under way must not paint an entry no longer on show.
+    if (!FOwner)
+        FWorker.Forget();
     DecodeIfNeeded();
 }
 
@@ -56,7 +60,7 @@ void TDecodedViewCore::DecodeIfNeeded()
     }
     FPainter.ShowCaption(DecodedViewCaption(FFormatName));
     FPainter.ShowText(WithNote(DecodingText(FFormatName)));
-    FWorker.Decode(FOwner, FFormatName, FBytes, FFailure);
+    FWorker.Decode(FOwner, FFormatName, FBytes, FFailure, FReplyType);
 }
 
 void TDecodedViewCore::TakeResults()

@@ -28,9 +28,10 @@ public:
     TDecodedViewCore(IDecodedViewPainter& painter, IPixelReader& reader, std::function<void()> resultsWaiting);
 
     // The entry displayed now; `owner` keeps its bytes valid. A null owner:
-    // nothing is displayed. failure: why the entry has no bytes.
+    // nothing is displayed. failure: why the entry has no bytes. replyType:
+    // the type an X owner named the bytes by, when known.
     void Follow(std::shared_ptr<const void> owner, const std::string& formatName, TByteSpan bytes,
-                const std::string& failure = {});
+                const std::string& failure = {}, const std::string& replyType = {});
     // Shown above the decoded text until another entry is followed: that
     // the entry is no longer listed, and where it came from.
     void SetNote(const std::string& note);
@@ -47,6 +48,7 @@ private:
     std::string FFormatName;
     std::string FFailure;
     std::string FNote;
+    std::string FReplyType;
     TByteSpan FBytes;
     bool FVisible = false;
     bool FDecoded = true; // the shown text is the current entry's

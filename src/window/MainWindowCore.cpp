@@ -7,26 +7,47 @@
 #include "ole/ComRef.h"
 #include "window/DragEntries.h"
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
+
+void TMainWindowCore::LoadDataObject(IDataObject* dataObj)
+{
+    FInspection.LoadDataObject(dataObj);
+    Listed();
+}
+
+void TMainWindowCore::Listed() { FListSecret = IsSecretClipboard(FInspection.DropFormats()); }
+
+void TMainWindowCore::ForgetSecretShown()
+{
+    if (!FDisplayedSecret)
+        return;
+    FDisplayedSecret = false;
+    FDisplay.ShowBytes(nullptr, 0);
+    FDisplay.EntryShown(nullptr, {}, {}, {});
+    FDisplayed.reset();
+}
 
 void TMainWindowCore::Paste(IDataObject* clipboard, TPasteOrigin origin)
 {
     if (clipboard || origin == TPasteOrigin::ListKey) {
         LoadDataObject(clipboard);
+        ForgetSecretShown();
         ListReplaced("the paste at ");
     }
 }
 
 void TMainWindowCore::FollowPaste(IDataObject* clipboard)
 {
-    const std::string shownName = FDisplayed ? FDisplayed->FormatName() : std::string();
+    const std::string shownName = FDisplayed ? FDisplayed->ExactName() : std::string();
     if (clipboard) {
         LoadDataObject(clipboard);
+        ForgetSecretShown();
         FListOrigin = "the followed change at " + SnapshotTimeText(std::chrono::system_clock::now());
     }
     for (const std::shared_ptr<TDropFormatInfo>& entry : FInspection.DropFormats()) {
-        if (!shownName.empty() && entry->FormatName() == shownName) {
+        if (!shownName.empty() && entry->ExactName() == shownName) {
             DisplayFormat(entry.get());
             return;
         }
@@ -38,6 +59,7 @@ void TMainWindowCore::FollowPaste(IDataObject* clipboard)
 void TMainWindowCore::Drop(IDataObject* dropped)
 {
     LoadDataObject(dropped);
+    ForgetSecretShown();
     ListReplaced("the drop at ");
     if (dropped)
         KeepSnapshot(kDropOwner);
@@ -65,6 +87,7 @@ void TMainWindowCore::ShowSnapshot(const TSnapshot& snapshot)
 {
     if (snapshot.State == TSnapshotBytes::Kept) {
         FInspection.LoadEntries(snapshot.Entries);
+        Listed();
         ListReplaced("History's snapshot shown at ");
         return;
     }
@@ -73,7 +96,7 @@ void TMainWindowCore::ShowSnapshot(const TSnapshot& snapshot)
     TGlobalDataObject* rows = TGlobalDataObject::Create();
     TComRef<IDataObject> held(rows);
     for (const TSnapshotRow& row : snapshot.Rows)
-        rows->AddFailed(row.Format, why);
+        rows->AddFailed(row.Format, row.Name, why);
     LoadDataObject(rows);
     ListReplaced("History's snapshot shown at ");
 }
@@ -82,9 +105,12 @@ void TMainWindowCore::ShowSnapshotEntry(const TSnapshot& snapshot, const std::st
                                         std::size_t occurrence)
 {
     ShowSnapshot(snapshot);
-    for (const std::shared_ptr<TDropFormatInfo>& entry : FInspection.DropFormats()) {
-        if (entry->FormatName() == name && occurrence-- == 0) {
-            DisplayFormat(entry.get());
+    // Listed in the rows' order: a row's place finds its entry, even where a
+    // row without bytes lost the bytes of a name that is not UTF-8.
+    const auto& listed = FInspection.DropFormats();
+    for (std::size_t at = 0; at < snapshot.Rows.size() && at < listed.size(); ++at) {
+        if (snapshot.Rows[at].Name == name && occurrence-- == 0) {
+            DisplayFormat(listed[at].get());
             return;
         }
     }
@@ -99,6 +125,29 @@ void TMainWindowCore::SaveDisplayed(ISaveDialogs& dialogs, IBcFileIo& io) const
 std::string TMainWindowCore::SaveAll(ISaveDialogs& dialogs, IBcFileIo& io) const
 {
     return SaveAllEntriesTo(FInspection.DropFormats(), dialogs, io);
+}
+
+void TMainWindowCore::SaveRows(const std::vector<TDropFormatInfo*>& rows, ISaveDialogs& dialogs, IBcFileIo& io) const
+{
+    if (rows.empty()) {
+        SaveDisplayed(dialogs, io);
+        return;
+    }
+    if (rows.size() == 1) {
+        SaveEntryAs(*rows.front(), dialogs, io);
+        return;
+    }
+    std::vector<std::shared_ptr<TDropFormatInfo>> chosen;
+    for (const std::shared_ptr<TDropFormatInfo>& entry : FInspection.DropFormats())
+        if (std::find(rows.begin(), rows.end(), entry.get()) != rows.end())
+            chosen.push_back(entry);
+    SaveAllEntriesTo(chosen, dialogs, io);
+}
+
+void TMainWindowCore::DisplayMenuRow(const std::vector<TDropFormatInfo*>& rows)
+{
+    if (rows.size() == 1 && rows.front() != FDisplayed.get())
+        DisplayFormat(rows.front());
 }
 
 void TMainWindowCore::ServeShown(ISavedOffer& offer) const
@@ -134,6 +183,7 @@ void TMainWindowCore::DisplayFormat(TDropFormatInfo* info)
     FDisplay.ShowBytes(address, size);
     if (shown) {
         FDisplayed = std::move(shown);
+        FDisplayedSecret = FListSecret;
         FDisplayedOrigin = FListOrigin;
     }
     if (FDisplayed.get() != info) {

@@ -89,6 +89,7 @@ private:
     void cmdExitExecute();
     void cmdDecodedViewExecute();
     void cmdSaveExecute();
+    void CFormatsContextMenu(QPoint point);
     void cmdSaveAllExecute();
     void cmdOfferSavedExecute();
     // What Save All or Offer Saved did, in the list's tooltip.
@@ -118,4 +119,6 @@ private:
     TQtSavedOffer FSavedOffer{{}, &FCore.ServeLog()};
     TEntryDrag FEntryDrag{&FCore.ServeLog()};
     bool FKeptInsideWithFrame = false;
+    // The rows the list's context menu was opened on, while it is open.
+    std::vector<TDropFormatInfo*> FMenuRows;
 };

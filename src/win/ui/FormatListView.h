@@ -28,6 +28,8 @@ public:
 
     // The selected row's descriptor; false when no row is selected.
     bool Selected(TDropFormatInfo*& data) const;
+    // The row at a point of the screen; false off the rows.
+    bool RowAt(POINT screen, TDropFormatInfo*& data) const;
 
     // Answers the list's NM_CUSTOMDRAW: a row without bytes is greyed,
     // unlike an empty one.
