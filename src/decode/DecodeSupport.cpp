@@ -53,6 +53,13 @@ bool ReadBe32(TByteSpan bytes, std::uint64_t offset, std::uint32_t& value)
     return true;
 }
 
+bool StartsWith(TByteSpan bytes, std::string_view prefix)
+{
+    return bytes.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), bytes.begin(),
+                      [](char c, std::uint8_t b) { return static_cast<std::uint8_t>(c) == b; });
+}
+
 void AddField(TDecodedEntry& entry, std::string name, std::string value)
 {
     entry.Fields.push_back({std::move(name), std::move(value)});

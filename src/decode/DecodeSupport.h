@@ -16,6 +16,9 @@ bool ReadLe32(TByteSpan bytes, std::uint64_t offset, std::uint32_t& value);
 bool ReadBe16(TByteSpan bytes, std::uint64_t offset, std::uint16_t& value);
 bool ReadBe32(TByteSpan bytes, std::uint64_t offset, std::uint32_t& value);
 
+// Whether the bytes begin with `prefix`'s bytes.
+bool StartsWith(TByteSpan bytes, std::string_view prefix);
+
 void AddField(TDecodedEntry& entry, std::string name, std::string value);
 void AddWarning(TDecodedEntry& entry, std::uint64_t offset, std::string text);
 // True once no more warnings are listed: a caller with many to report counts

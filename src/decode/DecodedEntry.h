@@ -24,12 +24,13 @@ struct TDecodeWarning {
 // Enough about an image to say what it is and to hand its pixels to the
 // platform's image readers.
 struct TImageInfo {
-    std::string Container; // "PNG", "JPEG", "GIF", "BMP", "DIB"
+    std::string Container; // "PNG", "JPEG", "GIF", "BMP", "DIB", "ICO", "CUR"
     std::int64_t Width = 0;
     std::int64_t Height = 0;
     int BitsPerPixel = 0;
     // Goes before the entry's bytes to make a file the readers accept: the
-    // BITMAPFILEHEADER a clipboard DIB lacks; empty for every other image.
+    // BITMAPFILEHEADER a clipboard DIB lacks, or both bitmap headers for the
+    // bare pixels of a drag image; empty for every other image.
     std::vector<std::uint8_t> FileHeader;
     // Why the pixels are not to be decoded (empty when they may be).
     std::string PixelsRefused;

@@ -12,6 +12,12 @@ constexpr TDecoder kDecoders[] = {
     {"hdrop", IsHdrop, DecodeHdrop, HdropNames},
     {"filegroup", IsFileGroupDescriptor, DecodeFileGroupDescriptor, FileGroupDescriptorNames},
     {"urilist", IsUriList, DecodeUriList, UriListNames},
+    {"idlist", IsShellIdList, DecodeShellIdList, ShellIdListNames},
+    {"dropdescription", IsDropDescription, DecodeDropDescription, DropDescriptionNames},
+    {"dragimage", IsDragImage, DecodeDragImage, DragImageNames},
+    {"link", IsLink, DecodeLink, LinkNames},
+    {"metafile", IsMetafile, DecodeMetafile, MetafileNames},
+    {"icon", IsIcon, DecodeIcon, IconNames},
     {"image", IsImage, DecodeImage, ImageNames},
     {"text", IsText, DecodeText, TextNames},
 };

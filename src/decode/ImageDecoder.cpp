@@ -22,6 +22,7 @@ constexpr TNamedImage kNamedImages[] = {
     {"image/jpeg", TKind::Jpeg},  {"GIF", TKind::Gif},             {"image/gif", TKind::Gif},
     {"image/bmp", TKind::Bmp},    {"image/x-bmp", TKind::Bmp},     {"image/x-ms-bmp", TKind::Bmp},
     {"CF_DIB", TKind::Dib},       {"CF_DIBV5", TKind::Dib},
+    {"UNKNOWN(17)", TKind::Dib}, // CF_DIBV5 as the list names it: Windows gives it no name
 };
 
 const char* KindName(TKind kind)
@@ -44,13 +45,6 @@ TKind NamedKind(std::string_view formatName)
         if (EqualsIgnoringCase(type, named.Name))
             return named.Kind;
     return TKind::Unknown;
-}
-
-bool StartsWith(TByteSpan bytes, std::string_view prefix)
-{
-    return bytes.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), bytes.begin(),
-                      [](char c, std::uint8_t b) { return static_cast<std::uint8_t>(c) == b; });
 }
 
 TKind SignatureKind(TByteSpan bytes)
