@@ -113,8 +113,13 @@ LRESULT CALLBACK TWinCliClipboard::ListenerProc(HWND window, UINT message, WPARA
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-bool TWinCliClipboard::Offer(TSelection, std::vector<TSavedEntry> entries, std::string& error)
+bool TWinCliClipboard::Offer(TSelection, std::vector<TSavedEntry> entries, IServeLog* log, std::string& error)
 {
+    // Our entries are put in place for good, so no request ever reaches us.
+    if (log) {
+        error = "requests cannot be logged here yet: the entries are handed to Windows whole";
+        return false;
+    }
     if (!FListener && !Listen(error))
         return false;
     return PutOnClipboard(FListener, entries, error);
