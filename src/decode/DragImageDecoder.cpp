@@ -6,6 +6,7 @@
 #include "decode/Decoders.h"
 #include "decode/PixelAlpha.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -82,7 +83,7 @@ TDecodedEntry DecodeDragImage(std::string_view, TByteSpan bytes)
         AddWarning(entry, 0, "the image has no pixels: " + std::to_string(w) + " by " + std::to_string(h));
         image.PixelsRefused = "the image has no pixels";
     } else if (bytes.size() < kHeader64 + pixelBytes && headerSize == kHeader64) {
-        AddWarning(entry, headerSize, BytesText(pixelBytes) + " of pixels are needed; " +
+        AddWarning(entry, std::min<std::uint64_t>(headerSize, bytes.size()), BytesText(pixelBytes) + " of pixels are needed; " +
                                           BytesText(bytes.size() > headerSize ? bytes.size() - headerSize : 0) +
                                           " follow the header");
         image.PixelsRefused = "the pixels are cut short";

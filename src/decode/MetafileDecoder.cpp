@@ -6,6 +6,7 @@
 #include "decode/MediaType.h"
 #include "decode/TextCodecs.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -324,7 +325,7 @@ void DecodeVcl(TByteSpan bytes, TDecodedEntry& entry)
     if (std::uint64_t{length} + 12 > bytes.size())
         AddWarning(entry, 8, "the header claims " + BytesText(length) + "; " + BytesText(bytes.size() - 12) + " remain");
 
-    std::uint64_t at = 12 + std::uint64_t{length}, walked = 0;
+    std::uint64_t at = std::min<std::uint64_t>(12 + std::uint64_t{length}, bytes.size()), walked = 0;
     while (walked < count && at + 8 <= bytes.size()) {
         std::uint32_t actionLength = 0;
         ReadLe32(bytes, at + 4, actionLength);
