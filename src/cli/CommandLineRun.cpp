@@ -2,6 +2,8 @@
 
 #include "bc/BcIniFileIo.h"
 #include "bc/BcSysUtils.h"
+#include "cli/DecodedEntryJson.h"
+#include "decode/DecodedEntryText.h"
 #include "export/EntryExport.h"
 #include "export/EntryReplay.h"
 #include "export/SaveCommands.h"
@@ -82,6 +84,7 @@ public:
         case TCliAction::Version: FContext.Out << "Qarvel " QARVEL_VERSION "\n"; return kCliDone;
         case TCliAction::List: return Inspect() ? (PrintRows(), kCliDone) : kCliFailed;
         case TCliAction::Dump: return Inspect() ? Dump() : kCliFailed;
+        case TCliAction::Decode: return Inspect() ? Decode() : kCliFailed;
         case TCliAction::SaveAll:
             if (!FOptions.Force && FolderHasEntries(FOptions.Folder)) {
                 FContext.Err << "\"" << FOptions.Folder << "\" already holds files; give --force to save into it anyway\n";
@@ -165,14 +168,40 @@ private:
         FContext.Out.flush();
     }
 
-    int Dump()
+    // The entry --dump and --decode name; null, with the error said, when
+    // the selection offers none of that name.
+    TDropFormatInfo* NamedEntry()
     {
         const auto& entries = FInspection.DropFormats();
         auto found = std::find_if(entries.begin(), entries.end(),
                                   [this](const auto& entry) { return entry->FormatName() == FOptions.Name; });
-        if (found == entries.end())
-            return Fail("The " + SelectionName() + " offers no format named \"" + FOptions.Name + "\"");
-        std::string_view bytes = EntryBytes(**found);
+        if (found != entries.end())
+            return found->get();
+        Fail("The " + SelectionName() + " offers no format named \"" + FOptions.Name + "\"");
+        return nullptr;
+    }
+
+    int Decode()
+    {
+        TDropFormatInfo* entry = NamedEntry();
+        if (!entry)
+            return kCliFailed;
+        std::string_view bytes = EntryBytes(*entry);
+        TDecodedEntry decoded = DecodeShownEntry(
+            FOptions.Name, TByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+            entry->FailureText());
+        std::string text = FOptions.Json ? DecodedEntryJson(FOptions.Name, decoded) : DecodedEntryText(decoded);
+        FContext.Out << text << (text.ends_with('\n') ? "" : "\n");
+        FContext.Out.flush();
+        return FContext.Out ? kCliDone : Fail("The decoded entry could not be written to standard output");
+    }
+
+    int Dump()
+    {
+        TDropFormatInfo* entry = NamedEntry();
+        if (!entry)
+            return kCliFailed;
+        std::string_view bytes = EntryBytes(*entry);
         if (FOptions.OutputFile.empty()) {
             FContext.Out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
             FContext.Out.flush();

@@ -50,6 +50,9 @@ struct TDecodedEntry {
 // are hostile: whatever they hold, the result is bounded and says what is
 // wrong with them at which byte.
 TDecodedEntry DecodeEntry(std::string_view formatName, TByteSpan bytes);
+// As the decoded view and --decode show it: `failure`, why the entry has no
+// bytes, comes first when there is one.
+TDecodedEntry DecodeShownEntry(std::string_view formatName, TByteSpan bytes, const std::string& failure);
 
 // Text bodies stop after this many bytes of the entry; the rest is stated.
 inline constexpr std::size_t kDecodedTextLimit = 2 * 1024 * 1024;

@@ -43,3 +43,11 @@ TDecodedEntry DecodeEntry(std::string_view formatName, TByteSpan bytes)
         return NoInterpretation("the entry holds no bytes (not offered as global memory, or the request failed)");
     return decoder->Decode(formatName, bytes);
 }
+
+TDecodedEntry DecodeShownEntry(std::string_view formatName, TByteSpan bytes, const std::string& failure)
+{
+    TDecodedEntry entry = DecodeEntry(formatName, bytes);
+    if (!failure.empty())
+        entry.Fields.insert(entry.Fields.begin(), {"Not fetched", failure});
+    return entry;
+}
