@@ -105,6 +105,15 @@ std::string FlagsText(std::uint32_t value, std::span<const TFlagName> names)
     return text;
 }
 
+std::string PointText(std::int64_t x, std::int64_t y)
+{
+    std::string text(1, '(');
+    text += std::to_string(x);
+    text += ", ";
+    text += std::to_string(y);
+    return text += ')';
+}
+
 TDecodedEntry NoInterpretation(std::string reason)
 {
     TDecodedEntry entry;

@@ -37,6 +37,9 @@ struct TFlagName {
 };
 std::string FlagsText(std::uint32_t value, std::span<const TFlagName> names);
 
+// "(x, y)".
+std::string PointText(std::int64_t x, std::int64_t y);
+
 // A result for an entry this program does not read, with the reason.
 TDecodedEntry NoInterpretation(std::string reason);
 

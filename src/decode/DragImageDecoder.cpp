@@ -61,8 +61,7 @@ TDecodedEntry DecodeDragImage(std::string_view, TByteSpan bytes)
     }
     auto w = static_cast<std::int32_t>(width), h = static_cast<std::int32_t>(height);
     AddField(entry, "Image size", std::to_string(w) + " \u00D7 " + std::to_string(h));
-    AddField(entry, "Cursor offset", "(" + std::to_string(static_cast<std::int32_t>(x)) + ", " +
-                                         std::to_string(static_cast<std::int32_t>(y)) + ")");
+    AddField(entry, "Cursor offset", PointText(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)));
     TImageInfo image;
     image.Container = "DIB";
     image.Width = w;

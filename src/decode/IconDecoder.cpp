@@ -108,7 +108,7 @@ TDecodedEntry DecodeIcon(std::string_view, TByteSpan bytes)
             text += ", " + (bitsOrY ? std::to_string(bitsOrY) + " bits per pixel" : std::string("depth not listed"));
         text += ", " + BytesText(image.Size) + " at byte " + std::to_string(image.Offset);
         if (cursor)
-            text += ", hot spot (" + std::to_string(planesOrX) + ", " + std::to_string(bitsOrY) + ")";
+            text += ", hot spot " + PointText(planesOrX, bitsOrY);
         if (std::uint64_t{image.Offset} + image.Size > bytes.size() || image.Size == 0) {
             AddWarning(entry, at + 8, "image " + std::to_string(index + 1) + " (" + BytesText(image.Size) +
                                           " at byte " + std::to_string(image.Offset) + ") lies outside the block");

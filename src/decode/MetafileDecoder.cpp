@@ -70,8 +70,7 @@ std::string Rectangle(TByteSpan bytes, std::uint64_t at)
     std::uint32_t v[4] = {};
     for (int i = 0; i < 4; ++i)
         ReadLe32(bytes, at + 4 * i, v[i]);
-    return "(" + std::to_string(Signed(v[0])) + ", " + std::to_string(Signed(v[1])) + ") to (" +
-           std::to_string(Signed(v[2])) + ", " + std::to_string(Signed(v[3])) + ")";
+    return PointText(Signed(v[0]), Signed(v[1])) + " to " + PointText(Signed(v[2]), Signed(v[3]));
 }
 
 std::string Pair(TByteSpan bytes, std::uint64_t at, const char* unit)
@@ -199,8 +198,8 @@ void ReadPlaceable(TByteSpan bytes, TDecodedEntry& entry)
         ReadLe16(bytes, 2 * word, value);
         sum ^= value;
     }
-    auto s = [](std::uint16_t v) { return std::to_string(static_cast<std::int16_t>(v)); };
-    AddField(entry, "Bounding box", "(" + s(box[0]) + ", " + s(box[1]) + ") to (" + s(box[2]) + ", " + s(box[3]) + ")");
+    auto s = [](std::uint16_t v) { return static_cast<std::int16_t>(v); };
+    AddField(entry, "Bounding box", PointText(s(box[0]), s(box[1])) + " to " + PointText(s(box[2]), s(box[3])));
     AddField(entry, "Units per inch", std::to_string(inch));
     if (inch != 0) {
         std::int64_t width = std::int64_t{static_cast<std::int16_t>(box[2])} - static_cast<std::int16_t>(box[0]);
@@ -317,7 +316,7 @@ void DecodeVcl(TByteSpan bytes, TDecodedEntry& entry)
     AddField(entry, "Header length", BytesText(length));
     AddField(entry, "Compression", compression == 0 ? "none" : HexText(compression, 8));
     AddField(entry, "Map unit", MapUnitName(unit));
-    AddField(entry, "Origin", "(" + std::to_string(Signed(v[0])) + ", " + std::to_string(Signed(v[1])) + ")");
+    AddField(entry, "Origin", PointText(Signed(v[0]), Signed(v[1])));
     AddField(entry, "Scale", fraction(v[2], v[3]) + " \u00D7 " + fraction(v[4], v[5]));
     AddField(entry, "Preferred size", std::to_string(Signed(width)) + " \u00D7 " + std::to_string(Signed(height)) + " " +
                                           MapUnitName(unit));

@@ -28,8 +28,8 @@ std::string Guid(TByteSpan id, std::size_t at)
     ReadLe32(id, at, data1);
     ReadLe16(id, at + 4, data2);
     ReadLe16(id, at + 6, data3);
-    std::string text = "{" + HexText(data1, 8).substr(2) + "-" + HexText(data2, 4).substr(2) + "-" +
-                       HexText(data3, 4).substr(2) + "-";
+    std::string text(1, '{');
+    text += HexText(data1, 8).substr(2) + "-" + HexText(data2, 4).substr(2) + "-" + HexText(data3, 4).substr(2) + "-";
     for (std::size_t i = 8; i < 16; ++i) {
         text += HexText(id[at + i], 2).substr(2);
         if (i == 9)
