@@ -65,6 +65,11 @@ void AddField(TDecodedEntry& entry, std::string name, std::string value)
     entry.Fields.push_back({std::move(name), std::move(value)});
 }
 
+void AddOffsetField(TDecodedEntry& entry, std::string name, std::string value, std::uint64_t offset)
+{
+    entry.Fields.push_back({std::move(name), std::move(value), offset});
+}
+
 void AddWarning(TDecodedEntry& entry, std::uint64_t offset, std::string text)
 {
     if (entry.Warnings.size() < kDecodeWarningLimit)

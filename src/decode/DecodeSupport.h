@@ -20,6 +20,8 @@ bool ReadBe32(TByteSpan bytes, std::uint64_t offset, std::uint32_t& value);
 bool StartsWith(TByteSpan bytes, std::string_view prefix);
 
 void AddField(TDecodedEntry& entry, std::string name, std::string value);
+// A field whose value points at a byte of the entry.
+void AddOffsetField(TDecodedEntry& entry, std::string name, std::string value, std::uint64_t offset);
 void AddWarning(TDecodedEntry& entry, std::uint64_t offset, std::string text);
 // True once no more warnings are listed: a caller with many to report counts
 // the rest without building their texts.

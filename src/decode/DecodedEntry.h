@@ -14,6 +14,9 @@ using TByteSpan = std::span<const std::uint8_t>;
 struct TDecodedField {
     std::string Name;
     std::string Value;
+    // The byte of the entry the value points at (an offset, where a part
+    // begins), for the view to move the hex view there; none for the rest.
+    std::optional<std::uint64_t> Offset = std::nullopt;
 };
 
 struct TDecodeWarning {

@@ -48,6 +48,7 @@ void TDecodedViewCore::DecodeIfNeeded()
     if (!FVisible || FDecoded)
         return;
     FDecoded = true;
+    FTargets.clear();
     if (!FOwner) {
         FPainter.ShowCaption(DecodedViewCaption(""));
         FPainter.ShowText(NothingDisplayedText());
@@ -61,11 +62,20 @@ void TDecodedViewCore::DecodeIfNeeded()
 void TDecodedViewCore::TakeResults()
 {
     for (TDecodeResult& result : FWorker.Take()) {
-        if (result.Entry)
+        if (result.Entry) {
+            FTargets = DecodedEntryTargets(*result.Entry);
             FPainter.ShowText(DecodedEntryText(*result.Entry));
+        }
         if (result.Pixels)
             FPainter.ShowPixels(std::move(result.Pixels));
         else if (!result.PixelError.empty())
             FPainter.AppendText("\n\nThe image readers could not decode the pixels: " + result.PixelError);
     }
+}
+
+void TDecodedViewCore::ChooseLine(std::size_t line)
+{
+    auto target = std::find_if(FTargets.begin(), FTargets.end(), [line](const TLineTarget& t) { return t.Line == line; });
+    if (target != FTargets.end() && FOffsetChosen)
+        FOffsetChosen(target->Offset);
 }

@@ -104,7 +104,8 @@ void CheckProfile(TByteSpan dib, std::uint64_t base, std::uint32_t headerSize, T
     if (headerSize < 124 || (csType != kProfileEmbedded && csType != kProfileLinked) ||
         !ReadLe32(dib, 112, profileData) || !ReadLe32(dib, 116, profileSize))
         return;
-    AddField(entry, "Profile", BytesText(profileSize) + " at byte " + std::to_string(base + profileData));
+    AddOffsetField(entry, "Profile", BytesText(profileSize) + " at byte " + std::to_string(base + profileData),
+                   base + profileData);
     if (std::uint64_t{profileData} + profileSize > dib.size())
         AddWarning(entry, base + 112,
                    "the color profile runs " + BytesText(std::uint64_t{profileData} + profileSize - dib.size()) +
@@ -201,7 +202,7 @@ bool ReadDibHeader(TByteSpan dib, std::uint64_t base, TDecodedEntry& entry, TIma
         AddField(entry, "Color masks", BytesText(masks) + " after the header");
     AddField(entry, "Palette", std::to_string(paletteEntries) + " entries");
     pixelOffset = headerSize + masks + paletteEntries * fields.PaletteEntrySize;
-    AddField(entry, "Pixels at byte", std::to_string(base + pixelOffset));
+    AddOffsetField(entry, "Pixels at byte", std::to_string(base + pixelOffset), base + pixelOffset);
     if (pixelOffset > dib.size()) {
         AddWarning(entry, base + headerSize, "the color table runs " + BytesText(pixelOffset - dib.size()) +
                                                  " past the end of the block");

@@ -4,6 +4,7 @@
 #include "decode/Decoders.h"
 #include "decode/MediaType.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -116,7 +117,7 @@ TDecodedEntry DecodeIcon(std::string_view, TByteSpan bytes)
             text += " (" + InnerHeader(bytes, image, at, entry) + ")";
             readable = true;
         }
-        AddField(entry, "Image " + std::to_string(index + 1), text);
+        AddOffsetField(entry, "Image " + std::to_string(index + 1), text, std::min<std::uint64_t>(image.Offset, bytes.size()));
         std::uint64_t pixels = std::uint64_t{image.Width} * image.Height;
         if (pixels > largest) {
             largest = pixels;

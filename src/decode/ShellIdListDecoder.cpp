@@ -143,7 +143,8 @@ TDecodedEntry DecodeShellIdList(std::string_view, TByteSpan bytes)
         }
         std::uint64_t ids = 0;
         std::string text = IdListText(bytes, offset, entry, ids);
-        AddField(entry, name, text + " (" + std::to_string(ids) + " IDs at byte " + std::to_string(offset) + ")");
+        AddOffsetField(entry, name, text + " (" + std::to_string(ids) + " IDs at byte " + std::to_string(offset) + ")",
+                       offset);
         if (WarningListFull(entry))
             break;
     }

@@ -17,3 +17,12 @@ void TFormatDisplayViews::EntryShown(std::shared_ptr<TDropFormatInfo> entry, con
     if (FDecodedView)
         FDecodedView->Follow(std::move(entry), formatName, bytes, failure);
 }
+
+void TFormatDisplayViews::FollowEntriesIn(TDecodedViewCore& decodedView)
+{
+    FDecodedView = &decodedView;
+    decodedView.OnOffsetChosen([this](std::uint64_t offset) {
+        if (FHexView)
+            FHexView->ShowOffset(offset);
+    });
+}

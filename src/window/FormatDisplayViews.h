@@ -18,7 +18,8 @@ public:
 protected:
     ~TFormatDisplayViews() = default;
     void ShowBytesIn(TBcHexViewer& hexView) { FHexView = &hexView; }
-    void FollowEntriesIn(TDecodedViewCore& decodedView) { FDecodedView = &decodedView; }
+    // A line of the decoded view that points into the bytes moves the hex view there.
+    void FollowEntriesIn(TDecodedViewCore& decodedView);
 
 private:
     TBcHexViewer* FHexView = nullptr;
