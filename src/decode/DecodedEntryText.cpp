@@ -88,6 +88,8 @@ std::string DecodedViewCaption(std::string_view formatName)
     return "Decoded View - " + std::string(formatName);
 }
 
+std::string WrapLinesCaption() { return "&Wrap long lines"; }
+
 std::string NothingDisplayedText()
 {
     return "No entry is displayed.\n\nDisplay one (double-click its row, or select it and choose Display) and "

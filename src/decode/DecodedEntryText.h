@@ -24,6 +24,8 @@ std::string HexOffsetText(std::uint64_t offset);
 std::string ImageSummary(const TImageInfo& image);
 // The window's caption for the entry shown.
 std::string DecodedViewCaption(std::string_view formatName);
+// The toggle that wraps long lines (off at first: long lines cost nothing).
+std::string WrapLinesCaption();
 // Before anything is displayed.
 std::string NothingDisplayedText();
 // While a large entry is being decoded.
