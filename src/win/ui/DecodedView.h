@@ -26,6 +26,8 @@ public:
     void ShowBeside(HWND mainWindow);
 
     HWND Handle() const { return FHandle; }
+    HWND TextHandle() const { return FText; }
+    HWND WrapLinesHandle() const { return FWrapLines; }
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -36,9 +38,15 @@ private:
     void ShowPixels(std::unique_ptr<TDecodedPixels> pixels) override;
     void Layout();
     void Paint();
+    // (Re)makes the text control: wrapping is fixed when an edit control is made.
+    void CreateText(bool wrap);
+    static LRESULT CALLBACK TextProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                     DWORD_PTR self);
+    void ChooseCaretLine();
 
     HWND FHandle = nullptr;
     HWND FText = nullptr;
+    HWND FWrapLines = nullptr;
     TFontHandle FFont;
     std::unique_ptr<TWinPixels> FPixels;
     TWicPixelReader FReader;

@@ -291,6 +291,36 @@ int Shown()
     return 0;
 }
 
+int HexLine()
+{
+    std::printf("%ld\n", static_cast<long>(SendMessageW(MainWindow(), RegisterWindowMessageW(kShownBytesMessageName),
+                                                        sbCurrentLine, 0)));
+    return 0;
+}
+
+// Puts the decoded view's caret at the start of line N of its text and
+// presses Enter there, as a user choosing that line does.
+int ChooseDecodedLine(int line)
+{
+    HWND text = Child(DecodedView(), L"EDIT");
+    auto at = SendMessageW(text, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+    if (at < 0)
+        return 1;
+    SendMessageW(text, EM_SETSEL, static_cast<WPARAM>(at), at);
+    SendMessageW(text, WM_KEYDOWN, VK_RETURN, 0);
+    return 0;
+}
+
+// Clicks the decoded view's wrap toggle; prints whether its text wraps now.
+int ToggleDecodedWrap()
+{
+    HWND view = DecodedView();
+    SendMessageW(Child(view, L"BUTTON"), BM_CLICK, 0, 0);
+    LONG_PTR style = GetWindowLongPtrW(Child(view, L"EDIT"), GWL_STYLE);
+    std::puts(style & ES_AUTOHSCROLL ? "nowrap" : "wrap");
+    return 0;
+}
+
 int Placement()
 {
     WINDOWPLACEMENT placement{};
@@ -472,7 +502,8 @@ int HoldClipboard(int seconds)
 
 int Usage()
 {
-    std::puts("usage: QarvelProbe wait|rows|count|info|caption|focus|shown|placement|helpenabled|maximize|minimize|close|decoded|viewedges\n"
+    std::puts("usage: QarvelProbe wait|rows|count|info|caption|focus|shown|placement|helpenabled|maximize|minimize|close|decoded|viewedges|hexline|decodedwrap\n"
+              "       QarvelProbe decodedline N\n"
               "       QarvelProbe select|rowpoint N | buttonpoint COMMAND | controlpoint list|hex | bounds list|hex|label|toolbar\n"
               "       QarvelProbe command paste|display|about|help|exit|follow|history | dialog|closedialog TITLE | holdclipboard SECONDS\n"
               "       QarvelProbe tooltip | tooltipshown | clipboardnumber | following | postping | progress | row N | ownclipboard TEXT SECONDS\n"
@@ -516,6 +547,12 @@ int Run(int argc, wchar_t** argv)
         return Decoded();
     if (command == L"viewedges")
         return ViewEdges();
+    if (command == L"hexline")
+        return HexLine();
+    if (command == L"decodedwrap")
+        return ToggleDecodedWrap();
+    if (command == L"decodedline" && argc > 2)
+        return ChooseDecodedLine(static_cast<int>(std::wcstol(argv[2], nullptr, 10)));
     if (command == L"placement")
         return Placement();
     if (command == L"tooltip")
