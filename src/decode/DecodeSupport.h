@@ -50,6 +50,17 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 // Whether `formatName` is one of `names`, in any letter case.
 bool NamedIn(std::span<const char* const> names, std::string_view formatName);
 
+// The row of a decoder's table whose Name is `name` in any letter case; null
+// when none is.
+template <typename TRow, std::size_t N>
+const TRow* RowNamed(const TRow (&table)[N], std::string_view name)
+{
+    for (const TRow& row : table)
+        if (EqualsIgnoringCase(name, row.Name))
+            return &row;
+    return nullptr;
+}
+
 // The Name of each row of a decoder's table, in order.
 template <typename TRow, std::size_t N>
 std::vector<std::string> NamesOf(const TRow (&table)[N])

@@ -40,11 +40,8 @@ const char* KindName(TKind kind)
 
 TKind NamedKind(std::string_view formatName)
 {
-    std::string type = ParseMediaType(formatName).Type;
-    for (const auto& named : kNamedImages)
-        if (EqualsIgnoringCase(type, named.Name))
-            return named.Kind;
-    return TKind::Unknown;
+    const TNamedImage* named = RowNamed(kNamedImages, ParseMediaType(formatName).Type);
+    return named ? named->Kind : TKind::Unknown;
 }
 
 TKind SignatureKind(TByteSpan bytes)

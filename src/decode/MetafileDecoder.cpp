@@ -42,11 +42,8 @@ constexpr std::size_t kEmfHeaderSize = 88, kPlaceableSize = 22, kWmfHeaderSize =
 
 TMetafile NamedKind(std::string_view formatName)
 {
-    std::string type = ParseMediaType(formatName).Type;
-    for (const auto& named : kNamedMetafiles)
-        if (EqualsIgnoringCase(type, named.Name))
-            return named.Kind;
-    return TMetafile::Unknown;
+    const TNamedMetafile* named = RowNamed(kNamedMetafiles, ParseMediaType(formatName).Type);
+    return named ? named->Kind : TMetafile::Unknown;
 }
 
 TMetafile SignatureKind(TByteSpan bytes)
