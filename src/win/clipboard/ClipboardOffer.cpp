@@ -6,9 +6,6 @@
 #include "transfer/SelectionSource.h"
 
 #include <chrono>
-#include <stdexcept>
-
-namespace {
 
 // Another program may hold the clipboard open for a moment; it is tried
 // again within the deadline a read has.
@@ -23,8 +20,6 @@ bool OpenClipboardSoon(HWND owner)
     return true;
 }
 
-} // namespace
-
 bool PutOnClipboard(HWND owner, const std::vector<TSavedEntry>& entries, std::string& error)
 {
     if (!OpenClipboardSoon(owner)) {
@@ -37,7 +32,7 @@ bool PutOnClipboard(HWND owner, const std::vector<TSavedEntry>& entries, std::st
     for (const auto& entry : entries) {
         if (!placed)
             break;
-        if (!entry.Error.empty() || entry.Media.find("HGLOBAL") == std::string::npos)
+        if (!HasSavedBytes(entry))
             continue;
         UINT format = ClipboardFormatOf(entry.Name);
         HGLOBAL block = GlobalFromBytes(entry.Bytes.data(), entry.Bytes.size());
@@ -50,11 +45,4 @@ bool PutOnClipboard(HWND owner, const std::vector<TSavedEntry>& entries, std::st
     }
     CloseClipboard();
     return placed;
-}
-
-void TWinSavedOffer::Offer(std::vector<TSavedEntry> entries)
-{
-    std::string error;
-    if (!PutOnClipboard(FOwner, entries, error))
-        throw std::runtime_error("The saved entries could not be put on the clipboard: " + error);
 }

@@ -1,6 +1,7 @@
 #include "win/clipboard/WinCliClipboard.h"
 
 #include "win/clipboard/ClipboardOffer.h"
+#include "win/clipboard/RenderedClipboardOffer.h"
 #include "win/clipboard/WinClipboardSource.h"
 #include "win/ui/WindowObject.h"
 #include "core/OsError.h"
@@ -115,10 +116,17 @@ LRESULT CALLBACK TWinCliClipboard::ListenerProc(HWND window, UINT message, WPARA
 
 bool TWinCliClipboard::Offer(TSelection, std::vector<TSavedEntry> entries, IServeLog* log, std::string& error)
 {
-    // Our entries are put in place for good, so no request ever reaches us.
+    // Logged, the entries are rendered on demand, so each request reaches us.
     if (log) {
-        error = "requests cannot be logged here yet: the entries are handed to Windows whole";
-        return false;
+        try {
+            TRenderedClipboardOffer offer(*log);
+            offer.Offer(std::move(entries));
+            offer.ServeUntilTaken();
+            return true;
+        } catch (const std::exception& failure) {
+            error = failure.what();
+            return false;
+        }
     }
     if (!FListener && !Listen(error))
         return false;

@@ -43,6 +43,7 @@ HWND Toolbar() { return Child(MainWindow(), TOOLBARCLASSNAMEW); }
 HWND DecodedView() { return FindWindowW(L"TDecodedView", nullptr); }
 HWND HistoryWindow() { return FindWindowW(L"THistoryWindow", nullptr); }
 HWND SnapshotList() { return Child(HistoryWindow(), WC_LISTVIEWW); }
+HWND RequestList() { return Child(FindWindowW(L"TRequestsWindow", nullptr), WC_LISTVIEWW); }
 HWND SummaryLabel() { return Child(Child(MainWindow(), L"QarvelPanel"), L"STATIC"); }
 
 void PrintUtf8(const std::wstring& text)
@@ -214,7 +215,7 @@ int CommandId(const std::wstring& name)
         int id;
     } const kCommands[] = {{L"paste", cmdPaste}, {L"display", cmdDisplay}, {L"about", cmdAbout},
                            {L"help", cmdHelp},   {L"exit", cmdExit},       {L"follow", cmdFollow},
-                           {L"history", cmdHistory}};
+                           {L"history", cmdHistory}, {L"serve", cmdServeShown}, {L"requests", cmdRequests}};
     for (const auto& command : kCommands)
         if (name == command.name)
             return command.id;
@@ -500,6 +501,24 @@ int HoldClipboard(int seconds)
     return 0;
 }
 
+// Asks the clipboard for a registered format's bytes, as a pasting program
+// does, through a window of its own (the one a delayed render can name);
+// prints their size, or "none".
+int ClipboardData(const std::wstring& name)
+{
+    HWND asker = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    if (!OpenClipboard(asker))
+        return 1;
+    HANDLE data = GetClipboardData(RegisterClipboardFormatW(name.c_str()));
+    if (data)
+        std::printf("%llu\n", static_cast<unsigned long long>(GlobalSize(data)));
+    else
+        std::puts("none");
+    CloseClipboard();
+    DestroyWindow(asker);
+    return 0;
+}
+
 int Usage()
 {
     std::puts("usage: QarvelProbe wait|rows|count|info|caption|focus|shown|placement|helpenabled|maximize|minimize|close|decoded|viewedges|hexline|decodedwrap\n"
@@ -507,7 +526,9 @@ int Usage()
               "       QarvelProbe select|rowpoint N | buttonpoint COMMAND | controlpoint list|hex | bounds list|hex|label|toolbar\n"
               "       QarvelProbe command paste|display|about|help|exit|follow|history | dialog|closedialog TITLE | holdclipboard SECONDS\n"
               "       QarvelProbe tooltip | tooltipshown | clipboardnumber | following | postping | progress | row N | ownclipboard TEXT SECONDS\n"
+              "       QarvelProbe clipboarddata FORMATNAME\n"
               "       QarvelProbe choosefile|choosefolder TITLE PATH | historyrows | historyshow N | windows | move X Y\n"
+              "       QarvelProbe requestrows | command serve|requests\n"
               "QARVEL_PROBE_WINDOW=HANDLE (from windows) picks one of several Qarvel windows");
     return 2;
 }
@@ -523,6 +544,8 @@ int Run(int argc, wchar_t** argv)
         return HoldClipboard(static_cast<int>(std::wcstol(argv[2], nullptr, 10)));
     if (command == L"ownclipboard" && argc > 3)
         return OwnClipboard(argv[2], static_cast<int>(std::wcstol(argv[3], nullptr, 10)));
+    if (command == L"clipboarddata" && argc > 2)
+        return ClipboardData(argv[2]);
     if (command == L"windows")
         return Windows();
     if (!MainWindow()) {
@@ -582,6 +605,14 @@ int Run(int argc, wchar_t** argv)
     // The History window's snapshots: time, owner, entries, size, bytes.
     if (command == L"historyrows") {
         HWND list = SnapshotList();
+        if (!list)
+            return 1;
+        for (int row = 0; row < static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); ++row)
+            PrintRow(list, row, 5);
+        return 0;
+    }
+    if (command == L"requestrows") {
+        HWND list = RequestList();
         if (!list)
             return 1;
         for (int row = 0; row < static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); ++row)
