@@ -27,7 +27,7 @@ struct TDecodeWarning {
 // Enough about an image to say what it is and to hand its pixels to the
 // platform's image readers.
 struct TImageInfo {
-    std::string Container; // "PNG", "JPEG", "GIF", "BMP", "DIB", "ICO", "CUR"
+    std::string Container; // "PNG", "JPEG", "GIF", "BMP", "DIB", "ICO", "CUR", "EMF"
     std::int64_t Width = 0;
     std::int64_t Height = 0;
     int BitsPerPixel = 0;

@@ -124,6 +124,26 @@ void ReadEmfDescription(TByteSpan bytes, std::uint32_t headerSize, TDecodedEntry
     AddField(entry, "Description", shown);
 }
 
+// The picture at the size of its bounds, in the reference device's pixels.
+TImageInfo EmfPicture(TByteSpan bytes, bool ended)
+{
+    std::uint32_t v[4] = {};
+    for (int i = 0; i < 4; ++i)
+        ReadLe32(bytes, 8 + 4 * i, v[i]);
+    TImageInfo picture;
+    picture.Container = "EMF";
+    picture.Width = std::int64_t{Signed(v[2])} - Signed(v[0]) + 1;
+    picture.Height = std::int64_t{Signed(v[3])} - Signed(v[1]) + 1;
+    picture.BitsPerPixel = 32;
+    if (!ended)
+        picture.PixelsRefused = "the records are broken (see the warnings)";
+    else if (picture.Width <= 0 || picture.Height <= 0)
+        picture.PixelsRefused = "the bounds hold no pixels";
+    else if (static_cast<std::uint64_t>(picture.Width) * static_cast<std::uint64_t>(picture.Height) > kMaxDecodedPixels)
+        picture.PixelsRefused = "more than " + std::to_string(kMaxDecodedPixels) + " pixels";
+    return picture;
+}
+
 void DecodeEmf(TByteSpan bytes, TDecodedEntry& entry)
 {
     entry.Title = "Enhanced metafile (EMF)";
@@ -181,6 +201,7 @@ void DecodeEmf(TByteSpan bytes, TDecodedEntry& entry)
                                   " records end at EMR_EOF");
     if (ended && at < bytes.size())
         AddField(entry, "After EMR_EOF", BytesText(bytes.size() - at));
+    entry.Image = EmfPicture(bytes, ended);
 }
 
 void ReadPlaceable(TByteSpan bytes, TDecodedEntry& entry)
