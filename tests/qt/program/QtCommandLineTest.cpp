@@ -3,6 +3,9 @@
 // own, and the exit codes of what goes wrong.
 #include "QtTestProcess.h"
 #include "QtTestSupport.h"
+#include "X11TestOwner.h"
+
+#include "qt/x11/XcbReply.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -329,6 +332,31 @@ TEST_F(QtCommandLine, WithoutADisplayOnlyReadingFails)
     TQarvelRun help = RunQarvel({"--help"}, environment);
     EXPECT_EQ(help.code, 0);
     EXPECT_TRUE(help.out.contains("qarvel --dump NAME [-o FILE] [--primary]"));
+}
+
+} // namespace
+
+namespace {
+
+// An owner's ATOM reply that names one atom of 65,000 characters: kept as
+// the items it sent, which --list --json says in the row's note.
+TEST(QtCommandLineNote, ListJsonNotesARowKeptAsTheItemsSent)
+{
+    EnsureApplication();
+    TXcbConnection connection = ConnectXcb(nullptr);
+    std::uint32_t atom = InternAtom(connection.get(), std::string(65000, 'L'));
+    TX11TestOwner owner({{"application/x-qarvel-long-name", TOwnerAnswer::Units32,
+                          QByteArray(reinterpret_cast<const char*>(&atom), 4), "ATOM"}});
+    ASSERT_TRUE(owner.Owns());
+    TQarvelRun run = RunQarvel({"--list", "--json"});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    QJsonArray formats = QJsonDocument::fromJson(run.out).object()["formats"].toArray();
+    QJsonObject row;
+    for (const QJsonValue& value : formats)
+        if (value.toObject()["name"].toString() == "application/x-qarvel-long-name")
+            row = value.toObject();
+    EXPECT_EQ(row["size"].toInt(), 4);
+    EXPECT_TRUE(row["note"].toString().contains("kept as the 32-bit items the owner sent")) << run.out.toStdString();
 }
 
 } // namespace

@@ -43,7 +43,15 @@ HWND Toolbar() { return Child(MainWindow(), TOOLBARCLASSNAMEW); }
 HWND DecodedView() { return FindWindowW(L"TDecodedView", nullptr); }
 HWND HistoryWindow() { return FindWindowW(L"THistoryWindow", nullptr); }
 HWND SnapshotList() { return Child(HistoryWindow(), WC_LISTVIEWW); }
-HWND RequestList() { return Child(FindWindowW(L"TRequestsWindow", nullptr), WC_LISTVIEWW); }
+// The Requests window of the main window the probe looks at: every Qarvel has one.
+HWND RequestList()
+{
+    for (HWND window = FindWindowW(L"TRequestsWindow", nullptr); window;
+         window = FindWindowExW(nullptr, window, L"TRequestsWindow", nullptr))
+        if (GetWindow(window, GW_OWNER) == MainWindow())
+            return Child(window, WC_LISTVIEWW);
+    return nullptr;
+}
 HWND SummaryLabel() { return Child(Child(MainWindow(), L"QarvelPanel"), L"STATIC"); }
 
 void PrintUtf8(const std::wstring& text)
