@@ -1,6 +1,7 @@
 // Decoding large entries, without a window: a 64 MiB text in each encoding
 // family, a 64 MiB "HTML Format", the headers of a 4096 x 4096 image, the
-// alpha of a 4096 x 4096 CF_DIBV5 and the records of a 64 MiB EMF.
+// alpha of a 4096 x 4096 CF_DIBV5, the records of a 64 MiB EMF, and
+// 64 MiB under a name no decoder reads, binary and text.
 // Prints the time each decoding takes; it never fails on time.
 #include "decode/DecodedEntry.h"
 
@@ -63,5 +64,8 @@ int main()
     std::string emf = Le32(1) + Le32(88) + std::string(32, '\0') + Le32(0x464D4520) + Le32(0x10000) +
                       Le32(static_cast<std::uint32_t>(88 + records.size())) + std::string(36, '\0');
     Measure("64 MiB EMF, 5.6 million records", "image/x-emf", emf + records);
+    Measure("64 MiB COMPOUND_TEXT", "COMPOUND_TEXT", Repeated("Gr\xFC\xDF" "e \x1B-L\xBF\xE0\xD8\x1B-A\n", k64MiB));
+    Measure("64 MiB binary, unclaimed name", "application/x-qarvel-bench", Repeated(std::string("\x01\x02\x03\0", 4), k64MiB));
+    Measure("64 MiB UTF-8, unclaimed name", "application/x-qarvel-bench", Repeated("Gr\xC3\xBC\xC3\x9F" "e\n", k64MiB));
     return 0;
 }

@@ -16,11 +16,12 @@ TDecodeWorker::~TDecodeWorker()
 }
 
 void TDecodeWorker::Decode(std::shared_ptr<const void> owner, std::string formatName, TByteSpan bytes,
-                           std::string failure)
+                           std::string failure, std::string replyType)
 {
     {
         std::lock_guard<std::mutex> lock(FLock);
-        FPending = TRequest{++FNewest, std::move(owner), std::move(formatName), bytes, std::move(failure)};
+        FPending = TRequest{++FNewest, std::move(owner), std::move(formatName), bytes, std::move(failure),
+                            std::move(replyType)};
     }
     FWake.notify_one();
 }
@@ -50,7 +51,7 @@ void TDecodeWorker::Run()
         }
         TDecodeResult first;
         first.Request = request.Number;
-        first.Entry = DecodeShownEntry(request.FormatName, request.Bytes, request.Failure);
+        first.Entry = DecodeShownEntry(request.FormatName, request.Bytes, request.Failure, request.ReplyType);
         std::optional<TImageInfo> image = first.Entry->Image;
         Deliver(std::move(first));
         if (!image || !image->PixelsRefused.empty() || Superseded())

@@ -27,11 +27,12 @@ TDecodedViewCore::TDecodedViewCore(IDecodedViewPainter& painter, IPixelReader& r
 }
 
 void TDecodedViewCore::Follow(std::shared_ptr<const void> owner, const std::string& formatName, TByteSpan bytes,
-                              const std::string& failure)
+                              const std::string& failure, const std::string& replyType)
 {
     FOwner = std::move(owner);
     FFormatName = formatName;
     FFailure = failure;
+    FReplyType = replyType;
     FBytes = bytes;
     FDecoded = false;
     DecodeIfNeeded();
@@ -56,7 +57,7 @@ void TDecodedViewCore::DecodeIfNeeded()
     }
     FPainter.ShowCaption(DecodedViewCaption(FFormatName));
     FPainter.ShowText(DecodingText(FFormatName));
-    FWorker.Decode(FOwner, FFormatName, FBytes, FFailure);
+    FWorker.Decode(FOwner, FFormatName, FBytes, FFailure, FReplyType);
 }
 
 void TDecodedViewCore::TakeResults()

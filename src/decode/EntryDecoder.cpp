@@ -19,7 +19,13 @@ constexpr TDecoder kDecoders[] = {
     {"metafile", IsMetafile, DecodeMetafile, MetafileNames},
     {"icon", IsIcon, DecodeIcon, IconNames},
     {"image", IsImage, DecodeImage, ImageNames},
+    {"objectdescriptor", IsObjectDescriptor, DecodeObjectDescriptor, ObjectDescriptorNames},
+    {"officezip", IsOfficeZip, DecodeOfficeZip, OfficeZipNames},
+    {"webcustom", IsWebCustomData, DecodeWebCustomData, WebCustomDataNames},
+    {"browserurl", IsBrowserUrl, DecodeBrowserUrl, BrowserUrlNames},
     {"text", IsText, DecodeText, TextNames},
+    // Last: it reads every name, by what the bytes are.
+    {"fallback", IsUnclaimed, DecodeUnclaimed, FallbackNames},
 };
 
 } // namespace
@@ -34,19 +40,22 @@ const TDecoder* FindDecoder(std::string_view formatName)
     return nullptr;
 }
 
-TDecodedEntry DecodeEntry(std::string_view formatName, TByteSpan bytes)
+TDecodedEntry DecodeEntry(std::string_view formatName, TByteSpan bytes, std::string_view replyType)
 {
     const TDecoder* decoder = FindDecoder(formatName);
-    if (!decoder)
-        return NoInterpretation("no decoder reads entries named \"" + std::string(formatName) + "\"");
+    if (!decoder || (decoder->Decode == DecodeUnclaimed && bytes.empty()))
+        return UnclaimedName(formatName, "none");
     if (bytes.empty() && decoder->Decode != DecodeHistoryMarker)
         return NoInterpretation("the entry holds no bytes (not offered as global memory, or the request failed)");
+    if (decoder->Decode == DecodeText)
+        return DecodeXText(formatName, bytes, replyType);
     return decoder->Decode(formatName, bytes);
 }
 
-TDecodedEntry DecodeShownEntry(std::string_view formatName, TByteSpan bytes, const std::string& failure)
+TDecodedEntry DecodeShownEntry(std::string_view formatName, TByteSpan bytes, const std::string& failure,
+                               std::string_view replyType)
 {
-    TDecodedEntry entry = DecodeEntry(formatName, bytes);
+    TDecodedEntry entry = DecodeEntry(formatName, bytes, replyType);
     if (!failure.empty())
         entry.Fields.insert(entry.Fields.begin(), {"Not fetched", failure});
     return entry;

@@ -7,6 +7,7 @@
 #include "ole/ComRef.h"
 #include "window/DragEntries.h"
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -80,6 +81,29 @@ void TMainWindowCore::SaveDisplayed(ISaveDialogs& dialogs, IBcFileIo& io) const
 void TMainWindowCore::SaveAll(ISaveDialogs& dialogs, IBcFileIo& io) const
 {
     SaveAllEntriesTo(FInspection.DropFormats(), dialogs, io);
+}
+
+void TMainWindowCore::SaveRows(const std::vector<TDropFormatInfo*>& rows, ISaveDialogs& dialogs, IBcFileIo& io) const
+{
+    if (rows.empty()) {
+        SaveDisplayed(dialogs, io);
+        return;
+    }
+    if (rows.size() == 1) {
+        SaveEntryAs(*rows.front(), dialogs, io);
+        return;
+    }
+    std::vector<std::shared_ptr<TDropFormatInfo>> chosen;
+    for (const std::shared_ptr<TDropFormatInfo>& entry : FInspection.DropFormats())
+        if (std::find(rows.begin(), rows.end(), entry.get()) != rows.end())
+            chosen.push_back(entry);
+    SaveAllEntriesTo(chosen, dialogs, io);
+}
+
+void TMainWindowCore::DisplayMenuRow(const std::vector<TDropFormatInfo*>& rows)
+{
+    if (rows.size() == 1 && rows.front() != FDisplayed.get())
+        DisplayFormat(rows.front());
 }
 
 void TMainWindowCore::ServeShown(ISavedOffer& offer) const

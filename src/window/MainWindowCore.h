@@ -79,6 +79,12 @@ public:
     // every listed entry. Both ask the dialogs where and write through io.
     void SaveDisplayed(ISaveDialogs& dialogs, IBcFileIo& io) const;
     void SaveAll(ISaveDialogs& dialogs, IBcFileIo& io) const;
+    // Save from a context menu opened on rows: one row saved as a file,
+    // several into a folder as Save All saves; no rows, the entry on show.
+    void SaveRows(const std::vector<TDropFormatInfo*>& rows, ISaveDialogs& dialogs, IBcFileIo& io) const;
+    // The Decoded View of a context menu opened on one row: that row is
+    // displayed first, so the view decodes it.
+    void DisplayMenuRow(const std::vector<TDropFormatInfo*>& rows);
 
     // What a drag out of the list offers (see ChooseDragEntries): selected
     // holds the selected rows' descriptors.

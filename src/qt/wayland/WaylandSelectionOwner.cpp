@@ -147,7 +147,7 @@ struct TWaylandSelectionOwner::TImpl {
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         fcntl(fd, F_SETPIPE_SZ, kPipeSize);
         auto now = TClock::now();
-        impl.Transfers.push_back({fd, &found->Bytes, 0, now, now, std::move(row)});
+        impl.Transfers.push_back({fd, &found->Bytes.Get(), 0, now, now, std::move(row)});
     }
 
     // A request's row, as far as it is known when it is asked; the reader

@@ -19,6 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // The names and sizes of a --list --json line.
@@ -303,6 +307,11 @@ TEST_F(QtCommandLine, FailuresGiveTheirExitCodeAndSayWhyOnStandardError)
         {{"--dump", "application/x-qarvel-offered", "-o", work.filePath("blocker/sub")}, 1, "was not saved"},
         {{"--save-all", work.filePath("blocker")}, 1, "Cannot create the folder"},
         {{"--list", "--bogus"}, 2, "unknown argument \"--bogus\""},
+        // Alone, too: a typo runs no window.
+        {{"--bogus"}, 2, "unknown argument \"--bogus\"\nTry 'qarvel --help'."},
+        {{"--LIST"}, 2, "unknown argument \"--LIST\""},
+        {{"list"}, 2, "unknown argument \"list\""},
+        {{"-platform", "xcb"}, 2, "unknown argument \"-platform\""},
         {{"--list", "--dump", "x"}, 2, "cannot be used together"},
         {{"--dump"}, 2, "--dump needs the name of a format"},
         {{"--decode", "application/x-qarvel-missing", "--json"}, 1,
@@ -332,6 +341,55 @@ TEST_F(QtCommandLine, WithoutADisplayOnlyReadingFails)
     TQarvelRun help = RunQarvel({"--help"}, environment);
     EXPECT_EQ(help.code, 0);
     EXPECT_TRUE(help.out.contains("qarvel --dump NAME [-o FILE] [--primary]"));
+    TQarvelRun shortHelp = RunQarvel({"-h"}, environment);
+    EXPECT_EQ(shortHelp.code, 0);
+    EXPECT_TRUE(shortHelp.out == help.out);
+}
+
+// A full disk as standard output: the command fails and a watch ends.
+TEST_F(QtCommandLine, StandardOutputThatFailsFailsTheCommand)
+{
+    OwnClipboard();
+    const QStringList commands[] = {
+        {"--list"}, {"--list", "--json"}, {"--dump", "application/x-qarvel-a"}, {"--watch"}, {"--watch", "--json"},
+    };
+    for (const QStringList& arguments : commands) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        QProcess qarvel;
+        qarvel.setStandardOutputFile("/dev/full");
+        qarvel.start(QARVEL_PROGRAM, arguments);
+        if (!qarvel.waitForFinished(60000)) {
+            ADD_FAILURE() << "it did not end";
+            qarvel.kill();
+            qarvel.waitForFinished();
+            continue;
+        }
+        EXPECT_EQ(qarvel.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(qarvel.exitCode(), 1);
+        EXPECT_TRUE(qarvel.readAllStandardError().contains("qarvel: standard output could not be written"));
+    }
+}
+
+// -o naming a FIFO: the bytes go into it, and it stays a FIFO.
+TEST_F(QtCommandLine, DumpIntoAFifoLeavesItInPlace)
+{
+    OwnClipboard();
+    QByteArray fifo = FFolder.filePath("fifo").toLocal8Bit();
+    ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
+    int reader = open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    auto entries = [this] { return QDir(FFolder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); };
+    const QStringList before = entries();
+    TQarvelRun run = RunQarvel({"--dump", "application/x-qarvel-a", "-o", QString::fromLocal8Bit(fifo)});
+    char read[16] = {};
+    ssize_t got = ::read(reader, read, sizeof read);
+    close(reader);
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_TRUE(QByteArray(read, got > 0 ? got : 0) == QByteArray("\0\1\2\377", 4));
+    struct stat info {};
+    ASSERT_EQ(lstat(fifo.constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(entries(), before) << "a file was left beside it";
 }
 
 } // namespace

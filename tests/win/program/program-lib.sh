@@ -98,6 +98,9 @@ stop_qarvel() {
     wait_qarvel_exit "Qarvel did not exit after its window was closed"
 }
 
+# A Unix path as the Windows program sees it (Wine's Z: is the root).
+windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
+
 # Moves the pointer onto a control: list, hex.
 point_at() {
     set -- $(probe controlpoint "$1")
