@@ -110,6 +110,21 @@ std::string FlagsText(std::uint32_t value, std::span<const TFlagName> names)
     return text;
 }
 
+std::string GuidText(TByteSpan bytes, std::size_t at)
+{
+    std::uint32_t data1 = 0;
+    std::uint16_t data2 = 0, data3 = 0;
+    ReadLe32(bytes, at, data1);
+    ReadLe16(bytes, at + 4, data2);
+    ReadLe16(bytes, at + 6, data3);
+    char text[40];
+    std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", data1, data2, data3,
+                  bytes[at + 8], bytes[at + 9], bytes[at + 10], bytes[at + 11], bytes[at + 12], bytes[at + 13],
+                  bytes[at + 14], bytes[at + 15]);
+    return text;
+}
+
+
 std::string PointText(std::int64_t x, std::int64_t y)
 {
     std::string text(1, '(');

@@ -39,6 +39,10 @@ struct TFlagName {
 };
 std::string FlagsText(std::uint32_t value, std::span<const TFlagName> names);
 
+// The 16-byte GUID at `at` (which must fit), as "{00020906-0000-0000-C000-000000000046}":
+// the first three parts little-endian.
+std::string GuidText(TByteSpan bytes, std::size_t at);
+
 // "(x, y)".
 std::string PointText(std::int64_t x, std::int64_t y);
 

@@ -21,23 +21,6 @@ constexpr TKnownFolder kKnownFolders[] = {
     {0x679F85CB, "Quick access"},
 };
 
-std::string Guid(TByteSpan id, std::size_t at)
-{
-    std::uint32_t data1 = 0;
-    std::uint16_t data2 = 0, data3 = 0;
-    ReadLe32(id, at, data1);
-    ReadLe16(id, at + 4, data2);
-    ReadLe16(id, at + 6, data3);
-    std::string text(1, '{');
-    text += HexText(data1, 8).substr(2) + "-" + HexText(data2, 4).substr(2) + "-" + HexText(data3, 4).substr(2) + "-";
-    for (std::size_t i = 8; i < 16; ++i) {
-        text += HexText(id[at + i], 2).substr(2);
-        if (i == 9)
-            text += "-";
-    }
-    return text + "}";
-}
-
 // A NUL-ended ASCII name within the item; empty when there is none.
 std::string AsciiName(TByteSpan id, std::size_t at)
 {
@@ -60,7 +43,7 @@ std::string ItemName(TByteSpan id)
         for (const auto& folder : kKnownFolders)
             if (folder.Data1 == data1)
                 return folder.Name;
-        return "folder " + Guid(id, 4);
+        return "folder " + GuidText(id, 4);
     }
     if ((kind & 0x70) == 0x20) { // a drive: "C:\"
         std::string drive = AsciiName(id, 3);
