@@ -216,8 +216,12 @@ private:
     TDropFormatInfo* NamedEntry()
     {
         const auto& entries = FInspection.DropFormats();
+        // The whole name first; the list's cut text still finds its entry.
         auto found = std::find_if(entries.begin(), entries.end(),
-                                  [this](const auto& entry) { return entry->FormatName() == FOptions.Name; });
+                                  [this](const auto& entry) { return entry->ExactName() == FOptions.Name; });
+        if (found == entries.end())
+            found = std::find_if(entries.begin(), entries.end(),
+                                 [this](const auto& entry) { return entry->FormatName() == FOptions.Name; });
         if (found != entries.end())
             return found->get();
         Fail("The " + SelectionName() + " offers no format named \"" + FOptions.Name + "\"");
@@ -231,7 +235,7 @@ private:
             return kCliFailed;
         std::string_view bytes = EntryBytes(*entry);
         TDecodedEntry decoded = DecodeShownEntry(
-            FOptions.Name, TByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+            entry->FormatName(), TByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
             entry->FailureText(), entry->WireType() ? std::string_view(entry->WireType()->Type) : std::string_view());
         std::string text = FOptions.Json ? DecodedEntryJson(FOptions.Name, decoded) : DecodedEntryText(decoded);
         FContext.Out << text << (text.ends_with('\n') ? "" : "\n");

@@ -26,6 +26,14 @@ void TDecodeWorker::Decode(std::shared_ptr<const void> owner, std::string format
     FWake.notify_one();
 }
 
+void TDecodeWorker::Forget()
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    ++FNewest;
+    FPending.reset();
+    FResults.clear();
+}
+
 std::vector<TDecodeResult> TDecodeWorker::Take()
 {
     std::lock_guard<std::mutex> lock(FLock);

@@ -57,6 +57,8 @@ public:
     // replyType: the type an X owner named the bytes by, empty when not known.
     void Decode(std::shared_ptr<const void> owner, std::string formatName, TByteSpan bytes,
                 std::string failure = {}, std::string replyType = {});
+    // Nothing is on show any more: what the requests so far yield is dropped.
+    void Forget();
     // The waiting results of the newest request, oldest first.
     std::vector<TDecodeResult> Take();
 

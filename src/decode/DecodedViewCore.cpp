@@ -35,6 +35,9 @@ void TDecodedViewCore::Follow(std::shared_ptr<const void> owner, const std::stri
     FReplyType = replyType;
     FBytes = bytes;
     FDecoded = false;
+    // A decoding still under way must not paint an entry no longer on show.
+    if (!FOwner)
+        FWorker.Forget();
     DecodeIfNeeded();
 }
 

@@ -9,7 +9,6 @@
 // Windows' format names fold case; it has no other kind.
 inline UINT RegisterCaseSensitiveClipboardFormatW(LPCWSTR lpszFormat) { return RegisterClipboardFormatW(lpszFormat); }
 // Windows keeps registered names for the session; only ours are counted.
-inline void RetainClipboardFormat(UINT) {}
 inline void ReleaseClipboardFormat(UINT) {}
 #else
 #include "ole/PosixOle.h"
