@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-enum class TCliAction { List, Dump, SaveAll, Watch, Offer, Serve, Help, Version };
+enum class TCliAction { List, Dump, Decode, SaveAll, Watch, Offer, Serve, Help, Version };
 
 struct TCliOptions {
     TCliAction Action = TCliAction::Help;
@@ -15,7 +15,7 @@ struct TCliOptions {
     bool Force = false;     // --save-all into a folder that holds files
     bool Verbose = false;   // --list says when there is nothing to list
     bool Log = false;       // --offer, --serve: print each request served
-    std::string Name;       // --dump
+    std::string Name;       // --dump, --decode
     std::string OutputFile; // --dump -o; standard output when empty
     std::string Folder;     // --save-all, --offer
 };

@@ -53,6 +53,7 @@ void TDecodedViewCore::DecodeIfNeeded()
     if (!FVisible || FDecoded)
         return;
     FDecoded = true;
+    FTargets.clear();
     if (!FOwner) {
         FPainter.ShowCaption(DecodedViewCaption(""));
         FPainter.ShowText(NothingDisplayedText());
@@ -66,11 +67,25 @@ void TDecodedViewCore::DecodeIfNeeded()
 void TDecodedViewCore::TakeResults()
 {
     for (TDecodeResult& result : FWorker.Take()) {
-        if (result.Entry)
+        if (result.Entry) {
+            FTargets = DecodedEntryTargets(*result.Entry);
+            // The note, when there is one, comes first: the lines that point into the bytes move down.
+            FTargetShift = FNote.empty() ? 0 : static_cast<std::size_t>(std::count(FNote.begin(), FNote.end(), '\n')) + 2;
             FPainter.ShowText(WithNote(DecodedEntryText(*result.Entry)));
+        }
         if (result.Pixels)
             FPainter.ShowPixels(std::move(result.Pixels));
         else if (!result.PixelError.empty())
             FPainter.AppendText("\n\nThe image readers could not decode the pixels: " + result.PixelError);
     }
+}
+
+void TDecodedViewCore::ChooseLine(std::size_t line)
+{
+    if (line < FTargetShift)
+        return;
+    line -= FTargetShift;
+    auto target = std::find_if(FTargets.begin(), FTargets.end(), [line](const TLineTarget& t) { return t.Line == line; });
+    if (target != FTargets.end() && FOffsetChosen)
+        FOffsetChosen(target->Offset);
 }

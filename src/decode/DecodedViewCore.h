@@ -4,10 +4,12 @@
 #pragma once
 
 #include "decode/DecodeWorker.h"
+#include "decode/DecodedEntryText.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Calls made on the window's thread.
 class IDecodedViewPainter {
@@ -38,6 +40,10 @@ public:
     // A hidden view decodes nothing; shown, it catches up.
     void SetVisible(bool visible);
     void TakeResults();
+    // The user chose a line of the shown text (from 0): one that points into
+    // the bytes (a warning, an offset, a fragment) hands its offset on.
+    void ChooseLine(std::size_t line);
+    void OnOffsetChosen(std::function<void(std::uint64_t offset)> chosen) { FOffsetChosen = std::move(chosen); }
 
 private:
     void DecodeIfNeeded();
@@ -50,6 +56,9 @@ private:
     std::string FNote;
     std::string FReplyType;
     TByteSpan FBytes;
+    std::vector<TLineTarget> FTargets; // of the text shown
+    std::size_t FTargetShift = 0;      // lines of the note above that text
+    std::function<void(std::uint64_t)> FOffsetChosen;
     bool FVisible = false;
     bool FDecoded = true; // the shown text is the current entry's
     TDecodeWorker FWorker; // last: its thread stops before the rest goes

@@ -27,3 +27,12 @@ void TFormatDisplayViews::EntryNote(const std::string& note)
         FDecodedView->SetNote(note);
     ShowHexViewNote(note);
 }
+
+void TFormatDisplayViews::FollowEntriesIn(TDecodedViewCore& decodedView)
+{
+    FDecodedView = &decodedView;
+    decodedView.OnOffsetChosen([this](std::uint64_t offset) {
+        if (FHexView)
+            FHexView->ShowOffset(offset);
+    });
+}

@@ -19,7 +19,8 @@ public:
 protected:
     ~TFormatDisplayViews() = default;
     void ShowBytesIn(TBcHexViewer& hexView) { FHexView = &hexView; }
-    void FollowEntriesIn(TDecodedViewCore& decodedView) { FDecodedView = &decodedView; }
+    // A line of the decoded view that points into the bytes moves the hex view there.
+    void FollowEntriesIn(TDecodedViewCore& decodedView);
     // The hex view's tooltip: the note of an entry no longer listed, or empty.
     virtual void ShowHexViewNote(const std::string& note) = 0;
 

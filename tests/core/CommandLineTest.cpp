@@ -73,7 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
                     TUsageCase{"--save-all", "--save-all needs a folder"},
                     TUsageCase{"--dump PNG -o", "-o needs a file name"},
                     TUsageCase{"--list -o x", "-o goes only with --dump"},
-                    TUsageCase{"--dump PNG --json", "--json goes only with --list, --watch or --log"},
+                    TUsageCase{"--dump PNG --json", "--json goes only with --list, --decode, --watch or --log"},
+                    TUsageCase{"--decode PNG", ""}, TUsageCase{"--json --decode PNG --primary", ""},
+                    TUsageCase{"--decode", "--decode needs the name of a format"},
+                    TUsageCase{"--decode PNG -o x", "-o goes only with --dump"},
+                    TUsageCase{"--decode PNG --dump PNG", "--decode and --dump cannot be used together"},
                     TUsageCase{"--version --primary", "--primary goes only with"},
                     TUsageCase{"--list --bogus", "unknown argument \"--bogus\""},
                     TUsageCase{"--list --verbose --primary", ""},
@@ -262,6 +266,25 @@ TEST(CommandLineRun, DumpWritesTheExactBytes)
     EXPECT_EQ(run.out, std::string("\0\1\2", 3));
 }
 
+// What the decoded view would show, for a script to check: as text, and as
+// one JSON object on one line.
+TEST(CommandLineRun, DecodePrintsTheDecodedViewsTextOrOneJsonObject)
+{
+    TScriptedClipboard clipboard({kOffer});
+    TRun text = RunCli("--decode text/html", clipboard);
+    EXPECT_EQ(text.code, kCliDone);
+    EXPECT_THAT(text.out, testing::StartsWith("Text\n\nEncoding:   UTF-8\n"));
+    EXPECT_TRUE(text.out.ends_with("<b>bold</b>\n")) << text.out;
+
+    TScriptedClipboard again({kOffer});
+    TRun json = RunCli("--json --decode", again, SystemFileIo(), {"odd \"name\"\t"});
+    EXPECT_EQ(json.code, kCliDone);
+    EXPECT_THAT(json.out, testing::StartsWith("{\"name\":\"odd \\\"name\\\"\\u0009\",\"title\":\"No interpretation\","
+                                              "\"interpreted\":false,\"fields\":[{\"name\":\"Reason\",\"value\":"));
+    EXPECT_TRUE(json.out.ends_with("],\"warnings\":[],\"warnings_not_listed\":0}\n")) << json.out;
+    EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 1);
+}
+
 TEST(CommandLineRun, DumpToAFileWritesItWhole)
 {
     TTempFolder folder;
@@ -424,6 +447,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TFailureCase{"--dump PNG", kCliFailed, "qarvel: The clipboard offers no format named \"PNG\""},
         TFailureCase{"--dump TEXT/HTML", kCliFailed, "offers no format named \"TEXT/HTML\""},
+        TFailureCase{"--decode PNG --json", kCliFailed, "The clipboard offers no format named \"PNG\""},
         TFailureCase{"--list", kCliFailed, "The clipboard could not be read: it is held open by another program"},
         TFailureCase{"--dump x --primary", kCliFailed, "The primary selection could not be read"},
         TFailureCase{"--save-all x", kCliFailed, "could not be read"},

@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 
 namespace {
+
+using namespace std::string_literals;
 
 class TRecordingPainter : public IDecodedViewPainter {
 public:
@@ -90,6 +94,35 @@ TEST_F(DecodedViewCore, PixelsTheReadersRefuseAreNamedAfterTheFields)
     FCore.Follow(bytes, "CF_DIB", Span(*bytes));
     EXPECT_TRUE(TakeResultsUntil("\n\nThe image readers could not decode the pixels: no reader for this"));
     EXPECT_EQ(FPainter.Pictures, 0);
+}
+
+// Choosing a line that points into the bytes (here the warnings) hands on
+// its offset; any other line, and every line of an entry no longer shown, hands on nothing.
+TEST_F(DecodedViewCore, ALineThatPointsIntoTheBytesHandsOnItsOffset)
+{
+    std::vector<std::uint64_t> chosen;
+    FCore.OnOffsetChosen([&](std::uint64_t offset) { chosen.push_back(offset); });
+    auto bytes = std::make_shared<std::string>("words\0"s + "\xFF"s);
+    FCore.SetVisible(true);
+    FCore.Follow(bytes, "text/plain", Span(*bytes));
+    ASSERT_TRUE(TakeResultsUntil("Warnings"));
+    auto lines = [&] {
+        std::vector<std::string> split;
+        std::istringstream text(FPainter.Text);
+        for (std::string line; std::getline(text, line);)
+            split.push_back(line);
+        return split;
+    }();
+    for (std::size_t line = 0; line < lines.size(); ++line)
+        FCore.ChooseLine(line);
+    EXPECT_EQ(chosen, (std::vector<std::uint64_t>{5, 6})) << FPainter.Text;
+    EXPECT_NE(FPainter.Text.find("\n  byte 6 (0x00000006): "), std::string::npos) << FPainter.Text;
+
+    chosen.clear();
+    FCore.Follow(nullptr, "", {});
+    for (std::size_t line = 0; line < lines.size(); ++line)
+        FCore.ChooseLine(line);
+    EXPECT_TRUE(chosen.empty());
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 #include "qt/ui/DecodedView.h"
 
+#include "decode/DecodedEntryText.h"
 #include "qt/ui/ErrorMessages.h"
 #include "qt/ui/SideWindow.h"
 
+#include <QCheckBox>
 #include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -41,9 +45,17 @@ TDecodedView::TDecodedView(QWidget* owner) : QWidget(owner, SideWindowFlags())
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(Text);
     split->addWidget(FPictureArea);
+    WrapLines = new QCheckBox(FromUtf8(WrapLinesCaption()), this);
+    connect(WrapLines, &QCheckBox::toggled, this, [this](bool wrap) {
+        Text->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    });
+    Text->installEventFilter(this);
+    Text->viewport()->installEventFilter(this);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(split);
+    layout->addWidget(WrapLines);
 
     FCore = std::make_unique<TDecodedViewCore>(static_cast<IDecodedViewPainter&>(*this), FReader, [this] {
         QMetaObject::invokeMethod(
@@ -72,6 +84,19 @@ void TDecodedView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     FCore->SetVisible(false);
+}
+
+bool TDecodedView::eventFilter(QObject* watched, QEvent* event)
+{
+    int line = -1;
+    if (watched == Text->viewport() && event->type() == QEvent::MouseButtonDblClick)
+        line = Text->cursorForPosition(static_cast<QMouseEvent*>(event)->position().toPoint()).blockNumber();
+    else if (watched == Text && event->type() == QEvent::KeyPress &&
+             (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter))
+        line = Text->textCursor().blockNumber();
+    if (line >= 0)
+        RunGuarded(this, [this, line] { FCore->ChooseLine(static_cast<std::size_t>(line)); });
+    return QWidget::eventFilter(watched, event);
 }
 
 void TDecodedView::ShowCaption(const std::string& caption) { setWindowTitle(FromUtf8(caption)); }

@@ -336,6 +336,36 @@ int Shown()
     return 0;
 }
 
+int HexLine()
+{
+    std::printf("%ld\n", static_cast<long>(SendMessageW(MainWindow(), RegisterWindowMessageW(kShownBytesMessageName),
+                                                        sbCurrentLine, 0)));
+    return 0;
+}
+
+// Puts the decoded view's caret at the start of line N of its text and
+// presses Enter there, as a user choosing that line does.
+int ChooseDecodedLine(int line)
+{
+    HWND text = Child(DecodedView(), L"EDIT");
+    auto at = SendMessageW(text, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+    if (at < 0)
+        return 1;
+    SendMessageW(text, EM_SETSEL, static_cast<WPARAM>(at), at);
+    SendMessageW(text, WM_KEYDOWN, VK_RETURN, 0);
+    return 0;
+}
+
+// Clicks the decoded view's wrap toggle; prints whether its text wraps now.
+int ToggleDecodedWrap()
+{
+    HWND view = DecodedView();
+    SendMessageW(Child(view, L"BUTTON"), BM_CLICK, 0, 0);
+    LONG_PTR style = GetWindowLongPtrW(Child(view, L"EDIT"), GWL_STYLE);
+    std::puts(style & ES_AUTOHSCROLL ? "nowrap" : "wrap");
+    return 0;
+}
+
 int Placement()
 {
     WINDOWPLACEMENT placement{};
@@ -536,6 +566,7 @@ int ClipboardData(const std::wstring& name)
 int Usage()
 {
     std::puts("usage: QarvelProbe wait|rows|count|info|caption|focus|shown|placement|helpenabled|maximize|minimize|close|decoded|viewedges|clientsize\n"
+              "       QarvelProbe hexline | decodedwrap | decodedline N\n"
               "       QarvelProbe menushown\n"
               "       QarvelProbe select|rowpoint N | buttonpoint COMMAND | controlpoint list|hex | bounds list|hex|label|toolbar\n"
               "       QarvelProbe command paste|display|about|help|exit|follow|history |decodedview | dialog|closedialog TITLE | holdclipboard SECONDS\n"
@@ -595,6 +626,12 @@ int Run(int argc, wchar_t** argv)
         return SideWindow(argv[2]);
     if (command == L"clientsize")
         return ClientSize();
+    if (command == L"hexline")
+        return HexLine();
+    if (command == L"decodedwrap")
+        return ToggleDecodedWrap();
+    if (command == L"decodedline" && argc > 2)
+        return ChooseDecodedLine(static_cast<int>(std::wcstol(argv[2], nullptr, 10)));
     if (command == L"placement")
         return Placement();
     if (command == L"tooltip")
