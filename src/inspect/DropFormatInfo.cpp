@@ -2,6 +2,7 @@
 
 #include "core/Utf.h"
 #include "inspect/EntryFailure.h"
+#include "inspect/TargetDevice.h"
 
 #include <charconv>
 #include <cstring>
@@ -75,6 +76,12 @@ TDropFormatInfo::TDropFormatInfo(const FORMATETC& AFmtEtc) : FFmtEtc(AFmtEtc)
 {
     ClearMedium(FStg);
     RetainClipboardFormat(FFmtEtc.cfFormat);
+    if (!TaskTargetDeviceIsWhole(FFmtEtc.ptd)) {
+        // Never handed back to the owner: its marshalling would trust tdSize.
+        CoTaskMemFree(FFmtEtc.ptd);
+        FFmtEtc.ptd = nullptr;
+        FFetchResult = EntryFailureResult(TEntryFailure::BadTargetDevice);
+    }
 }
 
 TDropFormatInfo::~TDropFormatInfo()
@@ -88,7 +95,7 @@ TDropFormatInfo::~TDropFormatInfo()
 void TDropFormatInfo::GetData(IDataObject* dataObj)
 {
     ClearMedium(FStg);
-    if (!(FFmtEtc.tymed & TYMED_HGLOBAL))
+    if (!(FFmtEtc.tymed & TYMED_HGLOBAL) || FFetchResult == EntryFailureResult(TEntryFailure::BadTargetDevice))
         return;
     // Ask for global memory alone: other media would need other readers.
     FORMATETC request = FFmtEtc;

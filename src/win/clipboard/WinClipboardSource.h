@@ -24,6 +24,15 @@ public:
     // only fail or wait in turn. The helper is then left to end whenever the
     // owner answers, and touches nothing of ours again.
     //
+    // The process has one helper at a time: a read first waits, within its
+    // own deadline, for the one before to end (and then reads as usual);
+    // when it does not, the read throws, naming the entry and the owner
+    // that keep the clipboard closed.
+    //
+    // An entry whose target-device record gives sizes or offsets past its
+    // own bytes is never asked for: it fails as BadTargetDevice, without
+    // the record.
+    //
     // Each entry's bytes go into a fixed block (fixed blocks take no slot of
     // the process's 65,536 handles, so a list of any length keeps them all).
     // When the clipboard cannot be listed, Data is a data object that gives
