@@ -112,6 +112,18 @@ click_on() {
     wait_for_eq "$1" "focus after clicking the $1" probe focus
 }
 
+# Waits until Wine's clipboard number is no longer $1: the change is then
+# counted, and the window told of it before any key sent after. $2 names the
+# change for the failure.
+wait_for_clipboard_change() {
+    tries=0
+    until [ "$(probe clipboardnumber)" != "$1" ]; do
+        tries=$((tries + 1))
+        [ $tries -gt 100 ] && fail "Wine did not take note of $2"
+        sleep 0.1
+    done
+}
+
 # Offers a file's bytes on the X clipboard under one type, and waits until
 # the type is really offered (xclip sometimes gives up at once) and, while
 # Qarvel runs, until Wine has counted the change: it takes note of a new
@@ -130,12 +142,7 @@ put_clipboard() {
             sleep 0.1
         done
         [ -n "$qarvel_pid" ] || return 0
-        tries=0
-        until [ "$(probe clipboardnumber)" != "$before" ]; do
-            tries=$((tries + 1))
-            [ $tries -gt 100 ] && fail "Wine did not take note of xclip's $type"
-            sleep 0.1
-        done
+        wait_for_clipboard_change "$before" "xclip's $type"
         return 0
     done
     fail "xclip could not offer $type"

@@ -16,9 +16,13 @@ put_clipboard UTF8_STRING "$work/text"
 xdotool key ctrl+v
 wait_for_row CF_UNICODETEXT >/dev/null
 
-# The stuck entry answers after 8 s, past its deadline.
+# The stuck entry answers after 8 s, past its deadline. The paste begins
+# once the window knows of the new owner: told of it during the paste, the
+# repeated Ctrl+V below would read again.
+before=$(probe clipboardnumber)
 start_helper owning "$QARVEL_BIN/QarvelClipboardOwner.exe" stall 8 12
 owner_pid=$helper_pid
+wait_for_clipboard_change "$before" "the stalling owner"
 cp "$work/started.out" "$work/owner.out"
 started=$(now_ms)
 xdotool key ctrl+v
@@ -40,7 +44,7 @@ echo "rows after $took ms with a stuck entry (deadline $deadline_ms ms per entry
 expect_eq "$(printf '%s\n' "$rows" | grep '^Qarvel')" "$(printf 'Qarvel before\tHGLOBAL\tCONTENT\t5
 Qarvel stuck\tHGLOBAL/IStream\tCONTENT\t0
 Qarvel after\tHGLOBAL\tCONTENT\t0')" "rows of the stalling owner"
-expect_eq "$(probe progress)" none "progress after the paste"
+wait_for_eq none "progress after the paste" probe progress
 wait $owner_pid
 
 # The command line: the same rows within the same bound.
