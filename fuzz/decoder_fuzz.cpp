@@ -19,16 +19,6 @@ const TDecoder& Decoder()
     std::abort();
 }
 
-bool IsUtf8(std::string_view text)
-{
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t start = at;
-        if (NextUtf8(text, at) == 0xFFFD && at - start == 1)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -20,6 +20,7 @@ public:
         content = FContent;
         return true;
     }
+    std::string ResolveLinks(const std::string& fileName) override { return fileName; }
     bool IsReadOnly(const std::string&) override { return false; }
     std::string CreateBeside(const std::string& fileName) override { return fileName + ".tmp"; }
     void WriteAll(const std::string&, std::string_view content) override { FWritten = content; }

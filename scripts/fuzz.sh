@@ -2,14 +2,15 @@
 # Builds the fuzz targets with clang and libFuzzer and runs each one: for a
 # bounded time (seconds, default 60), or for FUZZ_RUNS executions when that
 # is set. The seeds in fuzz/corpus* stay as they are; what the fuzzer finds
-# goes to the build folder, crashes included. Not part of the test run.
+# goes to the build folder, crashes included. The test run builds the same
+# targets without libFuzzer and replays each over its seeds (fuzz/CMakeLists.txt).
 #   scripts/fuzz.sh [seconds] [target...]     targets: ini_reader saved_index decode_text ...
 set -eu
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
 build="${FUZZ_BUILD_DIR:-build/fuzz}"
-decoders="marker dropeffect locale html hdrop filegroup urilist image text"
+decoders=$(ls fuzz/corpus-decode)
 targets="${*:-ini_reader saved_index $(for d in $decoders; do printf 'decode_%s ' "$d"; done)}"
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -11,17 +11,18 @@ struct TActionOption {
     TCliAction Action;
 };
 
-constexpr std::array<TActionOption, 7> kActions = {{
+constexpr std::array<TActionOption, 8> kActions = {{
     {"--list", TCliAction::List},
     {"--dump", TCliAction::Dump},
     {"--save-all", TCliAction::SaveAll},
     {"--watch", TCliAction::Watch},
     {"--offer", TCliAction::Offer},
+    {"--serve", TCliAction::Serve},
     {"--help", TCliAction::Help},
     {"--version", TCliAction::Version},
 }};
 
-constexpr std::array<std::string_view, 4> kModifiers = {"--json", "--primary", "-o", "--force"};
+constexpr std::array<std::string_view, 5> kModifiers = {"--json", "--primary", "-o", "--force", "--log"};
 
 std::optional<TCliAction> ActionOf(std::string_view arg)
 {
@@ -82,6 +83,8 @@ TCliOptions ParseCommandLine(const std::vector<std::string>& args, bool hasPrima
             options.Primary = true;
         } else if (arg == "--force") {
             options.Force = true;
+        } else if (arg == "--log") {
+            options.Log = true;
         } else if (arg == "-o") {
             options.OutputFile = ValueAfter(args, i, arg, "a file name");
             hasOutput = true;
@@ -90,13 +93,17 @@ TCliOptions ParseCommandLine(const std::vector<std::string>& args, bool hasPrima
         }
     }
     if (!action)
-        throw ECliUsage("nothing to do: give --list, --dump, --save-all, --watch, --offer, --help or --version");
+        throw ECliUsage("nothing to do: give --list, --dump, --save-all, --watch, --offer, --serve, --help or --version");
     options.Action = *action;
     bool reads = options.Action != TCliAction::Help && options.Action != TCliAction::Version;
+    bool serves = options.Action == TCliAction::Offer || options.Action == TCliAction::Serve;
     if (options.Json)
-        Require(options.Action == TCliAction::List || options.Action == TCliAction::Watch, "--json", "--list or --watch");
+        Require(options.Action == TCliAction::List || options.Action == TCliAction::Watch || options.Log, "--json",
+                "--list, --watch or --log");
     if (options.Primary)
-        Require(reads, "--primary", "--list, --dump, --save-all, --watch or --offer");
+        Require(reads, "--primary", "--list, --dump, --save-all, --watch, --offer or --serve");
+    if (options.Log)
+        Require(serves, "--log", "--offer or --serve");
     if (hasOutput)
         Require(options.Action == TCliAction::Dump, "-o", "--dump");
     if (options.Force)
@@ -118,7 +125,8 @@ std::string CommandLineUsage(const std::string& program, bool hasPrimary)
                         "  " + program + " --dump NAME [-o FILE]" + primary + "\n"
                         "  " + program + " --save-all FOLDER [--force]" + primary + "\n"
                         "  " + program + " --watch [--json]" + primary + "\n"
-                        "  " + program + " --offer FOLDER" + primary + "\n"
+                        "  " + program + " --offer FOLDER [--log [--json]]" + primary + "\n"
+                        "  " + program + " --serve [--log [--json]]" + primary + "\n"
                         "  " + program + " --help | --version\n"
                         "\n"
                         "  --list       list the clipboard's formats: name, media, aspect and size,\n"
@@ -132,12 +140,16 @@ std::string CommandLineUsage(const std::string& program, bool hasPrimary)
                         "  --watch      list the formats now and again whenever the clipboard changes\n"
                         "  --offer FOLDER\n"
                         "               put every format saved in FOLDER by --save-all on the clipboard,\n"
-                        "               under its own name with its saved bytes\n";
+                        "               under its own name with its saved bytes\n"
+                        "  --serve      read the clipboard and offer exactly what it held, from now on\n"
+                        "               served by this program\n"
+                        "  --log        while offering, print each request a program makes: the time,\n"
+                        "               who asked, for what, the outcome and how long it took\n";
     if (hasPrimary)
         usage += "  --primary    read the primary selection instead of the clipboard\n";
     usage += "\n"
              "Exit codes: 0 done; 1 the clipboard could not be read, NAME is not offered,\n"
-             "a file could not be written, or FOLDER could not be offered; 2 bad usage,\n"
-             "or --save-all's FOLDER already holds files and --force was not given.\n";
+             "a file could not be written, or what was to be offered could not be;\n"
+             "2 bad usage, or --save-all's FOLDER already holds files and --force was not given.\n";
     return usage;
 }

@@ -7,13 +7,14 @@
 #include <string_view>
 #include <vector>
 
-enum class TCliAction { List, Dump, SaveAll, Watch, Offer, Help, Version };
+enum class TCliAction { List, Dump, SaveAll, Watch, Offer, Serve, Help, Version };
 
 struct TCliOptions {
     TCliAction Action = TCliAction::Help;
     bool Json = false;
     bool Primary = false;
     bool Force = false;     // --save-all into a folder that holds files
+    bool Log = false;       // --offer, --serve: print each request served
     std::string Name;       // --dump
     std::string OutputFile; // --dump -o; standard output when empty
     std::string Folder;     // --save-all, --offer

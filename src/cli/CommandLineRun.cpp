@@ -3,11 +3,14 @@
 #include "bc/BcIniFileIo.h"
 #include "bc/BcSysUtils.h"
 #include "export/EntryExport.h"
+#include "export/EntryReplay.h"
 #include "export/SaveCommands.h"
 #include "export/SavedFolder.h"
 #include "export/Json.h"
 #include "history/Snapshot.h"
 #include "inspect/FormatInspection.h"
+#include "serve/ServeLog.h"
+#include "serve/ServeTexts.h"
 
 #include <algorithm>
 #include <chrono>
@@ -43,6 +46,19 @@ std::string PrintableName(const std::string& name)
     return text;
 }
 
+// One request served, as one line of tab-separated columns: time, the asking
+// program, the format, the outcome, and what the consumer told, if anything.
+std::string ServeRequestLine(const TServeRequest& request)
+{
+    std::string line = SnapshotTimeText(request.Time) + '\t' + PrintableName(ServeRequestorText(request)) + '\t' +
+                       PrintableName(request.Format) + '\t' + ServeResultText(request);
+    if (!request.Medium.empty())
+        line += " (" + request.Medium + ")";
+    if (!request.Detail.empty())
+        line += '\t' + PrintableName(request.Detail);
+    return line;
+}
+
 // The inspection keeps the descriptors; the rows it would add to a list
 // are made from them directly.
 struct TNoRows : IFormatRows {
@@ -74,6 +90,7 @@ public:
             return Inspect() ? SaveAll() : kCliFailed;
         case TCliAction::Watch: return Watch();
         case TCliAction::Offer: return Offer();
+        case TCliAction::Serve: return Serve();
         }
         return kCliBadUsage;
     }
@@ -188,9 +205,29 @@ private:
         } catch (const ESavedFolder& error) {
             return Fail(kNothingOffered + std::string(error.what()));
         }
+        return OfferEntries(std::move(entries), "The saved entries");
+    }
+
+    // What was just read, offered again exactly: each consumer's requests
+    // then show what it asks for.
+    int Serve()
+    {
+        if (!Inspect())
+            return kCliFailed;
+        return OfferEntries(ReplayEntries(FInspection.DropFormats()), "What was read");
+    }
+
+    int OfferEntries(std::vector<TSavedEntry> entries, const std::string& what)
+    {
+        TServeLog log;
+        if (FOptions.Log)
+            log.SetListener([this](const TServeRequest& request) {
+                FContext.Out << (FOptions.Json ? ServeRequestJson(request) : ServeRequestLine(request)) << '\n'
+                             << std::flush;
+            });
         std::string error;
-        if (!FContext.Clipboard.Offer(Selection(), std::move(entries), error))
-            return Fail("The saved entries could not be offered on the " + SelectionName() + ": " + error);
+        if (!FContext.Clipboard.Offer(Selection(), std::move(entries), FOptions.Log ? &log : nullptr, error))
+            return Fail(what + " could not be offered on the " + SelectionName() + ": " + error);
         return kCliDone;
     }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 class IBcFileIo;
+class IServeLog;
 
 // How the command line reaches the desktop's clipboard.
 class ICliClipboard {
@@ -33,8 +34,9 @@ public:
     // its own name. Returns true once they are in place for good (Windows
     // keeps them after we exit) or, where we must serve them ourselves
     // (X11, Wayland), once another program has taken the selection; false,
-    // with the reason in error, when they cannot be offered.
-    virtual bool Offer(TSelection which, std::vector<TSavedEntry> entries, std::string& error) = 0;
+    // with the reason in error, when they cannot be offered. log, when not
+    // null, is told of every request served.
+    virtual bool Offer(TSelection which, std::vector<TSavedEntry> entries, IServeLog* log, std::string& error) = 0;
 };
 
 enum TCliExitCode { kCliDone = 0, kCliFailed = 1, kCliBadUsage = 2 };

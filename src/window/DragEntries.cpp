@@ -1,6 +1,6 @@
 #include "window/DragEntries.h"
 
-#include "export/EntryExport.h"
+#include "export/EntryReplay.h"
 #include "inspect/DropFormatInfo.h"
 
 #include <algorithm>
@@ -12,19 +12,6 @@ namespace {
 bool HasBytes(const TDropFormatInfo& entry)
 {
     return (entry.FmtEtc().tymed & TYMED_HGLOBAL) != 0 && entry.FailureText().empty();
-}
-
-TSavedEntry DraggedEntry(TDropFormatInfo& entry)
-{
-    TSavedEntry dragged;
-    const auto& wire = entry.WireType();
-    dragged.Name = wire ? wire->Target : entry.FormatName();
-    dragged.Media = entry.TymedString();
-    dragged.Aspect = entry.AspectString();
-    dragged.Wire = wire;
-    dragged.Bytes = std::string(EntryBytes(entry));
-    dragged.Size = dragged.Bytes.size();
-    return dragged;
 }
 
 } // namespace
@@ -45,7 +32,7 @@ std::vector<TSavedEntry> ChooseDragEntries(const std::vector<std::shared_ptr<TDr
     for (TDropFormatInfo* entry : chosen) {
         if (!HasBytes(*entry))
             continue;
-        TSavedEntry dragged = DraggedEntry(*entry);
+        TSavedEntry dragged = ReplayEntry(*entry);
         if (names.insert(dragged.Name).second)
             entries.push_back(std::move(dragged));
     }

@@ -2,6 +2,7 @@
 // prints and returns over a clipboard the test supplies.
 #include "cli/CommandLineRun.h"
 #include "export/SavedIndex.h"
+#include "serve/ServeLog.h"
 
 #include "BcIniTestFiles.h"
 #include "ExportTestSource.h"
@@ -58,6 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
                     TUsageCase{"--list --force", "--force goes only with --save-all"},
                     TUsageCase{"--offer dir --primary", ""}, TUsageCase{"--offer", "--offer needs a folder"},
                     TUsageCase{"--offer dir --json", "--json goes only with"},
+                    TUsageCase{"--offer dir --log --json", ""}, TUsageCase{"--serve --log --primary", ""},
+                    TUsageCase{"--serve", ""}, TUsageCase{"--list --log", "--log goes only with --offer or --serve"},
+                    TUsageCase{"--serve dir", "unknown argument \"dir\""},
                     TUsageCase{"--offer dir --save-all x", "--offer and --save-all cannot be used together"},
                     TUsageCase{"--watch --json", ""}, TUsageCase{"--help", ""},
                     TUsageCase{"--version", ""}, TUsageCase{"", "nothing to do"},
@@ -67,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TUsageCase{"--save-all", "--save-all needs a folder"},
                     TUsageCase{"--dump PNG -o", "-o needs a file name"},
                     TUsageCase{"--list -o x", "-o goes only with --dump"},
-                    TUsageCase{"--dump PNG --json", "--json goes only with --list or --watch"},
+                    TUsageCase{"--dump PNG --json", "--json goes only with --list, --watch or --log"},
                     TUsageCase{"--version --primary", "--primary goes only with"},
                     TUsageCase{"--list --bogus", "unknown argument \"--bogus\""},
                     TUsageCase{"stray", "unknown argument \"stray\""}));
@@ -135,9 +139,12 @@ public:
         error = "the connection closed";
         return false;
     }
-    bool Offer(TSelection which, std::vector<TSavedEntry> entries, std::string& error) override
+    bool Offer(TSelection which, std::vector<TSavedEntry> entries, IServeLog* log, std::string& error) override
     {
         asked.push_back(which);
+        if (log)
+            for (const auto& request : requests)
+                log->Record(request);
         for (const auto& entry : entries)
             offered.push_back({entry.Name, entry.Bytes});
         error = offerError;
@@ -146,6 +153,7 @@ public:
 
     std::vector<TNamedBytes> offered;
     std::string offerError;
+    std::vector<TServeRequest> requests; // what consumers ask while the entries are offered
 
 private:
     std::size_t FNext = 0;
@@ -267,6 +275,67 @@ TEST(CommandLineRun, OfferHandsOverEverySavedEntryExactly)
     run = RunCli("--offer", clipboard, SystemFileIo(), {folder.Name("saved")});
     EXPECT_EQ(run.code, kCliFailed);
     EXPECT_EQ(run.err, "The saved entries could not be offered on the clipboard: another program holds it open\n");
+}
+
+// What a consumer asked while we served, as each program would print it.
+std::vector<TServeRequest> ConsumerRequests()
+{
+    TServeRequest sent;
+    sent.Time = std::chrono::system_clock::time_point(std::chrono::milliseconds(1767225600123));
+    sent.Served = "clipboard";
+    sent.Requestor = "xclip";
+    sent.Format = "text/html";
+    sent.Bytes = 11;
+    sent.Took = std::chrono::milliseconds(2);
+    TServeRequest missing = sent;
+    missing.Requestor.clear();
+    missing.Format = "image/png\t";
+    missing.Outcome = TServeOutcome::NotOffered;
+    missing.Bytes = 0;
+    missing.Took = {};
+    missing.Detail = "in a MULTIPLE request";
+    return {sent, missing};
+}
+
+TEST(CommandLineRun, OfferWithLogPrintsEachRequestAsALineOrAJsonObject)
+{
+    TTempFolder folder;
+    TScriptedClipboard clipboard({kOffer});
+    ASSERT_EQ(RunCli("--save-all", clipboard, SystemFileIo(), {folder.Name()}).code, kCliDone);
+    clipboard.requests = ConsumerRequests();
+
+    TRun lines = RunCli("--log --offer", clipboard, SystemFileIo(), {folder.Name()});
+    EXPECT_EQ(lines.code, kCliDone) << lines.err;
+    EXPECT_EQ(lines.out, "2026-01-01T00:00:00.123Z\txclip\ttext/html\tsent 11 bytes in 2 ms\n"
+                         "2026-01-01T00:00:00.123Z\tunknown\timage/png\\t\tnot offered\tin a MULTIPLE request\n");
+
+    TRun json = RunCli("--log --json --offer", clipboard, SystemFileIo(), {folder.Name()});
+    EXPECT_EQ(json.code, kCliDone) << json.err;
+    EXPECT_EQ(json.out, "{\"time\":\"2026-01-01T00:00:00.123Z\",\"served\":\"clipboard\",\"requestor\":\"xclip\","
+                        "\"format\":\"text/html\",\"outcome\":\"sent\",\"bytes\":11,\"ms\":2}\n"
+                        "{\"time\":\"2026-01-01T00:00:00.123Z\",\"served\":\"clipboard\",\"requestor\":\"unknown\","
+                        "\"format\":\"image/png\\u0009\",\"outcome\":\"not offered\",\"bytes\":0,\"ms\":0,"
+                        "\"detail\":\"in a MULTIPLE request\"}\n");
+
+    TRun quiet = RunCli("--offer", clipboard, SystemFileIo(), {folder.Name()});
+    EXPECT_EQ(quiet.out, "") << "without --log nothing is told";
+}
+
+TEST(CommandLineRun, ServeOffersExactlyWhatWasRead)
+{
+    TScriptedClipboard clipboard({kOffer});
+    TRun run = RunCli("--serve --primary", clipboard);
+    EXPECT_EQ(run.code, kCliDone) << run.err;
+    EXPECT_EQ(clipboard.offered, kOffer);
+    EXPECT_EQ(clipboard.asked, (std::vector<TSelection>{TSelection::Primary, TSelection::Primary}))
+        << "read, then offered, on the same selection";
+
+    TScriptedClipboard unreadable({kOffer});
+    unreadable.reads.clear();
+    TRun failed = RunCli("--serve", unreadable);
+    EXPECT_EQ(failed.code, kCliFailed);
+    EXPECT_THAT(failed.err, HasSubstr("The clipboard could not be read"));
+    EXPECT_TRUE(unreadable.offered.empty());
 }
 
 TEST(CommandLineRun, OfferOfAHostileFolderOffersNothing)

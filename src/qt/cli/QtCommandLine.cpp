@@ -88,12 +88,12 @@ public:
 
     // We own the selection ourselves, on a connection of our own: the
     // command line has no window to own it through Qt.
-    bool Offer(TSelection which, std::vector<TSavedEntry> entries, std::string& error) override
+    bool Offer(TSelection which, std::vector<TSavedEntry> entries, IServeLog* log, std::string& error) override
     {
         if (!Connect(error))
             return false;
         try {
-            std::unique_ptr<ISavedEntriesOwner> owner = TakeSelectionFor(which, entries);
+            std::unique_ptr<ISavedEntriesOwner> owner = TakeSelectionFor(which, entries, log);
             if (!owner) {
                 error = kNoDataControl;
                 return false;

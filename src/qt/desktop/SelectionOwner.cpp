@@ -26,16 +26,18 @@ private:
 
 } // namespace
 
-std::unique_ptr<ISavedEntriesOwner> TakeXSelectionFor(const std::string& selection, std::vector<TSavedEntry>& entries)
+std::unique_ptr<ISavedEntriesOwner> TakeXSelectionFor(const std::string& selection, std::vector<TSavedEntry>& entries,
+                                                      IServeLog* log)
 {
-    return std::make_unique<TSavedEntriesOwner<TXcbSelectionOwner>>(nullptr, selection, std::move(entries));
+    return std::make_unique<TSavedEntriesOwner<TXcbSelectionOwner>>(nullptr, selection, std::move(entries), log);
 }
 
-std::unique_ptr<ISavedEntriesOwner> TakeSelectionFor(TSelection which, std::vector<TSavedEntry>& entries)
+std::unique_ptr<ISavedEntriesOwner> TakeSelectionFor(TSelection which, std::vector<TSavedEntry>& entries,
+                                                     IServeLog* log)
 {
     QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("xcb"))
-        return std::make_unique<TSavedEntriesOwner<TXcbSelectionOwner>>(nullptr, which, std::move(entries));
+        return std::make_unique<TSavedEntriesOwner<TXcbSelectionOwner>>(nullptr, which, std::move(entries), log);
     if (platform != QLatin1String("wayland"))
         throw std::runtime_error("offering saved entries needs X11 or Wayland (this desktop is " +
                                  platform.toStdString() + ")");
@@ -45,5 +47,5 @@ std::unique_ptr<ISavedEntriesOwner> TakeSelectionFor(TSelection which, std::vect
     if (!connection)
         return nullptr;
     return std::make_unique<TSavedEntriesOwner<TWaylandSelectionOwner>>(std::move(connection), which,
-                                                                         std::move(entries));
+                                                                         std::move(entries), log);
 }

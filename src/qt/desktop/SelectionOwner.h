@@ -4,6 +4,7 @@
 #pragma once
 
 #include "export/SavedIndex.h"
+#include "serve/ServeLog.h"
 #include "transfer/SelectionSource.h"
 
 #include <atomic>
@@ -25,11 +26,14 @@ public:
 // only while a window of ours has the focus. Throws std::runtime_error with
 // the reason when the selection cannot be taken: ESavedFolder when an
 // entry's name cannot be offered on this desktop, before anything is taken.
-std::unique_ptr<ISavedEntriesOwner> TakeSelectionFor(TSelection which, std::vector<TSavedEntry>& entries);
+// log, when not null, is told of every request served, and must outlive the owner.
+std::unique_ptr<ISavedEntriesOwner> TakeSelectionFor(TSelection which, std::vector<TSavedEntry>& entries,
+                                                     IServeLog* log = nullptr);
 
 // Takes the X selection of that name for entries, on X11 only; throws
 // std::runtime_error with the reason when it cannot.
-std::unique_ptr<ISavedEntriesOwner> TakeXSelectionFor(const std::string& selection, std::vector<TSavedEntry>& entries);
+std::unique_ptr<ISavedEntriesOwner> TakeXSelectionFor(const std::string& selection, std::vector<TSavedEntry>& entries,
+                                                      IServeLog* log = nullptr);
 
 // Why TakeSelectionFor found no owner.
 inline constexpr const char* kNoDataControl =

@@ -3,6 +3,7 @@
 #include "DataControlConnection.h"
 #include "DataControlProtocol.h"
 #include "DisplayWait.h"
+#include "PipePeer.h"
 #include "core/Utf.h"
 #include "export/SaveCommands.h"
 
@@ -33,6 +34,8 @@ struct TTransfer {
     const std::string* Bytes;
     std::size_t Sent = 0;
     TClock::time_point LastProgress;
+    TClock::time_point Asked;
+    TServeRequest Logged; // its row, recorded when the transfer ends
 };
 
 enum class TWrite { Open, Done, Failed };
@@ -102,6 +105,8 @@ void CheckWaylandTypes(const std::vector<TSavedEntry>& entries)
 struct TWaylandSelectionOwner::TImpl {
     std::unique_ptr<TDataControlConnection> Connection;
     std::vector<TSavedEntry> Entries;
+    IServeLog* Log = nullptr;
+    std::string Served; // how the log names our selection
     wl_proxy* Device = nullptr;
     wl_proxy* Source = nullptr;
     bool Lost = false;     // the source was cancelled: another client took the selection
@@ -126,14 +131,52 @@ struct TWaylandSelectionOwner::TImpl {
         auto& impl = *static_cast<TImpl*>(data);
         auto found = std::find_if(impl.Entries.begin(), impl.Entries.end(),
                                   [mimeType](const TSavedEntry& entry) { return entry.Name == mimeType; });
+        TServeRequest row = impl.Row(mimeType, fd);
         // Wayland has no refusal: a type we cannot answer gets no bytes.
         if (found == impl.Entries.end() || !HasSavedBytes(*found) || found->Bytes.empty()) {
+            if (found == impl.Entries.end())
+                row.Outcome = TServeOutcome::NotOffered;
+            else if (!HasSavedBytes(*found))
+                row.Outcome = TServeOutcome::Refused;
+            impl.Record(std::move(row));
             close(fd);
             return;
         }
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         fcntl(fd, F_SETPIPE_SZ, kPipeSize);
-        impl.Transfers.push_back({fd, &found->Bytes, 0, TClock::now()});
+        auto now = TClock::now();
+        impl.Transfers.push_back({fd, &found->Bytes, 0, now, now, std::move(row)});
+    }
+
+    // A request's row, as far as it is known when it is asked; the reader
+    // is looked for only when there is a log to tell.
+    TServeRequest Row(const char* mimeType, int fd) const
+    {
+        TServeRequest row;
+        if (!Log)
+            return row;
+        row.Time = std::chrono::system_clock::now();
+        row.Served = Served;
+        row.Requestor = PipePeerProcess(fd);
+        row.Format = mimeType;
+        return row;
+    }
+
+    void Record(TServeRequest row) const
+    {
+        if (Log)
+            Log->Record(std::move(row));
+    }
+
+    void Ended(TTransfer& transfer, TServeOutcome outcome) const
+    {
+        if (!Log)
+            return;
+        transfer.Logged.Outcome = outcome;
+        transfer.Logged.Bytes = transfer.Sent;
+        transfer.Logged.Took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - transfer.Asked);
+        Record(std::move(transfer.Logged));
     }
 
     static void Cancelled(void* data, wl_proxy*) { static_cast<TImpl*>(data)->Lost = true; }
@@ -157,10 +200,14 @@ struct TWaylandSelectionOwner::TImpl {
             // Transfers asked for during this wait have not been polled: try them at once.
             bool writable = i >= ready.size() || ready[i].revents != 0;
             TWrite state = writable ? WriteSome(transfer) : TWrite::Open;
-            if (state == TWrite::Open && now - transfer.LastProgress < kTransferStallDeadline)
-                going.push_back(transfer);
-            else
-                close(transfer.Fd);
+            if (state == TWrite::Open && now - transfer.LastProgress < kTransferStallDeadline) {
+                going.push_back(std::move(transfer));
+                continue;
+            }
+            Ended(transfer, state == TWrite::Done     ? TServeOutcome::Sent
+                            : state == TWrite::Failed ? TServeOutcome::Cancelled
+                                                      : TServeOutcome::Stalled);
+            close(transfer.Fd);
         }
         Transfers = std::move(going);
     }
@@ -176,7 +223,7 @@ struct TWaylandSelectionOwner::TImpl {
 };
 
 TWaylandSelectionOwner::TWaylandSelectionOwner(std::unique_ptr<TDataControlConnection> connection, TSelection which,
-                                               std::vector<TSavedEntry> entries)
+                                               std::vector<TSavedEntry> entries, IServeLog* log)
     : FImpl(std::make_unique<TImpl>())
 {
     CheckWaylandTypes(entries);
@@ -185,6 +232,8 @@ TWaylandSelectionOwner::TWaylandSelectionOwner(std::unique_ptr<TDataControlConne
     TImpl& impl = *FImpl;
     impl.Connection = std::move(connection);
     impl.Entries = std::move(entries);
+    impl.Log = log;
+    impl.Served = which == TSelection::Primary ? "primary" : "clipboard";
     const TDataControlConnection& wayland = *impl.Connection;
     impl.Device = GetDataDevice(wayland.Protocol(), wayland.Manager(), wayland.Seat());
     impl.Source = CreateDataSource(wayland.Protocol(), wayland.Manager());

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "export/SavedIndex.h"
+#include "serve/ServeLog.h"
 #include "transfer/SelectionSource.h"
 
 #include <atomic>
@@ -26,8 +27,9 @@ class TWaylandSelectionOwner {
 public:
     // Takes the selection for entries; throws std::runtime_error with the
     // reason when it cannot (ESavedFolder for a name, see CheckWaylandTypes).
+    // log, when not null, is told of every request, and must outlive the owner.
     TWaylandSelectionOwner(std::unique_ptr<TDataControlConnection> connection, TSelection which,
-                           std::vector<TSavedEntry> entries);
+                           std::vector<TSavedEntry> entries, IServeLog* log = nullptr);
     ~TWaylandSelectionOwner();
     TWaylandSelectionOwner(const TWaylandSelectionOwner&) = delete;
     TWaylandSelectionOwner& operator=(const TWaylandSelectionOwner&) = delete;

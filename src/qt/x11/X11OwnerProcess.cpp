@@ -1,13 +1,11 @@
 #include "qt/x11/X11OwnerProcess.h"
 
 #include "qt/x11/XcbReply.h"
+#include "core/ProcessName.h"
 
 #include <xcb/res.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string_view>
 
@@ -36,28 +34,6 @@ unsigned ClientPid(xcb_connection_t* connection, xcb_window_t window)
     return 0;
 }
 
-// The executable name of a local process; empty when there is none.
-std::string ProcessName(unsigned pid)
-{
-    if (pid == 0)
-        return {};
-    std::string folder = "/proc/" + std::to_string(pid);
-    // The executable's file name; another user's process hides it, but not
-    // its short name.
-    char target[4096];
-    ssize_t length = ::readlink((folder + "/exe").c_str(), target, sizeof target);
-    if (length > 0 && static_cast<std::size_t>(length) < sizeof target) {
-        std::string path(target, static_cast<std::size_t>(length));
-        constexpr std::string_view kDeleted = " (deleted)"; // replaced since it started
-        if (path.ends_with(kDeleted))
-            path.resize(path.size() - kDeleted.size());
-        return path.substr(path.rfind('/') + 1);
-    }
-    std::string name;
-    std::getline(std::ifstream(folder + "/comm"), name);
-    return name;
-}
-
 } // namespace
 
 std::string X11SelectionOwnerProcess(TSelection which)
@@ -70,5 +46,10 @@ std::string X11SelectionOwnerProcess(TSelection which)
         connection.get(), xcb_get_selection_owner(connection.get(), selection), nullptr));
     if (!owner || owner->owner == XCB_WINDOW_NONE)
         return {};
-    return ProcessName(ClientPid(connection.get(), owner->owner));
+    return X11WindowProcess(connection.get(), owner->owner);
+}
+
+std::string X11WindowProcess(xcb_connection_t* connection, xcb_window_t window)
+{
+    return ProcessName(ClientPid(connection, window));
 }

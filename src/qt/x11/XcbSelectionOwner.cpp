@@ -1,5 +1,6 @@
 #include "qt/x11/XcbSelectionOwner.h"
 
+#include "qt/x11/X11RequestNames.h"
 #include "qt/x11/XcbReply.h"
 
 #include <poll.h>
@@ -46,6 +47,8 @@ struct TTransfer {
     TAnswer answer;
     std::size_t sent = 0;
     TClock::time_point lastAsked;
+    TClock::time_point asked;
+    TServeRequest logged; // its row, recorded when the transfer ends
 };
 
 // Each entry as it goes out: its target, its type and unit.
@@ -58,8 +61,8 @@ struct TOffered {
 
 class TOwner {
 public:
-    TOwner(xcb_connection_t* connection, xcb_screen_t* screen, std::vector<TSavedEntry> entries)
-        : FConnection(connection), FScreen(screen), FEntries(std::move(entries))
+    TOwner(xcb_connection_t* connection, xcb_screen_t* screen, std::vector<TSavedEntry> entries, IServeLog* log)
+        : FConnection(connection), FScreen(screen), FEntries(std::move(entries)), FLog(log), FNames(connection)
     {
         std::uint32_t maxBytes = xcb_get_maximum_request_length(connection) * 4;
         // Room for the ChangeProperty request's own header.
@@ -68,6 +71,7 @@ public:
 
     bool Take(const std::string& selection, std::string& error)
     {
+        FServed = selection == "PRIMARY" ? "primary" : selection == "CLIPBOARD" ? "clipboard" : "drag";
         if (!InternAtoms(selection)) {
             error = "the X server does not answer";
             return false;
@@ -221,6 +225,8 @@ private:
             auto* destroyed = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
             auto first = FTransfers.lower_bound({destroyed->window, 0});
             auto last = FTransfers.lower_bound({destroyed->window + 1, 0});
+            for (auto at = first; at != last; ++at)
+                LogEnded(at->second, TServeOutcome::Cancelled);
             FTransfers.erase(first, last);
             break;
         }
@@ -240,6 +246,8 @@ private:
                 served = request.property != XCB_ATOM_NONE && ServeMultiple(request.requestor, property);
             else
                 served = Serve(request.requestor, request.target, property);
+        } else {
+            Log(request.requestor, request.target, TServeOutcome::NotOffered, 0, "asked of a selection we do not hold");
         }
         NotifyRequestor(FConnection, request, served ? property : xcb_atom_t{XCB_ATOM_NONE});
     }
@@ -252,17 +260,21 @@ private:
             FConnection, xcb_get_property(FConnection, 0, requestor, property, FAtomPair, 0, 2 * kMaxPairs), nullptr));
         // Some requestors type the list ATOM rather than ATOM_PAIR.
         if (!reply || reply->format != 32 || (reply->type != FAtomPair && reply->type != XCB_ATOM_ATOM) ||
-            reply->bytes_after > 0)
+            reply->bytes_after > 0) {
+            Log(requestor, FMultiple, TServeOutcome::Refused, 0, "its list of pairs could not be read");
             return false;
+        }
         auto* pairs = static_cast<xcb_atom_t*>(xcb_get_property_value(reply.get()));
         std::size_t count = static_cast<std::size_t>(xcb_get_property_value_length(reply.get())) / 8;
         bool refusedAny = false;
+        FInMultiple = true;
         for (std::size_t i = 0; i < count; ++i)
             if (pairs[2 * i + 1] == XCB_ATOM_NONE || pairs[2 * i] == FMultiple ||
                 !Serve(requestor, pairs[2 * i], pairs[2 * i + 1])) {
                 pairs[2 * i + 1] = XCB_ATOM_NONE;
                 refusedAny = true;
             }
+        FInMultiple = false;
         if (refusedAny)
             xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, requestor, property, FAtomPair, 32,
                                 static_cast<std::uint32_t>(count * 2), pairs);
@@ -272,10 +284,14 @@ private:
     bool Serve(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property)
     {
         std::optional<TAnswer> answer = AnswerFor(target);
-        if (!answer)
+        if (!answer) {
+            Log(requestor, target, Offers(target) ? TServeOutcome::Refused : TServeOutcome::NotOffered, 0,
+                RefusalDetail(target));
             return false;
+        }
         if (answer->bytes.size() <= FChunk) {
             ChangeProperty(requestor, property, answer->type, answer->unit, answer->bytes);
+            Log(requestor, target, TServeOutcome::Sent, answer->bytes.size());
             return true;
         }
         // The requestor's deletions tell us when to go on.
@@ -284,8 +300,68 @@ private:
         std::uint32_t lowerBound =
             static_cast<std::uint32_t>(std::min<std::size_t>(answer->bytes.size(), std::numeric_limits<std::uint32_t>::max()));
         xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, requestor, property, FIncr, 32, 1, &lowerBound);
-        FTransfers[{requestor, property}] = TTransfer{std::move(*answer), 0, TClock::now()};
+        auto now = TClock::now();
+        TTransfer transfer{std::move(*answer), 0, now, now, {}};
+        if (FLog)
+            transfer.logged = Row(requestor, target, TServeOutcome::Sent, 0, "by INCR");
+        FTransfers[{requestor, property}] = std::move(transfer);
         return true;
+    }
+
+    bool Offers(xcb_atom_t target) const
+    {
+        return target != XCB_ATOM_NONE && std::any_of(FOffered.begin(), FOffered.end(),
+                                                       [target](const TOffered& offered) { return offered.target == target; });
+    }
+
+    // Why a target got no bytes, in the consumer's terms where it is one of
+    // the protocol's requests rather than data.
+    std::string RefusalDetail(xcb_atom_t target)
+    {
+        if (!FLog)
+            return {};
+        if (Offers(target))
+            return "it had no bytes when it was read";
+        std::string name = FNames.Target(target);
+        if (name == "DELETE")
+            return "the consumer asks us to delete what it moved";
+        if (name == "SAVE_TARGETS")
+            return "a clipboard manager asks us to hand our entries over";
+        return {};
+    }
+
+    TServeRequest Row(xcb_window_t requestor, xcb_atom_t target, TServeOutcome outcome, std::uint64_t bytes,
+                      std::string detail = {})
+    {
+        TServeRequest row;
+        row.Time = std::chrono::system_clock::now();
+        row.Served = FServed;
+        row.Requestor = FNames.Requestor(requestor);
+        row.Format = FNames.Target(target);
+        row.Outcome = outcome;
+        row.Bytes = bytes;
+        row.Detail = std::move(detail);
+        if (FInMultiple)
+            row.Detail = row.Detail.empty() ? "in a MULTIPLE request" : row.Detail + "; in a MULTIPLE request";
+        return row;
+    }
+
+    void Log(xcb_window_t requestor, xcb_atom_t target, TServeOutcome outcome, std::uint64_t bytes,
+             std::string detail = {})
+    {
+        if (FLog)
+            FLog->Record(Row(requestor, target, outcome, bytes, std::move(detail)));
+    }
+
+    // An INCR transfer's row once it has ended, as it ended.
+    void LogEnded(TTransfer& transfer, TServeOutcome outcome)
+    {
+        if (!FLog)
+            return;
+        transfer.logged.Outcome = outcome;
+        transfer.logged.Bytes = transfer.sent;
+        transfer.logged.Took = std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - transfer.asked);
+        FLog->Record(std::move(transfer.logged));
     }
 
     void ChangeProperty(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t type, std::uint8_t unit,
@@ -304,8 +380,10 @@ private:
         ChangeProperty(at->first.first, at->first.second, transfer.answer.type, transfer.answer.unit, chunk);
         transfer.sent += chunk.size();
         transfer.lastAsked = TClock::now();
-        if (chunk.empty())
+        if (chunk.empty()) {
+            LogEnded(transfer, TServeOutcome::Sent);
             EndTransfer(at);
+        }
     }
 
     void EndTransfer(std::map<std::pair<xcb_window_t, xcb_atom_t>, TTransfer>::iterator at)
@@ -326,8 +404,10 @@ private:
         auto now = TClock::now();
         for (auto at = FTransfers.begin(); at != FTransfers.end();) {
             auto next = std::next(at);
-            if (now - at->second.lastAsked >= kTransferStallDeadline)
+            if (now - at->second.lastAsked >= kTransferStallDeadline) {
+                LogEnded(at->second, TServeOutcome::Stalled);
                 EndTransfer(at);
+            }
             at = next;
         }
     }
@@ -393,6 +473,10 @@ private:
     xcb_connection_t* FConnection;
     xcb_screen_t* FScreen;
     std::vector<TSavedEntry> FEntries;
+    IServeLog* FLog;
+    TX11RequestNames FNames;
+    std::string FServed;      // how the log names our selection
+    bool FInMultiple = false; // the pairs being served are one MULTIPLE request
     std::vector<TOffered> FOffered;
     std::size_t FChunk = 4;
     xcb_window_t FWindow = XCB_WINDOW_NONE;
@@ -410,13 +494,14 @@ struct TXcbSelectionOwner::TImpl {
     std::unique_ptr<TOwner> owner;
 };
 
-TXcbSelectionOwner::TXcbSelectionOwner(const char* display, TSelection which, std::vector<TSavedEntry> entries)
-    : TXcbSelectionOwner(display, which == TSelection::Primary ? "PRIMARY" : "CLIPBOARD", std::move(entries))
+TXcbSelectionOwner::TXcbSelectionOwner(const char* display, TSelection which, std::vector<TSavedEntry> entries,
+                                       IServeLog* log)
+    : TXcbSelectionOwner(display, which == TSelection::Primary ? "PRIMARY" : "CLIPBOARD", std::move(entries), log)
 {
 }
 
 TXcbSelectionOwner::TXcbSelectionOwner(const char* display, const std::string& selection,
-                                       std::vector<TSavedEntry> entries)
+                                       std::vector<TSavedEntry> entries, IServeLog* log)
     : FImpl(std::make_unique<TImpl>())
 {
     int screenNumber = 0;
@@ -426,7 +511,7 @@ TXcbSelectionOwner::TXcbSelectionOwner(const char* display, const std::string& s
     xcb_screen_t* screen = ScreenNumbered(FImpl->connection.get(), screenNumber);
     if (!screen)
         throw std::runtime_error("the X display has no such screen");
-    FImpl->owner = std::make_unique<TOwner>(FImpl->connection.get(), screen, std::move(entries));
+    FImpl->owner = std::make_unique<TOwner>(FImpl->connection.get(), screen, std::move(entries), log);
     std::string error;
     if (!FImpl->owner->Take(selection, error))
         throw std::runtime_error(error);

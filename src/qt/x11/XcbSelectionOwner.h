@@ -6,6 +6,7 @@
 #pragma once
 
 #include "export/SavedIndex.h"
+#include "serve/ServeLog.h"
 #include "transfer/SelectionSource.h"
 
 #include <atomic>
@@ -16,10 +17,13 @@
 class TXcbSelectionOwner {
 public:
     // Takes the selection for entries; throws std::runtime_error with the
-    // reason when it cannot. display: null for $DISPLAY.
-    TXcbSelectionOwner(const char* display, TSelection which, std::vector<TSavedEntry> entries);
+    // reason when it cannot. display: null for $DISPLAY. log, when not null,
+    // is told of every request, and must outlive the owner.
+    TXcbSelectionOwner(const char* display, TSelection which, std::vector<TSavedEntry> entries,
+                       IServeLog* log = nullptr);
     // The same for the selection of that name.
-    TXcbSelectionOwner(const char* display, const std::string& selection, std::vector<TSavedEntry> entries);
+    TXcbSelectionOwner(const char* display, const std::string& selection, std::vector<TSavedEntry> entries,
+                       IServeLog* log = nullptr);
     ~TXcbSelectionOwner();
     TXcbSelectionOwner(const TXcbSelectionOwner&) = delete;
     TXcbSelectionOwner& operator=(const TXcbSelectionOwner&) = delete;

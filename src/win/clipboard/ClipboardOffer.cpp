@@ -8,8 +8,6 @@
 #include <chrono>
 #include <stdexcept>
 
-namespace {
-
 // Another program may hold the clipboard open for a moment; it is tried
 // again within the deadline a read has.
 bool OpenClipboardSoon(HWND owner)
@@ -23,8 +21,6 @@ bool OpenClipboardSoon(HWND owner)
     return true;
 }
 
-} // namespace
-
 bool PutOnClipboard(HWND owner, const std::vector<TSavedEntry>& entries, std::string& error)
 {
     if (!OpenClipboardSoon(owner)) {
@@ -37,7 +33,7 @@ bool PutOnClipboard(HWND owner, const std::vector<TSavedEntry>& entries, std::st
     for (const auto& entry : entries) {
         if (!placed)
             break;
-        if (!entry.Error.empty() || entry.Media.find("HGLOBAL") == std::string::npos)
+        if (!HasSavedBytes(entry))
             continue;
         UINT format = ClipboardFormatOf(entry.Name);
         HGLOBAL block = GlobalFromBytes(entry.Bytes.data(), entry.Bytes.size());

@@ -19,6 +19,9 @@
 // clipboard cannot be opened or an entry cannot be put on it.
 bool PutOnClipboard(HWND owner, const std::vector<TSavedEntry>& entries, std::string& error);
 
+// Opens the clipboard for owner, waiting a read's deadline for a program
+// that holds it open for a moment.
+bool OpenClipboardSoon(HWND owner);
 
 // Offer Saved in the window: the entries put on the clipboard for good.
 class TWinSavedOffer final : public ISavedOffer {

@@ -1,6 +1,7 @@
 #include "win/clipboard/WinCliClipboard.h"
 
 #include "win/clipboard/ClipboardOffer.h"
+#include "win/clipboard/RenderedClipboardOffer.h"
 #include "win/clipboard/WinClipboardSource.h"
 #include "win/ui/WindowObject.h"
 #include "core/OsError.h"
@@ -113,8 +114,11 @@ LRESULT CALLBACK TWinCliClipboard::ListenerProc(HWND window, UINT message, WPARA
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-bool TWinCliClipboard::Offer(TSelection, std::vector<TSavedEntry> entries, std::string& error)
+bool TWinCliClipboard::Offer(TSelection, std::vector<TSavedEntry> entries, IServeLog* log, std::string& error)
 {
+    // Logged, the entries are rendered on demand, so each request reaches us.
+    if (log)
+        return ServeOnClipboard(entries, *log, error);
     if (!FListener && !Listen(error))
         return false;
     return PutOnClipboard(FListener, entries, error);

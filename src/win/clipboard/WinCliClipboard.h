@@ -16,7 +16,7 @@ public:
     TSelectionRead Read(TSelection which, std::string& error) override;
     bool StartWatching(TSelection which, std::string& error) override;
     bool WaitForChange(TSelection which, std::string& error) override;
-    bool Offer(TSelection which, std::vector<TSavedEntry> entries, std::string& error) override;
+    bool Offer(TSelection which, std::vector<TSavedEntry> entries, IServeLog* log, std::string& error) override;
 
 private:
     static LRESULT CALLBACK ListenerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

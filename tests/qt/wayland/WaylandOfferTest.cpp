@@ -200,6 +200,40 @@ TEST_P(WaylandOffer, AReaderThatStopsMidTransferHoldsUpNoOne)
     EXPECT_EQ(FOffer.state(), QProcess::Running) << FOffer.readAllStandardError().toStdString();
 }
 
+// What readers ask while we serve: wl-paste's reader by name with the bytes it got,
+// and a type we do not offer (wl-paste itself asks only for listed ones).
+TEST_P(WaylandOffer, LogNamesTheReaderWhatItAskedForAndTheRefusal)
+{
+    QString folder = FWork.filePath("saved");
+    {
+        QProcess source;
+        QStringList kib = {"application/x-qarvel-kib=bytes:5000"};
+        StartWaylandSource(source, Which() == TSelection::Primary ? QStringList{"--primary"} + kib : kib);
+        TQarvelRun saved = RunQarvel(WithSelection(Which(), {"--save-all", folder}));
+        ASSERT_EQ(saved.code, 0) << saved.err.toStdString();
+    }
+    FOffer.start(QARVEL_PROGRAM, WithSelection(Which(), {"--offer", folder, "--log", "--json"}));
+    ASSERT_TRUE(WaitUntil([&] { return WlPasteTypes(Which()) == QStringList{"application/x-qarvel-kib"}; },
+                          std::chrono::seconds(30)))
+        << FOffer.readAllStandardError().toStdString();
+    EXPECT_EQ(WlPaste(Which(), "application/x-qarvel-kib").size(), 5000);
+    { TStalledReader missing(Which(), "image/x-qarvel-missing"); }
+
+    QByteArray log;
+    auto logged = [&](const QByteArray& wanted) {
+        return WaitUntil([&] { return (log += FOffer.readAllStandardOutput()).contains(wanted); },
+                         std::chrono::seconds(20));
+    };
+    QByteArray served = Which() == TSelection::Primary ? "\"served\":\"primary\"" : "\"served\":\"clipboard\"";
+    // wl-paste hands the pipe to a cat of its own, which is what reads it.
+    EXPECT_TRUE(logged(served + ",\"requestor\":\"cat\",\"format\":\"application/x-qarvel-kib\","
+                                "\"outcome\":\"sent\",\"bytes\":5000"))
+        << log.toStdString();
+    EXPECT_TRUE(logged(",\"requestor\":\"qarvel_wayland_tests\",\"format\":\"image/x-qarvel-missing\","
+                       "\"outcome\":\"not offered\""))
+        << log.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Selections, WaylandOffer, testing::Values(TSelection::Clipboard, TSelection::Primary),
                          [](const testing::TestParamInfo<TSelection>& info) {
                              return info.param == TSelection::Primary ? "Primary" : "Clipboard";

@@ -470,12 +470,31 @@ int HoldClipboard(int seconds)
     return 0;
 }
 
+// Asks the clipboard for a registered format's bytes, as a pasting program
+// does, through a window of its own (the one a delayed render can name);
+// prints their size, or "none".
+int ClipboardData(const std::wstring& name)
+{
+    HWND asker = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    if (!OpenClipboard(asker))
+        return 1;
+    HANDLE data = GetClipboardData(RegisterClipboardFormatW(name.c_str()));
+    if (data)
+        std::printf("%llu\n", static_cast<unsigned long long>(GlobalSize(data)));
+    else
+        std::puts("none");
+    CloseClipboard();
+    DestroyWindow(asker);
+    return 0;
+}
+
 int Usage()
 {
     std::puts("usage: QarvelProbe wait|rows|count|info|caption|focus|shown|placement|helpenabled|maximize|minimize|close|decoded|viewedges\n"
               "       QarvelProbe select|rowpoint N | buttonpoint COMMAND | controlpoint list|hex | bounds list|hex|label|toolbar\n"
               "       QarvelProbe command paste|display|about|help|exit|follow|history | dialog|closedialog TITLE | holdclipboard SECONDS\n"
               "       QarvelProbe tooltip | tooltipshown | clipboardnumber | following | postping | progress | row N | ownclipboard TEXT SECONDS\n"
+              "       QarvelProbe clipboarddata FORMATNAME\n"
               "       QarvelProbe choosefile|choosefolder TITLE PATH | historyrows | historyshow N | windows | move X Y\n"
               "QARVEL_PROBE_WINDOW=HANDLE (from windows) picks one of several Qarvel windows");
     return 2;
@@ -492,6 +511,8 @@ int Run(int argc, wchar_t** argv)
         return HoldClipboard(static_cast<int>(std::wcstol(argv[2], nullptr, 10)));
     if (command == L"ownclipboard" && argc > 3)
         return OwnClipboard(argv[2], static_cast<int>(std::wcstol(argv[3], nullptr, 10)));
+    if (command == L"clipboarddata" && argc > 2)
+        return ClipboardData(argv[2]);
     if (command == L"windows")
         return Windows();
     if (!MainWindow()) {

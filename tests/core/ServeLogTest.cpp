@@ -1,0 +1,66 @@
+#include "serve/ServeLog.h"
+#include "serve/ServeTexts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TServeRequest Asked(const std::string& format)
+{
+    TServeRequest request;
+    request.Format = format;
+    return request;
+}
+
+std::vector<std::string> Formats(const std::vector<TServeRequest>& rows)
+{
+    std::vector<std::string> formats;
+    for (const auto& row : rows)
+        formats.push_back(row.Format);
+    return formats;
+}
+
+} // namespace
+
+TEST(ServeLog, KeepsTheNewestRowsAndHandsEachReaderOnlyWhatIsNew)
+{
+    TServeLog log(3);
+    std::vector<std::string> told;
+    log.SetListener([&](const TServeRequest& request) { told.push_back(request.Format); });
+    std::uint64_t seen = 0;
+    EXPECT_TRUE(log.Since(seen).empty());
+    log.Record(Asked("a"));
+    EXPECT_EQ(Formats(log.Since(seen)), std::vector<std::string>{"a"});
+    for (const char* format : {"b", "c", "d", "e"})
+        log.Record(Asked(format));
+    // b fell out before it was read: a looping consumer cannot grow the log.
+    EXPECT_EQ(Formats(log.Since(seen)), (std::vector<std::string>{"c", "d", "e"}));
+    EXPECT_TRUE(log.Since(seen).empty());
+    std::uint64_t fresh = 0;
+    EXPECT_EQ(Formats(log.Since(fresh)), (std::vector<std::string>{"c", "d", "e"}));
+    EXPECT_EQ(told, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+}
+
+TEST(ServeTexts, SayTheOutcomeWithWhatWentOut)
+{
+    struct TCase {
+        TServeOutcome outcome;
+        std::uint64_t bytes;
+        std::string text;
+    };
+    for (const TCase& c : std::vector<TCase>{{TServeOutcome::Sent, 5, "sent 5 bytes in 7 ms"},
+                                             {TServeOutcome::Stalled, 65536, "stalled after 65536 bytes in 7 ms"},
+                                             {TServeOutcome::Cancelled, 0, "cancelled after 0 bytes in 7 ms"},
+                                             {TServeOutcome::NotOffered, 0, "not offered"},
+                                             {TServeOutcome::Refused, 0, "refused"},
+                                             {TServeOutcome::Told, 0, "told"}}) {
+        TServeRequest request;
+        request.Outcome = c.outcome;
+        request.Bytes = c.bytes;
+        request.Took = std::chrono::milliseconds(7);
+        EXPECT_EQ(ServeResultText(request), c.text);
+    }
+}
