@@ -64,7 +64,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE Skip(ULONG count) override
     {
-        FNext = std::min(FEntries.size(), FNext + count);
+        FNext = std::min<std::size_t>(FEntries.size(), FNext + count);
         return FNext < FEntries.size() ? S_OK : S_FALSE;
     }
     HRESULT STDMETHODCALLTYPE Reset() override
