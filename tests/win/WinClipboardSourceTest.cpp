@@ -158,17 +158,30 @@ std::string ThisProgram()
     return name;
 }
 
-// The threads this process has now.
-int ThreadCount()
+// The clipboard helpers this process has now, told by their name.
+int HelperCount()
 {
+    using TGetName = HRESULT(WINAPI*)(HANDLE, PWSTR*);
+    auto getName = reinterpret_cast<TGetName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetThreadDescription")));
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
+    if (!getName || snapshot == INVALID_HANDLE_VALUE)
         return -1;
     int count = 0;
-    THREADENTRY32 thread{};
-    thread.dwSize = sizeof thread;
-    for (BOOL more = Thread32First(snapshot, &thread); more; more = Thread32Next(snapshot, &thread))
-        count += thread.th32OwnerProcessID == GetCurrentProcessId();
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID != GetCurrentProcessId())
+            continue;
+        HANDLE thread = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID);
+        PWSTR name = nullptr;
+        if (thread && SUCCEEDED(getName(thread, &name)) && name) {
+            count += std::wcscmp(name, kClipboardHelperName) == 0;
+            LocalFree(name);
+        }
+        if (thread)
+            CloseHandle(thread);
+    }
     CloseHandle(snapshot);
     return count;
 }
@@ -464,7 +477,7 @@ TEST(WinClipboardSource, ReadsWhileAnEntryIsStuckShareItsHelperNameItAndRecover)
     EXPECT_EQ(Rows(first.Data.Get()), (std::vector<TRow>{{"Qarvel before", "HGLOBAL", "CONTENT", "5", "", -1},
                                                           {"Qarvel stuck", "HGLOBAL", "CONTENT", "0", TimedOut(), -1},
                                                           {"Qarvel after", "HGLOBAL", "CONTENT", "0", TimedOut(), -1}}));
-    const int threadsWhileStuck = ThreadCount();
+    EXPECT_EQ(HelperCount(), 1) << "the stuck one";
 
     for (int read = 2; read <= 5; ++read) {
         SCOPED_TRACE(read);
@@ -473,9 +486,7 @@ TEST(WinClipboardSource, ReadsWhileAnEntryIsStuckShareItsHelperNameItAndRecover)
         EXPECT_NE(failure.find("\"Qarvel stuck\""), std::string::npos) << failure;
         EXPECT_NE(failure.find(ThisProgram()), std::string::npos) << failure;
     }
-    std::printf("threads: %d while one entry is stuck, %d after four more reads\n", threadsWhileStuck, ThreadCount());
-    // Wine may start one thread of its own meanwhile; a helper per read would be four.
-    EXPECT_LE(ThreadCount(), threadsWhileStuck + 1) << "a helper per read";
+    EXPECT_EQ(HelperCount(), 1) << "a helper per read";
 
     owner->EndStalls();
     control.StallDeadline = 60s;

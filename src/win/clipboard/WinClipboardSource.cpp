@@ -256,8 +256,20 @@ void ReleaseHelper(const std::shared_ptr<TCallState>& state)
     slot.Ended.notify_all();
 }
 
+// Windows 10 and Wine name threads; older systems go without.
+void NameThisHelper()
+{
+    using TSetName = HRESULT(WINAPI*)(HANDLE, PCWSTR);
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    auto setName = reinterpret_cast<TSetName>(
+        reinterpret_cast<void*>(kernel ? GetProcAddress(kernel, "SetThreadDescription") : nullptr));
+    if (setName)
+        setName(GetCurrentThread(), kClipboardHelperName);
+}
+
 void RunHelper(std::shared_ptr<TCallState> state) noexcept
 {
+    NameThisHelper();
     MakeCalls(state);
     ReleaseHelper(state);
 }

@@ -12,6 +12,10 @@
 // never ends must not take all memory.
 inline constexpr std::size_t kMaxClipboardEntries = std::size_t{1} << 20;
 
+// The OLE helper thread's name, where the system keeps thread names (a
+// debugger's thread list then tells it apart).
+inline constexpr wchar_t kClipboardHelperName[] = L"Qarvel clipboard helper";
+
 class TWinClipboardSource final : public ISelectionSource {
 public:
     // Windows has one clipboard: which is not looked at.

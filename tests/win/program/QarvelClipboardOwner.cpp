@@ -1,8 +1,9 @@
 // A clipboard owner of the tests' own, put on the clipboard with
 // OleSetClipboard and served for a while:
 //   stall SECONDS LIFETIME  three entries, the middle one answering only
-//                           after SECONDS; on exit prints how often each
-//                           entry was asked for
+//                           after SECONDS (or once released); on exit prints
+//                           how often each entry was asked for
+//   release 0 0             ends the stalls of the running owner, now and later
 //   many COUNT LIFETIME     COUNT entries of one format, each its own size
 //   devices SIZE LIFETIME   entries of SIZE bytes with a whole target-device
 //                           record, one whose tdSize is shorter than its
@@ -32,9 +33,14 @@ void Serve(DWORD milliseconds)
     }
 }
 
+// Set by the release mode: the stalls end.
+constexpr wchar_t kReleaseEvent[] = L"QarvelClipboardOwnerRelease";
+
 int Own(std::vector<TTestEntry> entries, int lifetime, bool printCalls)
 {
-    HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE never = CreateEventW(nullptr, TRUE, FALSE, kReleaseEvent);
+    ResetEvent(never); // one left set by an owner before
+
     auto* source = new TTestDataSource(std::move(entries), never);
     HRESULT put = OleSetClipboard(source);
     if (FAILED(put)) {
@@ -84,7 +90,7 @@ int Put(const std::vector<TTestEntry>& entries, int lifetime)
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 4) {
-        std::puts("usage: QarvelClipboardOwner stall SECONDS LIFETIME | many COUNT LIFETIME | devices SIZE LIFETIME | table SIZE LIFETIME");
+        std::puts("usage: QarvelClipboardOwner stall SECONDS LIFETIME | release 0 0 | many COUNT LIFETIME | devices SIZE LIFETIME | table SIZE LIFETIME");
         return 2;
     }
     const std::wstring mode = argv[1];
@@ -103,7 +109,13 @@ int wmain(int argc, wchar_t** argv)
                       {TestFormatEtc(L"Qarvel sixteen"), 16},
                       {TestFormatEtc(L"Qarvel large"), static_cast<std::uint32_t>(value)}},
                      lifetime);
-    else if (mode == L"devices") {
+    else if (mode == L"release") {
+        HANDLE release = OpenEventW(EVENT_MODIFY_STATE, FALSE, kReleaseEvent);
+        result = release && SetEvent(release) ? 0 : 1;
+        std::puts(result == 0 ? "released" : "no owner to release");
+        if (release)
+            CloseHandle(release);
+    } else if (mode == L"devices") {
         const auto size = static_cast<std::uint32_t>(value);
         // tdSize, the driver name's offset, the name "d" and its end.
         auto record = [](std::uint32_t tdSize, std::uint16_t nameAt) {
