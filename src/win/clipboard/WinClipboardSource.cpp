@@ -233,7 +233,7 @@ std::string EntryName(const FORMATETC& entry)
 // keeps the clipboard open, so a second helper could only wait behind it or
 // fail: each read of the same contents waits for the one before to end
 // instead, and the helpers never pile up. A helper stuck on contents since
-// replaced is left to end alone, as the old code did with every one.
+// replaced is left to end alone, so that a new owner is read at once.
 struct THelperSlot {
     std::mutex Mutex;
     std::condition_variable Ended;
