@@ -72,7 +72,15 @@ public:
         FNext = 0;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE Clone(IEnumFORMATETC**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Clone(IEnumFORMATETC** result) override
+    {
+        if (!result)
+            return E_INVALIDARG;
+        auto* clone = new TAsIsEnumerator(FEntries);
+        clone->FNext = FNext;
+        *result = clone;
+        return S_OK;
+    }
 
 private:
     std::vector<FORMATETC> FEntries; // the records stay the source's
