@@ -143,6 +143,14 @@ put_clipboard() {
         done
         [ -n "$qarvel_pid" ] || return 0
         wait_for_clipboard_change "$before" "xclip's $type"
+        # Wine empties its clipboard, then fills it from xclip; seen under
+        # load to stay empty, xclip's offer is made again then.
+        tries=0
+        until [ "$(probe clipboardcount)" -gt 0 ] 2>/dev/null; do
+            tries=$((tries + 1))
+            [ $tries -gt 50 ] && continue 2
+            sleep 0.1
+        done
         return 0
     done
     fail "xclip could not offer $type"
