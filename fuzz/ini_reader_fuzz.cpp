@@ -26,6 +26,7 @@ public:
     void WriteAll(const std::string&, std::string_view content) override { FWritten = content; }
     void Replace(const std::string&, const std::string&) override { FContent = FWritten; }
     void Remove(const std::string&) noexcept override {}
+    bool WriteIntoSpecial(const std::string&, std::string_view) override { return false; }
 
     const std::string& Content() const { return FContent; }
 

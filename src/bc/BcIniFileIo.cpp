@@ -51,6 +51,17 @@ private:
     HANDLE FHandle;
 };
 
+void WriteWhole(HANDLE file, const std::string& fileName, std::string_view content)
+{
+    while (!content.empty()) {
+        DWORD chunk = content.size() > 1u << 20 ? 1u << 20 : static_cast<DWORD>(content.size());
+        DWORD written = 0;
+        if (!::WriteFile(file, content.data(), chunk, &written, nullptr))
+            Fail("Cannot write", fileName);
+        content.remove_prefix(written);
+    }
+}
+
 class TSystemFileIo : public IBcFileIo {
 public:
     bool ReadAll(const std::string& fileName, std::string& content) override
@@ -105,15 +116,21 @@ public:
                                      FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.Valid())
             Fail("Cannot write", fileName);
-        while (!content.empty()) {
-            DWORD chunk = content.size() > 1u << 20 ? 1u << 20 : static_cast<DWORD>(content.size());
-            DWORD written = 0;
-            if (!::WriteFile(file.Get(), content.data(), chunk, &written, nullptr))
-                Fail("Cannot write", fileName);
-            content.remove_prefix(written);
-        }
+        WriteWhole(file.Get(), fileName, content);
         if (!FlushFileBuffers(file.Get()))
             Fail("Cannot write", fileName);
+    }
+
+    // Opening an existing file for writing, without truncating it, changes
+    // nothing: a regular one is closed again untouched.
+    bool WriteIntoSpecial(const std::string& fileName, std::string_view content) override
+    {
+        TFileHandle file(CreateFileW(WideText(fileName).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.Valid() || GetFileType(file.Get()) == FILE_TYPE_DISK)
+            return false;
+        WriteWhole(file.Get(), fileName, content);
+        return true;
     }
 
     void Replace(const std::string& source, const std::string& target) override
@@ -165,6 +182,20 @@ public:
 private:
     int FFd;
 };
+
+void WriteWhole(int file, const std::string& fileName, std::string_view content)
+{
+    while (!content.empty()) {
+        ssize_t written = ::write(file, content.data(), content.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            Fail("Cannot write", fileName);
+        content.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+bool IsSpecial(const struct stat& info) { return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode); }
 
 std::string FolderOf(const std::string& fileName)
 {
@@ -245,16 +276,28 @@ public:
         TFileDescriptor file(::open(fileName.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
         if (file.Get() < 0)
             Fail("Cannot write", fileName);
-        while (!content.empty()) {
-            ssize_t written = ::write(file.Get(), content.data(), content.size());
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written < 0)
-                Fail("Cannot write", fileName);
-            content.remove_prefix(static_cast<std::size_t>(written));
-        }
+        WriteWhole(file.Get(), fileName, content);
         if (::fsync(file.Get()) != 0 || file.Close() != 0)
             Fail("Cannot write", fileName);
+    }
+
+    // A FIFO's open waits for a reader, as a shell's redirection does. The
+    // type is asked again of what was opened, as the name may have changed
+    // hands in between.
+    bool WriteIntoSpecial(const std::string& fileName, std::string_view content) override
+    {
+        struct stat info {};
+        if (::stat(fileName.c_str(), &info) != 0 || !IsSpecial(info))
+            return false;
+        TFileDescriptor file(::open(fileName.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+        if (file.Get() < 0)
+            Fail("Cannot write", fileName);
+        if (::fstat(file.Get(), &info) != 0 || !IsSpecial(info))
+            return false;
+        WriteWhole(file.Get(), fileName, content);
+        if (file.Close() != 0)
+            Fail("Cannot write", fileName);
+        return true;
     }
 
     void Replace(const std::string& source, const std::string& target) override
@@ -284,6 +327,8 @@ IBcFileIo& SystemFileIo()
 
 void WriteFileWhole(IBcFileIo& io, const std::string& fileName, std::string_view content)
 {
+    if (io.WriteIntoSpecial(fileName, content))
+        return;
     std::string temporary = io.CreateBeside(fileName);
     try {
         io.WriteAll(temporary, content);

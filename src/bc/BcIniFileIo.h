@@ -39,6 +39,11 @@ public:
     virtual void Replace(const std::string& source, const std::string& target) = 0;
 
     virtual void Remove(const std::string& fileName) noexcept = 0;
+
+    // When fileName (links followed) is a device, a FIFO or a pipe, writes
+    // content into it as it stands and returns true; false, having written
+    // nothing, for a regular file, a folder or no file.
+    virtual bool WriteIntoSpecial(const std::string& fileName, std::string_view content) = 0;
 };
 
 // The operating system's files.
@@ -46,5 +51,6 @@ IBcFileIo& SystemFileIo();
 
 // Writes content through a new file beside fileName that then takes its
 // place, so a failure at any step leaves fileName as it was and no
-// temporary behind. Throws the failing step's EBcFileError.
+// temporary behind; a device or FIFO is written into instead, as a file in
+// its place would destroy it. Throws the failing step's EBcFileError.
 void WriteFileWhole(IBcFileIo& io, const std::string& fileName, std::string_view content);

@@ -1,8 +1,8 @@
 #include "cli/CommandLine.h"
 
-#include <algorithm>
 #include <array>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -11,7 +11,7 @@ struct TActionOption {
     TCliAction Action;
 };
 
-constexpr std::array<TActionOption, 8> kActions = {{
+constexpr std::array<TActionOption, 9> kActions = {{
     {"--list", TCliAction::List},
     {"--dump", TCliAction::Dump},
     {"--save-all", TCliAction::SaveAll},
@@ -19,10 +19,9 @@ constexpr std::array<TActionOption, 8> kActions = {{
     {"--offer", TCliAction::Offer},
     {"--serve", TCliAction::Serve},
     {"--help", TCliAction::Help},
+    {"-h", TCliAction::Help},
     {"--version", TCliAction::Version},
 }};
-
-constexpr std::array<std::string_view, 5> kModifiers = {"--json", "--primary", "-o", "--force", "--log"};
 
 std::optional<TCliAction> ActionOf(std::string_view arg)
 {
@@ -30,11 +29,6 @@ std::optional<TCliAction> ActionOf(std::string_view arg)
         if (arg == action.Option)
             return action.Action;
     return std::nullopt;
-}
-
-std::string_view OptionOf(TCliAction action)
-{
-    return std::find_if(kActions.begin(), kActions.end(), [action](const auto& a) { return a.Action == action; })->Option;
 }
 
 // The argument after option; format names and paths are taken as they are,
@@ -55,22 +49,19 @@ void Require(bool allowed, std::string_view option, std::string_view which)
 
 } // namespace
 
-bool IsCommandLineOption(std::string_view arg)
-{
-    return ActionOf(arg) || std::find(kModifiers.begin(), kModifiers.end(), arg) != kModifiers.end();
-}
-
 TCliOptions ParseCommandLine(const std::vector<std::string>& args, bool hasPrimary)
 {
     TCliOptions options;
     std::optional<TCliAction> action;
+    std::string actionOption; // as given: -h or --help
     bool hasOutput = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (auto named = ActionOf(arg)) {
             if (action)
-                throw ECliUsage(std::string(OptionOf(*action)) + " and " + arg + " cannot be used together");
+                throw ECliUsage(actionOption + " and " + arg + " cannot be used together");
             action = named;
+            actionOption = arg;
             if (*named == TCliAction::Dump)
                 options.Name = ValueAfter(args, i, arg, "the name of a format");
             else if (*named == TCliAction::SaveAll || *named == TCliAction::Offer)
@@ -127,7 +118,7 @@ std::string CommandLineUsage(const std::string& program, bool hasPrimary)
                         "  " + program + " --watch [--json]" + primary + "\n"
                         "  " + program + " --offer FOLDER [--log [--json]]" + primary + "\n"
                         "  " + program + " --serve [--log [--json]]" + primary + "\n"
-                        "  " + program + " --help | --version\n"
+                        "  " + program + " --help | -h | --version\n"
                         "\n"
                         "  --list       list the clipboard's formats: name, media, aspect and size,\n"
                         "               separated by tabs, one format a line\n"

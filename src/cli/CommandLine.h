@@ -4,7 +4,6 @@
 
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
 enum class TCliAction { List, Dump, SaveAll, Watch, Offer, Serve, Help, Version };
@@ -25,10 +24,6 @@ class ECliUsage : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-// True when arg is one of the options above, so a program that also opens
-// a window knows to open none.
-bool IsCommandLineOption(std::string_view arg);
 
 // args without the program's name. hasPrimary: the platform has a primary
 // selection (X11, Wayland), so --primary is usable.

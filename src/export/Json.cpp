@@ -28,5 +28,6 @@ std::string JsonEntryMembers(const TDropFormatInfo& entry)
     TFormatRow row = FormatRowOf(entry);
     return "\"name\":" + JsonString(row.Name) + ",\"media\":" + JsonString(row.Tymed) +
            ",\"aspect\":" + JsonString(row.Aspect) + ",\"size\":" + row.Size +
-           (row.Failure.empty() ? "" : ",\"error\":" + JsonString(row.Failure));
+           (row.Failure.empty() ? "" : ",\"error\":" + JsonString(row.Failure)) +
+           (row.Note.empty() ? "" : ",\"note\":" + JsonString(row.Note));
 }

@@ -13,6 +13,7 @@ class TDropFormatInfo;
 std::string JsonString(std::string_view text);
 
 // The members of one entry's object, without braces:
-// "name":…,"media":…,"aspect":…,"size":…, and "error":… for an entry whose
-// bytes could not be had.
+// "name":…,"media":…,"aspect":…,"size":…, "error":… for an entry whose
+// bytes could not be had, and "note":… for one whose bytes are not what its
+// type says (an X reply kept as its raw items).
 std::string JsonEntryMembers(const TDropFormatInfo& entry);

@@ -50,6 +50,9 @@ std::string BytesOfHex(std::string_view hex)
 
 using TJson = nlohmann::json;
 
+// The units an X property comes in; an answer without a property has 0.
+bool IsPropertyUnit(std::uint64_t bits) { return bits == 8 || bits == 16 || bits == 32; }
+
 class TEntryReader {
 public:
     TEntryReader(std::size_t index, const TJson& object) : FIndex(index), FObject(object) {}
@@ -123,7 +126,11 @@ private:
             Fail("has one of \"xtype\" and \"unit\" without the other");
         TWireType wire{FEntry.Name, StringOf(*type, "xtype"), 0};
         std::uint64_t bits = Unsigned("unit");
-        if (wire.Type.empty() || (bits != 8 && bits != 16 && bits != 32))
+        // Older indexes kept an answer that came without a property (type
+        // None) as unit 0: an empty entry with no X type of its own.
+        if (bits == 0 && FEntry.Size == 0)
+            return;
+        if (wire.Type.empty() || !IsPropertyUnit(bits))
             Fail("has an X type that is empty or a unit that is not 8, 16 or 32");
         wire.Unit = static_cast<std::uint8_t>(bits);
         if (!WireBytesAreLines(wire) && FEntry.Size % (bits / 8) != 0)
@@ -146,7 +153,7 @@ std::string IndexEntryJson(const TDropFormatInfo& entry, std::string_view bytes,
     std::string name = wire ? wire->Target : entry.FormatName();
     if (!IsUtf8(name))
         json += ",\"name_bytes\":\"" + HexOf(name) + "\"";
-    if (wire)
+    if (wire && IsPropertyUnit(wire->Unit))
         json += ",\"xtype\":" + JsonString(wire->Type) + ",\"unit\":" + std::to_string(wire->Unit);
     return json;
 }

@@ -132,6 +132,11 @@ std::string TDropFormatInfo::FailureText() const
     return FAILED(FFetchResult) ? EntryFailureText(FFetchResult) : std::string();
 }
 
+std::string TDropFormatInfo::NoteText() const
+{
+    return SUCCEEDED(FFetchResult) ? EntryNoteText(FFetchResult) : std::string();
+}
+
 std::string TDropFormatInfo::FormatName() const
 {
     UINT format = FFmtEtc.cfFormat;

@@ -35,6 +35,9 @@ public:
     // Why the fetch failed, in words; empty when it did not fail or no
     // global memory was offered.
     std::string FailureText() const;
+    // What the data object said of the bytes it gave, in words; empty when
+    // it said nothing.
+    std::string NoteText() const;
 
     std::string FormatName() const;
     std::string TymedString() const;

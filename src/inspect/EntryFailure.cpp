@@ -6,6 +6,8 @@ namespace {
 
 // Interface-specific codes: 0x0200 and up are free for an interface's own use.
 constexpr HRESULT kFirstFailure = static_cast<HRESULT>(0x80040200);
+// The same range, with success severity.
+constexpr HRESULT kFirstNote = static_cast<HRESULT>(0x00040200);
 
 } // namespace
 
@@ -27,4 +29,14 @@ std::string EntryFailureText(HRESULT result)
     char text[48];
     std::snprintf(text, sizeof text, "GetData failed: 0x%08X", static_cast<unsigned>(result));
     return text;
+}
+
+HRESULT EntryNoteResult(TEntryNote note) { return kFirstNote + static_cast<HRESULT>(note); }
+
+std::string EntryNoteText(HRESULT result)
+{
+    if (result == EntryNoteResult(TEntryNote::KeptAsSent))
+        return "kept as the 32-bit items the owner sent: as names or numbers, one a line, it would have passed "
+               "the size cap or 64 times its own size";
+    return {};
 }

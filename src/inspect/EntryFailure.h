@@ -22,3 +22,14 @@ HRESULT EntryFailureResult(TEntryFailure failure);
 
 // The reason a GetData failure gives, in words.
 std::string EntryFailureText(HRESULT result);
+
+// Why an entry's bytes are not in the form its type would give them: GetData
+// hands such an entry's block over with one of these success codes.
+enum class TEntryNote {
+    KeptAsSent, // its atoms or numbers as lines would have been too large
+};
+
+HRESULT EntryNoteResult(TEntryNote note);
+
+// The note a GetData success gives, in words; empty for S_OK and any other code.
+std::string EntryNoteText(HRESULT result);

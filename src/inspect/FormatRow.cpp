@@ -3,5 +3,5 @@
 TFormatRow FormatRowOf(const TDropFormatInfo& info)
 {
     return {info.FormatName(), info.TymedString(), info.AspectString(), std::to_string(info.Size()),
-            info.FailureText()};
+            info.FailureText(), nullptr, info.NoteText()};
 }

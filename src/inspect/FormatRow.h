@@ -13,6 +13,7 @@ struct TFormatRow {
     std::string Size;                 // decimal digits
     std::string Failure;              // why the entry has no bytes; empty when it has them
     TDropFormatInfo* Data = nullptr;  // the row's data reference, set by the list that holds the entry
+    std::string Note{};               // what to know of the bytes it has; mostly empty
 };
 
 TFormatRow FormatRowOf(const TDropFormatInfo& info);

@@ -100,6 +100,12 @@ bool STDMETHODCALLTYPE TGlobalDataObject::WireTypeOf(CLIPFORMAT format, TWireTyp
     return true;
 }
 
+void TGlobalDataObject::AddNoted(const std::string& formatName, HGLOBAL block, HRESULT note)
+{
+    AddNamed(formatName, block);
+    FEntries.back().note = note;
+}
+
 void TGlobalDataObject::AddFailed(const std::string& formatName, HRESULT why)
 {
     Add({RegisterNamed(formatName), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}, nullptr);
@@ -154,7 +160,7 @@ HRESULT TGlobalDataObject::GetData(FORMATETC* pformatetcIn, STGMEDIUM* pmedium)
     pmedium->tymed = TYMED_HGLOBAL;
     pmedium->hGlobal = entry->block;
     pmedium->pUnkForRelease = entry->owner;
-    return S_OK;
+    return entry->note;
 }
 
 HRESULT TGlobalDataObject::QueryGetData(FORMATETC* pformatetc)

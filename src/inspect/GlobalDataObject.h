@@ -25,6 +25,9 @@ public:
     void AddNamed(const std::string& formatName, HGLOBAL block);
     // The same for an entry whose owner sent it as wire (X11).
     void AddNamed(const std::string& formatName, HGLOBAL block, const TWireType& wire);
+    // The same for an entry whose bytes come with a note: GetData answers
+    // it with the block and note (an EntryNoteResult).
+    void AddNoted(const std::string& formatName, HGLOBAL block, HRESULT note);
     // Lists an entry offered as global memory that could not be had: GetData
     // answers it with why (an EntryFailureResult).
     void AddFailed(const std::string& formatName, HRESULT why);
@@ -63,6 +66,7 @@ private:
         HRESULT failure = S_OK; // what GetData answers when there is no block
         bool named = false;     // holds the registration of its name
         std::optional<TWireType> wire;
+        HRESULT note = S_OK; // what GetData answers with the block
     };
 
     TGlobalDataObject() : TInterfacedObject(IID_IDataObject, 1) {}

@@ -5,13 +5,27 @@
 
 TServeLog::TServeLog(std::size_t capacity) : FCapacity(std::max<std::size_t>(capacity, 1)) {}
 
+void TServeLog::SetCapacity(std::size_t capacity)
+{
+    std::lock_guard lock(FMutex);
+    FCapacity = std::max<std::size_t>(capacity, 1);
+    while (FRows.size() > FCapacity)
+        FRows.pop_front();
+}
+
+std::size_t TServeLog::Capacity() const
+{
+    std::lock_guard lock(FMutex);
+    return FCapacity;
+}
+
 void TServeLog::Record(TServeRequest request) noexcept
 {
     try {
         std::function<void(const TServeRequest&)> listener;
         {
             std::lock_guard lock(FMutex);
-            if (FRows.size() == FCapacity)
+            while (FRows.size() >= FCapacity)
                 FRows.pop_front();
             FRows.push_back(request);
             ++FRecorded;

@@ -50,6 +50,10 @@ class TServeLog final : public IServeLog {
 public:
     explicit TServeLog(std::size_t capacity = kDefaultServeLogRows);
 
+    // The oldest rows go at once when the log holds more than capacity.
+    void SetCapacity(std::size_t capacity);
+    std::size_t Capacity() const;
+
     void Record(TServeRequest request) noexcept override;
 
     // The rows recorded after the one numbered seen (0: from the oldest kept),

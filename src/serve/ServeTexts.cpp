@@ -51,3 +51,24 @@ std::string ServeRequestJson(const TServeRequest& request)
         json += ",\"detail\":" + JsonString(request.Detail);
     return json + "}";
 }
+
+std::array<std::string, 5> ServeRequestTexts(const TServeRequest& request)
+{
+    std::string time = SnapshotTimeText(request.Time);
+    // The time of day to the millisecond: rows of one session share the date.
+    std::size_t clock = time.find('T');
+    return {clock == std::string::npos ? time : time.substr(clock + 1), ServeRequestorText(request), request.Format,
+            ServeResultText(request), request.Detail};
+}
+
+std::string ServeRequestDetails(const TServeRequest& request)
+{
+    std::string details = "Time: " + SnapshotTimeText(request.Time) + "\nServed: " + request.Served +
+                          "\nProgram: " + ServeRequestorText(request) + "\nFormat: " + request.Format;
+    if (!request.Medium.empty())
+        details += "\nMedium: " + request.Medium;
+    details += "\nOutcome: " + ServeResultText(request);
+    if (!request.Detail.empty())
+        details += "\nDetail: " + request.Detail;
+    return details;
+}

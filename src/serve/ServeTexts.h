@@ -4,7 +4,16 @@
 
 #include "serve/ServeLog.h"
 
+#include <array>
 #include <string>
+
+// What the Requests windows of both programs write.
+inline constexpr char kRequestsCaption[] = "Requests";
+inline constexpr std::array<const char*, 5> kRequestColumns = {"Time", "Program", "Format", "Outcome", "Detail"};
+// Said in the window while nothing has been asked yet.
+inline constexpr char kNoRequestsYet[] =
+    "Nothing asked yet. Serve Shown, Offer Saved or a drag out of the list serve entries; what other programs "
+    "ask for then is listed here as it happens.";
 
 // "sent", "not offered", "refused", "cancelled", "stalled", "told".
 std::string ServeOutcomeText(TServeOutcome outcome);
@@ -19,3 +28,10 @@ std::string ServeResultText(const TServeRequest& request);
 // One JSON object: time, served, requestor, format, medium (when known),
 // outcome, bytes, ms, detail (when any).
 std::string ServeRequestJson(const TServeRequest& request);
+
+// A request's row: its local time of day, the program, the format, the
+// result and what it told.
+std::array<std::string, 5> ServeRequestTexts(const TServeRequest& request);
+
+// Everything known of one request, a field a line, for the chosen row.
+std::string ServeRequestDetails(const TServeRequest& request);

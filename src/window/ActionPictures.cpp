@@ -63,6 +63,16 @@ constexpr TPicture kPictures[kActionPictureCount] = {
      "..kwwwwBwwwwwk..", ".kwwwwwBwwwwwwk.", ".kwwwwwBwwwwwwk.", ".kwwwwwBBBBBwwk.",
      ".kwwwwwwwwwwwwk.", ".kwwwwwwwwwwwwk.", "..kwwwwwwwwwwk..", "..kwwwwwwwwwwk..",
      "...kkwwwwwwkk...", ".....kkkkkk.....", "................", "................"},
+    // serve shown: a clipboard handing a sheet out to the right
+    {".....kkkkkk.....", "..oookggggkooo..", ".ookkkkkkkkkoo..", ".oowwwwwwwwwoo..",
+     ".oowkkkkkkkwoo..", ".oowwwwwwwwwoo..", ".oowkkkkk....r..", ".oowwwwww....rr.",
+     ".oowkkkkkrrrrrrr", ".oowwwwww....rr.", ".oowkkkkk....r..", ".oowwwwwwwwwoo..",
+     ".oowwwwwwwwwoo..", ".ooooooooooooo..", ".ooooooooooooo..", "................"},
+    // requests: a list of asked-for lines, an arrow coming in at each
+    {"................", "..kkkkkkkkkkkkk.", "..kwwwwwwwwwwwk.", "r.kwbbbbbwwwwwk.",
+     "rrkwwwwwwwwwwwk.", "r.kwbbbbbbbwwwk.", "..kwwwwwwwwwwwk.", "r.kwbbbbwwwwwwk.",
+     "rrkwwwwwwwwwwwk.", "r.kwbbbbbbwwwwk.", "..kwwwwwwwwwwwk.", "r.kwbbbbbwwwwwk.",
+     "rrkwwwwwwwwwwwk.", "r.kkkkkkkkkkkkk.", "................", "................"},
 };
 
 // Opaque ARGB for a picture character; 0 (transparent) for anything else.

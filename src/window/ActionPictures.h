@@ -18,6 +18,8 @@ enum TActionPicture : int {
     apSaveAll,
     apOfferSaved,
     apHistory,
+    apServeShown,
+    apRequests,
     kActionPictureCount
 };
 

@@ -23,6 +23,8 @@ enum TMainAction : int {
     cmdSaveAll,
     cmdOfferSaved,
     cmdHistory,
+    cmdServeShown,
+    cmdRequests,
 };
 
 // A shortcut as the class library stores it: a virtual-key code with
@@ -69,10 +71,16 @@ inline constexpr TActionInfo kMainActions[] = {
      true},
     {cmdHistory, "View", "&History", "History|List every clipboard seen since the start, show one again, compare two",
      apHistory, kShortcutCtrl | 'H', true},
+    {cmdServeShown, "File", "Se&rve Shown",
+     "Serve Shown|Put the listed entries back on the clipboard, served by this program, to see what a pasting "
+     "program asks for", apServeShown, kShortcutCtrl | kShortcutShift | 'R', true},
+    {cmdRequests, "View", "&Requests", "Requests|List what other programs asked for while this program served them",
+     apRequests, kShortcutCtrl | 'R', true},
 };
 
 // The context menu of the format list and of the hex view.
-inline constexpr TMainAction kContextMenuActions[] = {cmdDecodedView, cmdSave, cmdSaveAll, cmdOfferSaved, cmdHistory};
+inline constexpr TMainAction kContextMenuActions[] = {cmdDecodedView, cmdSave,      cmdSaveAll, cmdOfferSaved,
+                                                     cmdHistory,     cmdServeShown, cmdRequests};
 
 // Linux alone has a primary selection: an action of the Qt window only,
 // with a shortcut (and the list's middle button) but no toolbar button.
@@ -84,7 +92,7 @@ inline constexpr TActionInfo kPasteSelectionAction{
 // after the existing ones, which keep their places.
 inline constexpr TMainAction kToolbarButtons[] = {
     cmdPaste, cmdDisplay, cmdNone, cmdHelp, cmdAbout, cmdNone, cmdExit, cmdNone, cmdFollow, cmdDecodedView,
-    cmdOfferSaved, cmdHistory,
+    cmdOfferSaved, cmdHistory, cmdServeShown, cmdRequests,
 };
 
 // The action with that identifier; null for an unknown one.

@@ -1,12 +1,14 @@
 #include "window/MainWindowCore.h"
 
 #include "core/Assertion.h"
+#include "export/EntryReplay.h"
 #include "inspect/EntryFailure.h"
 #include "inspect/GlobalDataObject.h"
 #include "ole/ComRef.h"
 #include "window/DragEntries.h"
 
 #include <chrono>
+#include <stdexcept>
 
 void TMainWindowCore::Paste(IDataObject* clipboard, TPasteOrigin origin)
 {
@@ -78,6 +80,13 @@ void TMainWindowCore::SaveDisplayed(ISaveDialogs& dialogs, IBcFileIo& io) const
 void TMainWindowCore::SaveAll(ISaveDialogs& dialogs, IBcFileIo& io) const
 {
     SaveAllEntriesTo(FInspection.DropFormats(), dialogs, io);
+}
+
+void TMainWindowCore::ServeShown(ISavedOffer& offer) const
+{
+    if (FInspection.DropFormats().empty())
+        throw std::runtime_error("Nothing was served: paste or drop something first, then serve what is listed.");
+    offer.Offer(ReplayEntries(FInspection.DropFormats()));
 }
 
 std::vector<TSavedEntry> TMainWindowCore::DragEntries(const std::vector<TDropFormatInfo*>& selected) const

@@ -7,6 +7,7 @@
 #include "export/SavedIndex.h"
 #include "history/History.h"
 #include "inspect/FormatInspection.h"
+#include "serve/ServeLog.h"
 
 #include <cstdint>
 #include <functional>
@@ -83,6 +84,14 @@ public:
     // holds the selected rows' descriptors.
     std::vector<TSavedEntry> DragEntries(const std::vector<TDropFormatInfo*>& selected) const;
 
+    // Serve Shown: every listed entry offered again exactly as it came (see
+    // ReplayEntries), so what a pasting program asks for reaches the log.
+    // Throws std::runtime_error when nothing is listed.
+    void ServeShown(ISavedOffer& offer) const;
+    // What the programs we serve have asked of us, for the Requests window;
+    // every offer the window makes is told to it.
+    TServeLog& ServeLog() { return FServeLog; }
+
     const TFormatInspection& Inspection() const { return FInspection; }
 
 private:
@@ -93,6 +102,7 @@ private:
     std::shared_ptr<TDropFormatInfo> FDisplayed;
     THistory FHistory;
     std::function<void()> FHistoryChanged;
+    TServeLog FServeLog;
 };
 
 // The history's owner of a drop, where the list's tooltip names none.

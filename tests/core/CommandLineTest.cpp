@@ -13,7 +13,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <regex>
+#include <streambuf>
 #include <sstream>
 
 namespace {
@@ -74,7 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
                     TUsageCase{"--dump PNG --json", "--json goes only with --list, --watch or --log"},
                     TUsageCase{"--version --primary", "--primary goes only with"},
                     TUsageCase{"--list --bogus", "unknown argument \"--bogus\""},
-                    TUsageCase{"stray", "unknown argument \"stray\""}));
+                    TUsageCase{"stray", "unknown argument \"stray\""}, TUsageCase{"-h", ""},
+                    TUsageCase{"-h --help", "-h and --help cannot be used together"},
+                    TUsageCase{"--LIST", "unknown argument \"--LIST\""}, TUsageCase{"--lis", "unknown argument"},
+                    TUsageCase{"-platform xcb", "unknown argument \"-platform\""},
+                    TUsageCase{"-", "unknown argument \"-\""}));
 
 TEST(CommandLineArguments, ValuesAreTakenAsTheyAre)
 {
@@ -88,15 +94,6 @@ TEST(CommandLineArguments, ValuesAreTakenAsTheyAre)
 TEST(CommandLineArguments, PrimaryIsBadUsageWithoutAPrimarySelection)
 {
     EXPECT_THROW(ParseCommandLine({"--list", "--primary"}, false), ECliUsage);
-}
-
-TEST(CommandLineArguments, OnlyOurOptionsMakeACommandLine)
-{
-    for (const char* arg : {"--list", "--dump", "--save-all", "--watch", "--help", "--version", "--json", "--primary", "-o",
-                            "--force", "--offer"})
-        EXPECT_TRUE(IsCommandLineOption(arg)) << arg;
-    for (const char* arg : {"-platform", "--style", "list", "-", "--lis"})
-        EXPECT_FALSE(IsCommandLineOption(arg)) << arg;
 }
 
 // Stands for the desktop: the data of each read in turn, then no more
@@ -192,6 +189,36 @@ TEST(CommandLineRun, ListPrintsTheRowsSeparatedByTabs)
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(clipboard.asked, std::vector<TSelection>{TSelection::Clipboard});
 }
+
+struct TNameCase {
+    std::string name;
+    std::string printed;
+};
+
+class ListNames : public testing::TestWithParam<TNameCase> {};
+
+// Whatever a name holds, its row stays one line of four columns, tells
+// apart names that differ, and gives the terminal nothing to act on.
+TEST_P(ListNames, ArePrintedEscaped)
+{
+    TScriptedClipboard clipboard({{{GetParam().name, "x"}}});
+    TRun run = RunCli("--list", clipboard);
+    EXPECT_EQ(run.code, kCliDone);
+    EXPECT_EQ(run.out, GetParam().printed + "\tHGLOBAL\tCONTENT\t1\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListNames,
+    testing::Values(TNameCase{"plain/name", "plain/name"}, TNameCase{"tab\there", "tab\\there"},
+                    TNameCase{"slash\\there", "slash\\\\there"}, TNameCase{"lines\r\n", "lines\\r\\n"},
+                    TNameCase{"bell\x07 del\x7f esc\x1b[2J", "bell\\x07 del\\x7F esc\\x1B[2J"},
+                    TNameCase{"c1 \xc2\x85 csi \xc2\x9b", "c1 \\u0085 csi \\u009B"},
+                    TNameCase{"latin \xc2\xa0\xc3\xa9", "latin \xc2\xa0\xc3\xa9"},
+                    TNameCase{"rlo \xe2\x80\xae lre \xe2\x80\xaa", "rlo \\u202E lre \\u202A"},
+                    TNameCase{"isolates \xe2\x81\xa6\xe2\x81\xa9", "isolates \\u2066\\u2069"},
+                    TNameCase{"marks \xe2\x80\x8e\xe2\x80\x8f\xd8\x9c", "marks \\u200E\\u200F\\u061C"},
+                    TNameCase{"zwj \xe2\x80\x8d ok", "zwj \xe2\x80\x8d ok"},
+                    TNameCase{"not utf-8 \xff\xfe", "not utf-8 \xef\xbf\xbd\xef\xbf\xbd"}));
 
 TEST(CommandLineRun, ListJsonIsOneObjectOnOneLine)
 {
@@ -380,6 +407,38 @@ INSTANTIATE_TEST_SUITE_P(
         TFailureCase{"--save-all x", kCliFailed, "could not be read"},
         TFailureCase{"--list --dump x", kCliBadUsage, "qarvel: --list and --dump cannot be used together\nTry 'qarvel --help'."},
         TFailureCase{"", kCliBadUsage, "nothing to do"}));
+
+// Standard output as a full disk leaves it: nothing it is given is taken.
+class TFullOutput : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+class CommandLineOutput : public testing::TestWithParam<std::string> {};
+
+TEST_P(CommandLineOutput, ThatFailsFailsTheCommandAndEndsAWatch)
+{
+    TScriptedClipboard clipboard({kOffer, kOffer, kOffer});
+    clipboard.changes = 2;
+    TFullOutput full;
+    std::ostream out(&full);
+    std::ostringstream err;
+    TCliContext context{"qarvel", true, clipboard, SystemFileIo(), out, err};
+    EXPECT_EQ(RunCommandLine(Words(GetParam()), context), kCliFailed);
+    EXPECT_EQ(err.str(), "qarvel: standard output could not be written\n");
+    EXPECT_LE(clipboard.asked.size(), 1u) << "the watch went on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLineOutput,
+                         testing::Values("--list", "--list --json", "--dump text/html", "--watch", "--watch --json",
+                                         "--help", "--version"),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             std::string name;
+                             for (char c : info.param)
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
 
 // Wine's data object while another program holds the clipboard open.
 TEST(CommandLineRun, ADataObjectWithoutAFormatListCouldNotBeRead)

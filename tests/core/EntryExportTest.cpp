@@ -13,6 +13,13 @@
 
 #include <algorithm>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 using testing::HasSubstr;
@@ -124,6 +131,56 @@ TEST(SaveBytes, ReplacingAFileThatFailsKeepsTheOldOne)
     SaveBytes(SystemFileIo(), target, "new");
     EXPECT_EQ(ReadBytes(target), "new");
 }
+
+#ifndef _WIN32
+// What a shell's "> name" writes into and a new file in its place would
+// destroy, made in the test's own folder so that a failure harms nothing
+// else; named directly or through a link.
+struct TSpecialCase {
+    std::string what;
+    mode_t type; // S_IFIFO, or S_IFCHR: the system's null device (root only)
+    bool linked;
+};
+
+class SaveBytesInto : public testing::TestWithParam<TSpecialCase> {};
+
+TEST_P(SaveBytesInto, ASpecialFileWritesIntoItAndLeavesItInPlace)
+{
+    TTempFolder folder;
+    std::string node = folder.Name("node");
+    bool made = GetParam().type == S_IFIFO ? ::mkfifo(node.c_str(), 0600) == 0
+                                           : ::mknod(node.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    if (!made)
+        GTEST_SKIP() << GetParam().what << " cannot be made here";
+    std::string target = node;
+    if (GetParam().linked) {
+        target = folder.Name("link");
+        ASSERT_EQ(::symlink("node", target.c_str()), 0);
+    }
+    // Opened first, so that the write need not wait for a reader.
+    int reader = ::open(node.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    SaveBytes(SystemFileIo(), target, "through");
+    std::string read(16, '\0');
+    ssize_t got = ::read(reader, read.data(), read.size());
+    ::close(reader);
+    read.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+
+    struct stat info {};
+    ASSERT_EQ(::lstat(node.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & S_IFMT, GetParam().type);
+    if (GetParam().type == S_IFIFO) {
+        EXPECT_EQ(read, "through");
+    }
+    EXPECT_EQ(folder.Entries().size(), GetParam().linked ? 2u : 1u) << "a file was left beside it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveBytesInto,
+                         testing::Values(TSpecialCase{"fifo", S_IFIFO, false}, TSpecialCase{"link_to_fifo", S_IFIFO, true},
+                                         TSpecialCase{"device", S_IFCHR, false},
+                                         TSpecialCase{"link_to_device", S_IFCHR, true}),
+                         [](const testing::TestParamInfo<TSpecialCase>& info) { return info.param.what; });
+#endif
 
 TEST(SaveAllEntries, AFolderThatCannotBeMadeIsReported)
 {

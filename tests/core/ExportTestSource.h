@@ -27,10 +27,8 @@ inline TComRef<IDataObject> DataObjectOf(const std::vector<TNamedBytes>& entries
 
 struct TInspectedSource : IFormatRows {
     TFormatInspection inspection{*this};
-    explicit TInspectedSource(const std::vector<TNamedBytes>& entries)
-    {
-        inspection.LoadDataObject(DataObjectOf(entries).Get());
-    }
+    explicit TInspectedSource(const std::vector<TNamedBytes>& entries) : TInspectedSource(DataObjectOf(entries).Get()) {}
+    explicit TInspectedSource(IDataObject* data) { inspection.LoadDataObject(data); }
     void ClearRows() override {}
     void AppendRow(const TFormatRow&) override {}
 };

@@ -36,6 +36,10 @@ public:
         SystemFileIo().Replace(source, target);
     }
     void Remove(const std::string& fileName) noexcept override { SystemFileIo().Remove(fileName); }
+    bool WriteIntoSpecial(const std::string& fileName, std::string_view content) override
+    {
+        return SystemFileIo().WriteIntoSpecial(fileName, content);
+    }
 
     // When set, only files whose name holds this text fail.
     std::string onlyFor;

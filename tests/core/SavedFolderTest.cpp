@@ -10,6 +10,7 @@
 #include "ExportTestSource.h"
 
 #include "bc/BcIniFileIo.h"
+#include "inspect/EntryFailure.h"
 #include "inspect/GlobalDataObject.h"
 #include "ole/GlobalMemory.h"
 
@@ -124,6 +125,82 @@ TEST(SavedFolder, ReadsAnIndexWithoutTheNewMembers)
     EXPECT_FALSE(read[0].Wire);
 }
 
+// What real owners answer besides bytes, as the X11 reader hands it on:
+// Qt answers SAVE_TARGETS without a property (type None, unit 0), and a
+// refused target has no reply at all. Saved, each must read back.
+TEST(SavedFolder, ReadsBackEntriesThatCameWithoutAProperty)
+{
+    TTempFolder folder;
+    std::vector<TSavedEntry> read = SaveAndRead({{"text/plain", "hello", TWireType{"text/plain", "text/plain", 8}},
+                                                 {"SAVE_TARGETS", "", TWireType{"SAVE_TARGETS", "ATOM(0)", 0}},
+                                                 {"SAVE_TARGETS_EMPTY", "", TWireType{"SAVE_TARGETS_EMPTY", "", 0}}},
+                                                folder.Name("saved"));
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_TRUE(read[0].Wire);
+    for (std::size_t i = 1; i < read.size(); ++i) {
+        SCOPED_TRACE(read[i].Name);
+        EXPECT_FALSE(read[i].Wire);
+        EXPECT_EQ(read[i].Size, 0u);
+    }
+    EXPECT_THAT(ReadBytes(folder.Name("saved/index.json")), testing::Not(HasSubstr("\"unit\":0")));
+}
+
+// Entries that had no bytes when read, for each reason, between two with bytes.
+TEST(SavedFolder, ReadsBackEntriesThatFailed)
+{
+    const TEntryFailure failures[] = {TEntryFailure::Refused, TEntryFailure::TimedOut, TEntryFailure::TooLarge,
+                                      TEntryFailure::Lost,    TEntryFailure::Forgotten, TEntryFailure::Secret};
+    TGlobalDataObject* object = TGlobalDataObject::Create();
+    TComRef<IDataObject> data(object);
+    object->AddNamed("before", GlobalFromBytes("1", 1));
+    for (TEntryFailure failure : failures)
+        object->AddFailed("failed " + std::to_string(static_cast<int>(failure)), EntryFailureResult(failure));
+    object->AddNamed("after", GlobalFromBytes("22", 2));
+    TInspectedSource source(data.Get());
+    TTempFolder folder;
+    SaveAllEntries(SystemFileIo(), source.inspection.DropFormats(), folder.Name("saved"));
+    std::vector<TSavedEntry> read = ReadSavedFolder(SystemFileIo(), folder.Name("saved"));
+    ASSERT_EQ(read.size(), std::size(failures) + 2);
+    for (std::size_t i = 1; i <= std::size(failures); ++i) {
+        SCOPED_TRACE(read[i].Name);
+        EXPECT_FALSE(HasSavedBytes(read[i]));
+        EXPECT_EQ(read[i].Error, EntryFailureText(EntryFailureResult(failures[i - 1])));
+    }
+    EXPECT_EQ(read.back().Bytes, "22");
+}
+
+// What earlier versions wrote for such an answer.
+TEST(SavedFolder, ReadsAnOlderIndexWithAnAnswerOfUnitZero)
+{
+    TTempFolder folder;
+    folder.Write("SAVE_TARGETS.bin", "");
+    folder.Write("index.json", "{\"formats\":[\n  {\"name\":\"SAVE_TARGETS\",\"media\":\"HGLOBAL\",\"aspect\":\"CONTENT\","
+                               "\"size\":0,\"sha256\":\"" + Sha256Hex("", 0) + "\",\"file\":\"SAVE_TARGETS.bin\","
+                               "\"xtype\":\"ATOM(0)\",\"unit\":0}\n]}\n");
+    std::vector<TSavedEntry> read = ReadSavedFolder(SystemFileIo(), folder.Name());
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_FALSE(read[0].Wire);
+}
+
+TEST(SavedFolder, HoldsAFileThatManyEntriesListOnce)
+{
+    TTempFolder folder;
+    std::string bytes(1 << 20, 'x');
+    folder.Write("one.bin", bytes);
+    std::string index = "{\"formats\":[";
+    for (int i = 0; i < 64; ++i)
+        index += std::string(i ? "," : "") + "{\"name\":\"n" + std::to_string(i) +
+                 "\",\"media\":\"HGLOBAL\",\"aspect\":\"CONTENT\",\"size\":" + std::to_string(bytes.size()) +
+                 ",\"sha256\":\"" + Sha256Hex(bytes.data(), bytes.size()) + "\",\"file\":\"one.bin\"}";
+    folder.Write("index.json", index + "]}");
+    std::vector<TSavedEntry> read = ReadSavedFolder(SystemFileIo(), folder.Name());
+    ASSERT_EQ(read.size(), 64u);
+    for (const TSavedEntry& entry : read) {
+        EXPECT_TRUE(entry.Bytes.SharedWith(read[0].Bytes)) << entry.Name;
+        EXPECT_EQ(entry.Bytes.size(), bytes.size());
+    }
+}
+
 // One hostile change to a good folder of two entries ("first" in first.bin,
 // "second" in second.bin), and the words the refusal must hold.
 struct THostileCase {
@@ -199,8 +276,22 @@ INSTANTIATE_TEST_SUITE_P(
                      }, "has no \"size\" that is a whole number"},
         THostileCase{"odd unit", [](const TTempFolder& f) { WriteIndex(f, Index(GoodSecond() + ",\"xtype\":\"T\",\"unit\":12")); },
                      "a unit that is not 8, 16 or 32"},
+        THostileCase{"no unit with bytes", [](const TTempFolder& f) { WriteIndex(f, Index(GoodSecond() + ",\"xtype\":\"T\",\"unit\":0")); },
+                     "a unit that is not 8, 16 or 32"},
         THostileCase{"part of a unit", [](const TTempFolder& f) { WriteIndex(f, Index(GoodSecond() + ",\"xtype\":\"T\",\"unit\":32")); },
                      "not a whole number of its 32-bit units"},
+        THostileCase{"past the bound", [](const TTempFolder& f) {
+                         // Sparse: it costs no disk, only what reading it would hold.
+                         std::filesystem::resize_file(PathFromUtf8(f.Name("second.bin")), kMaxSavedFolderBytes);
+                         WriteIndex(f, Index("\"size\":" + std::to_string(kMaxSavedFolderBytes) + ",\"sha256\":\"" +
+                                             Sha256Hex("22", 2) + "\",\"file\":\"second.bin\""));
+                     }, "The folder's files hold more than the 4294967296 bytes a folder may offer (entry 2 \"second\""},
+        THostileCase{"past the bound as one", [](const TTempFolder& f) {
+                         std::filesystem::resize_file(PathFromUtf8(f.Name("first.bin")), kMaxSavedFolderBytes + 1);
+                         WriteIndex(f, "{\"formats\":[{\"name\":\"first\",\"media\":\"HGLOBAL\",\"aspect\":\"CONTENT\","
+                                       "\"size\":" + std::to_string(kMaxSavedFolderBytes + 1) + ",\"sha256\":\"" +
+                                       Sha256Hex("1", 1) + "\",\"file\":\"first.bin\"}]}");
+                     }, "bytes a folder may offer (entry 1 \"first\""},
         THostileCase{"bad name bytes", [](const TTempFolder& f) { WriteIndex(f, Index(GoodSecond() + ",\"name_bytes\":\"zz\"")); },
                      "\"name_bytes\" are not pairs"}),
     [](const testing::TestParamInfo<THostileCase>& info) {

@@ -64,3 +64,18 @@ TEST(ServeTexts, SayTheOutcomeWithWhatWentOut)
         EXPECT_EQ(ServeResultText(request), c.text);
     }
 }
+
+TEST(ServeTexts, ARowGivesTheTimeOfDayAndTheDetailsEveryField)
+{
+    TServeRequest request;
+    request.Time = std::chrono::system_clock::time_point(std::chrono::milliseconds(1767225600123));
+    request.Served = "drag";
+    request.Format = "Shell IDList Array";
+    request.Medium = "HGLOBAL, CONTENT, index -1";
+    request.Outcome = TServeOutcome::NotOffered;
+    EXPECT_EQ(ServeRequestTexts(request),
+              (std::array<std::string, 5>{"00:00:00.123Z", "unknown", "Shell IDList Array", "not offered", ""}));
+    EXPECT_EQ(ServeRequestDetails(request), "Time: 2026-01-01T00:00:00.123Z\nServed: drag\nProgram: unknown\n"
+                                            "Format: Shell IDList Array\nMedium: HGLOBAL, CONTENT, index -1\n"
+                                            "Outcome: not offered");
+}

@@ -12,6 +12,7 @@ public:
     TPasteSession& PasteSession() const { return *FForm.FPaste; }
     TQtPasteHost& PasteHost() const { return *FForm.FPasteHost; }
     THistoryWindow& HistoryWindow() const { return *FForm.FHistoryWindow; }
+    TRequestsWindow& RequestsWindow() const { return *FForm.FRequestsWindow; }
 
 private:
     const TMainForm& FForm;

@@ -88,14 +88,17 @@ protected:
 
 TEST_F(QtHistory, EachOwnersChangeIsListedOnceAndShownAgainWithoutTheDesktop)
 {
-    // The last toolbar button opens it; the list's menu offers it too.
+    // Its toolbar button follows Offer Saved's; the list's menu offers it too.
     QList<QToolButton*> buttons = FForm->tbMain->findChildren<QToolButton*>();
     ASSERT_FALSE(buttons.isEmpty());
-    QToolButton* last = *std::max_element(buttons.begin(), buttons.end(),
-                                          [](QToolButton* a, QToolButton* b) { return a->x() < b->x(); });
-    EXPECT_EQ(last->defaultAction(), FHistoryAction);
+    std::sort(buttons.begin(), buttons.end(), [](QToolButton* a, QToolButton* b) { return a->x() < b->x(); });
+    auto history = std::find_if(buttons.begin(), buttons.end(),
+                                [&](QToolButton* button) { return button->defaultAction() == FHistoryAction; });
+    ASSERT_NE(history, buttons.end());
+    ASSERT_NE(history, buttons.begin());
+    EXPECT_EQ((*std::prev(history))->defaultAction()->text(), "&Offer Saved...");
     EXPECT_TRUE(FForm->CFormats->actions().contains(FHistoryAction));
-    QTest::mouseClick(last, Qt::LeftButton);
+    QTest::mouseClick(*history, Qt::LeftButton);
     THistoryWindow& window = Inside(*FForm).HistoryWindow();
     ASSERT_TRUE(WaitUntil([&] { return window.isVisible(); }));
     const std::size_t before = Snapshots().size();

@@ -5,6 +5,7 @@
 #include <poll.h>
 
 #include <chrono>
+#include <mutex>
 #include <optional>
 
 #include <algorithm>
@@ -39,6 +40,8 @@ struct TX11TestOwner::TImpl {
     std::vector<xcb_atom_t> atoms;
     std::vector<xcb_atom_t> listed;
     std::vector<TIncr> transfers;
+    mutable std::mutex askedLock;
+    std::vector<xcb_atom_t> asked;
 
     void Notify(const xcb_selection_request_event_t& request, xcb_atom_t property)
     {
@@ -59,6 +62,10 @@ struct TX11TestOwner::TImpl {
 
     void Answer(const xcb_selection_request_event_t& request)
     {
+        {
+            std::lock_guard<std::mutex> lock(askedLock);
+            asked.push_back(request.target);
+        }
         xcb_atom_t property = request.property != XCB_ATOM_NONE ? request.property : request.target;
         auto found = std::find(atoms.begin(), atoms.end(), request.target);
         if (found == atoms.end() && request.target == targetsAtom) {
@@ -208,3 +215,9 @@ TX11TestOwner::~TX11TestOwner()
 }
 
 std::uint32_t TX11TestOwner::BadAtom() const { return kBadAtom; }
+
+std::vector<std::uint32_t> TX11TestOwner::Asked() const
+{
+    std::lock_guard<std::mutex> lock(FImpl->askedLock);
+    return FImpl->asked;
+}

@@ -51,6 +51,8 @@ public:
     bool Owns() const { return FOwns; }
     // The atom it lists that names nothing.
     std::uint32_t BadAtom() const;
+    // Every target it was asked for so far, in order.
+    std::vector<std::uint32_t> Asked() const;
 
 private:
     struct TImpl;

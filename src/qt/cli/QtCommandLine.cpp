@@ -132,12 +132,11 @@ private:
 
 } // namespace
 
-bool IsCommandLineRun(int argc, char** argv)
+// Any argument at all: one the command line does not know (a typo such as
+// --LIST) ends in the usage hint and exit code 2, never in a window.
+bool IsCommandLineRun(int argc, char**)
 {
-    for (int i = 1; i < argc; ++i)
-        if (IsCommandLineOption(argv[i]))
-            return true;
-    return false;
+    return argc > 1;
 }
 
 int RunQtCommandLine(int& argc, char** argv)

@@ -2,7 +2,7 @@
 // before any window is made, and never open one.
 #pragma once
 
-// True when the arguments hold one of the command line's options.
+// True when there are arguments: the window takes none.
 bool IsCommandLineRun(int argc, char** argv);
 
 // Runs the command line and returns the exit code. The Qt application is

@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 
 void TEntryDrag::Run(QWidget& source, const std::vector<TSavedEntry>& entries)
@@ -40,5 +41,17 @@ void TEntryDrag::Run(QWidget& source, const std::vector<TSavedEntry>& entries)
     }
     auto* drag = new QDrag(&source);
     drag->setMimeData(data);
-    drag->exec(Qt::CopyAction);
+    auto started = std::chrono::steady_clock::now();
+    Qt::DropAction ended = drag->exec(Qt::CopyAction);
+    if (FLog) {
+        // What the target told at the end (XdndFinished, Wayland's drag actions), as Qt hands it on.
+        TServeRequest row;
+        row.Time = std::chrono::system_clock::now();
+        row.Served = "drag";
+        row.Format = "(the drop)";
+        row.Outcome = TServeOutcome::Told;
+        row.Took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+        row.Detail = ended == Qt::IgnoreAction ? "the drag was given up or refused" : "dropped: the target took a copy";
+        FLog->Record(std::move(row));
+    }
 }

@@ -14,10 +14,15 @@ class QWidget;
 
 class TEntryDrag {
 public:
+    // log, when not null, is told of each request of the drop target and of
+    // how the drag ended; it must outlive the drag.
+    explicit TEntryDrag(IServeLog* log = nullptr) : FLog(log), FServer("XdndSelection", log) {}
+
     // Runs the drag from source, with the copy effect, until it is dropped
     // or given up. Nothing to drag starts no drag.
     void Run(QWidget& source, const std::vector<TSavedEntry>& entries);
 
 private:
-    TQtSavedOffer FServer{"XdndSelection"};
+    IServeLog* FLog;
+    TQtSavedOffer FServer;
 };

@@ -30,7 +30,8 @@ void TQtSavedOffer::Stop()
 void TQtSavedOffer::Offer(std::vector<TSavedEntry> entries)
 {
     std::shared_ptr<ISavedEntriesOwner> owner =
-        FXSelection.empty() ? TakeSelectionFor(TSelection::Clipboard, entries) : TakeXSelectionFor(FXSelection, entries);
+        FXSelection.empty() ? TakeSelectionFor(TSelection::Clipboard, entries, FLog)
+                            : TakeXSelectionFor(FXSelection, entries, FLog);
     Stop();
     if (!owner) {
         OfferThroughQt(entries);

@@ -9,6 +9,7 @@
 
 #include "export/SaveCommands.h"
 #include "export/SavedIndex.h"
+#include "serve/ServeLog.h"
 
 #include <atomic>
 #include <string>
@@ -17,8 +18,12 @@
 class TQtSavedOffer final : public ISavedOffer {
 public:
     // xSelection: the X selection the entries are served as (a drag's);
-    // empty for the clipboard, on X11 or Wayland.
-    explicit TQtSavedOffer(std::string xSelection = {}) : FXSelection(std::move(xSelection)) {}
+    // empty for the clipboard, on X11 or Wayland. log, when not null, is
+    // told of every request served, and must outlive the offer.
+    explicit TQtSavedOffer(std::string xSelection = {}, IServeLog* log = nullptr)
+        : FXSelection(std::move(xSelection)), FLog(log)
+    {
+    }
     ~TQtSavedOffer();
     TQtSavedOffer(const TQtSavedOffer&) = delete;
     TQtSavedOffer& operator=(const TQtSavedOffer&) = delete;
@@ -30,6 +35,7 @@ private:
     void OfferThroughQt(const std::vector<TSavedEntry>& entries);
 
     std::string FXSelection;
+    IServeLog* FLog;
     std::atomic<bool> FStop{false};
     std::thread FServer;
     bool FThroughQt = false; // Qt's clipboard holds our entries

@@ -65,9 +65,10 @@ void TFormatList::AppendRow(const TFormatRow& row)
          QString::fromStdString(row.Aspect), QString::fromStdString(row.Size)});
     item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(row.Data)));
     // The row's own tooltip, in place of the list's (the owner), says why.
-    if (!row.Failure.empty())
+    if (!row.Failure.empty() || !row.Note.empty())
         for (int column = 0; column < kFormatColumnCount; ++column)
-            item->setToolTip(column, QString::fromStdString("No bytes: " + row.Failure));
+            item->setToolTip(column, QString::fromStdString(row.Failure.empty() ? "Bytes " + row.Note
+                                                                                : "No bytes: " + row.Failure));
     addTopLevelItem(item);
     for (int column = 0; column < kFormatColumnCount; ++column)
         if (kFormatColumns[column].Width == 0)

@@ -9,11 +9,13 @@
 #include "qt/ui/ErrorMessages.h"
 #include "qt/ui/HelpWindow.h"
 #include "qt/ui/HistoryWindow.h"
+#include "qt/ui/RequestsWindow.h"
 #include "qt/ui/ProductInfo.h"
 #include "qt/ui/SaveDialogs.h"
 #include "qt/ui/QtPasteHost.h"
 #include "bc/BcIniFileIo.h"
 #include "history/HistorySetting.h"
+#include "serve/ServeSetting.h"
 #include "window/FollowClipboard.h"
 #include "window/MainActions.h"
 #include "window/PasteSession.h"
@@ -155,6 +157,8 @@ void TMainForm::Execute(TMainAction id)
     case ::cmdSaveAll: cmdSaveAllExecute(); break;
     case ::cmdOfferSaved: cmdOfferSavedExecute(); break;
     case ::cmdHistory: FHistoryWindow->ShowBeside(*this); break;
+    case ::cmdServeShown: FCore.ServeShown(FSavedOffer); break;
+    case ::cmdRequests: FRequestsWindow->ShowBeside(*this); break;
     default: break;
     }
 }
@@ -243,6 +247,8 @@ void TMainForm::FormCreate()
         [this](const TSnapshot& snapshot, const TEntryComparison& entry) { ShowSnapshotEntry(snapshot, entry); },
         this);
     FCore.SetHistoryChanged([this] { FHistoryWindow->Refresh(); });
+    FCore.ServeLog().SetCapacity(ReadServeLogRows(FSettings));
+    FRequestsWindow = new TRequestsWindow(FCore.ServeLog(), this);
     FPasteHost = new TQtPasteHost(this, [this](const QString& owner) { CFormats->setToolTip(owner); });
     FPaste = std::make_unique<TPasteSession>(FDesktop.SelectionSource(), FCore, *FPasteHost);
     FPasteHost->Attach(*FPaste);
@@ -347,6 +353,7 @@ void TMainForm::cmdExitExecute()
     FHelp->close();
     FDecodedView->close();
     FHistoryWindow->close();
+    FRequestsWindow->close();
     close();
 }
 

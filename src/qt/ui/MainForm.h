@@ -28,6 +28,7 @@ class TCustomIniFile;
 class TDecodedView;
 class THelpWindow;
 class THistoryWindow;
+class TRequestsWindow;
 class TPasteSession;
 class TQtPasteHost;
 
@@ -107,8 +108,9 @@ private:
     THelpWindow* FHelp = nullptr;
     TDecodedView* FDecodedView = nullptr;
     THistoryWindow* FHistoryWindow = nullptr;
+    TRequestsWindow* FRequestsWindow = nullptr;
     std::string FHelpFolder; // the help action waits for it
     std::map<TMainAction, QAction*> FActions;
-    TQtSavedOffer FSavedOffer;
-    TEntryDrag FEntryDrag;
+    TQtSavedOffer FSavedOffer{{}, &FCore.ServeLog()};
+    TEntryDrag FEntryDrag{&FCore.ServeLog()};
 };

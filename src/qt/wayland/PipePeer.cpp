@@ -43,9 +43,7 @@ bool HoldsPipe(std::uint32_t pid, const std::string& link)
     return false;
 }
 
-} // namespace
-
-std::string PipePeerProcess(int fd)
+std::string HolderOf(int fd)
 {
     struct stat pipe {};
     if (fstat(fd, &pipe) != 0 || !S_ISFIFO(pipe.st_mode))
@@ -59,6 +57,23 @@ std::string PipePeerProcess(int fd)
         std::uint32_t pid = PidOf(entry->d_name);
         if (pid != 0 && pid != self && HoldsPipe(pid, link))
             return ProcessName(pid);
+    }
+    return {};
+}
+
+} // namespace
+
+std::string PipePeerProcess(int fd)
+{
+    // A reader that hands the pipe to a program it starts (wl-paste to its
+    // cat) shows no holder while that program is being started: looked for
+    // again a moment later, a few times.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        if (attempt > 0)
+            usleep(5000);
+        std::string holder = HolderOf(fd);
+        if (!holder.empty())
+            return holder;
     }
     return {};
 }

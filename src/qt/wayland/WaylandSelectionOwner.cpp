@@ -30,7 +30,7 @@ constexpr int kPipeSize = 1024 * 1024;
 
 // A reader's pipe and how far its entry has gone into it.
 struct TTransfer {
-    int Fd;
+    int Fd; // -1 once given up for a newer one
     const std::string* Bytes;
     std::size_t Sent = 0;
     TClock::time_point LastProgress;
@@ -116,7 +116,8 @@ struct TWaylandSelectionOwner::TImpl {
     ~TImpl()
     {
         for (const TTransfer& transfer : Transfers)
-            close(transfer.Fd);
+            if (transfer.Fd >= 0)
+                close(transfer.Fd);
         if (Source)
             DestroyDataSource(Source);
         if (Device)
@@ -142,10 +143,11 @@ struct TWaylandSelectionOwner::TImpl {
             close(fd);
             return;
         }
+        impl.MakeRoom();
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         fcntl(fd, F_SETPIPE_SZ, kPipeSize);
         auto now = TClock::now();
-        impl.Transfers.push_back({fd, &found->Bytes, 0, now, now, std::move(row)});
+        impl.Transfers.push_back({fd, &found->Bytes.Get(), 0, now, now, std::move(row)});
     }
 
     // A request's row, as far as it is known when it is asked; the reader
@@ -179,6 +181,25 @@ struct TWaylandSelectionOwner::TImpl {
         Record(std::move(transfer.Logged));
     }
 
+    // Closes the open pipe that has gone longest without taking a byte when
+    // kMaxWaylandTransfers are open. It stays in the list until the next
+    // Pump, whose poll results are in the list's order.
+    void MakeRoom()
+    {
+        std::vector<TTransfer*> open;
+        for (TTransfer& transfer : Transfers)
+            if (transfer.Fd >= 0)
+                open.push_back(&transfer);
+        if (open.size() < kMaxWaylandTransfers)
+            return;
+        TTransfer* stalest = *std::min_element(open.begin(), open.end(), [](const TTransfer* a, const TTransfer* b) {
+            return a->LastProgress < b->LastProgress;
+        });
+        Ended(*stalest, TServeOutcome::Stalled);
+        close(stalest->Fd);
+        stalest->Fd = -1;
+    }
+
     static void Cancelled(void* data, wl_proxy*) { static_cast<TImpl*>(data)->Lost = true; }
 
     // The device tells every selection, ours included; we read none of them.
@@ -197,6 +218,8 @@ struct TWaylandSelectionOwner::TImpl {
         std::vector<TTransfer> going;
         for (std::size_t i = 0; i < Transfers.size(); ++i) {
             TTransfer& transfer = Transfers[i];
+            if (transfer.Fd < 0)
+                continue;
             // Transfers asked for during this wait have not been polled: try them at once.
             bool writable = i >= ready.size() || ready[i].revents != 0;
             TWrite state = writable ? WriteSome(transfer) : TWrite::Open;

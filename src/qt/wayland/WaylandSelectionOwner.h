@@ -2,7 +2,9 @@
 // selection through data-control, on a connection of its own: every entry
 // under its own name as its MIME type, in the saved order, with exactly the
 // saved bytes. Each reader's pipe is written at that reader's pace without
-// blocking and given up when it stalls, so no reader holds up another.
+// blocking and given up when it stalls, so no reader holds up another; past
+// kMaxWaylandTransfers the one that has gone longest without taking a byte
+// is given up for the newest.
 #pragma once
 
 #include "export/SavedIndex.h"
@@ -18,6 +20,9 @@ class TDataControlConnection;
 
 // A MIME type travels in one Wayland message, which holds at most 4 KiB.
 inline constexpr std::size_t kMaxWaylandTypeBytes = 4000;
+// Readers' pipes held open at once: a reader may ask any number of times
+// and never read, and each pipe is a file descriptor until it stalls.
+inline constexpr std::size_t kMaxWaylandTransfers = 64;
 
 // Throws ESavedFolder naming the first entry whose name cannot be a Wayland
 // MIME type: not UTF-8, holding a NUL, or too long.

@@ -1,5 +1,7 @@
 #include "qt/x11/X11DataObject.h"
 
+#include "qt/x11/X11ReplyLines.h"
+#include "inspect/EntryFailure.h"
 #include "inspect/GlobalDataObject.h"
 #include "ole/GlobalMemory.h"
 
@@ -15,10 +17,12 @@ namespace {
 // targets, and every name takes a registered format for good.
 constexpr std::size_t kMaxTargets = 4096;
 
-// Converting these asks the owner to change its data, not to describe it.
+// Converting these asks the owner to act, not to describe its data: change
+// it, or (XdndDirectSave0, a drag-save source) save the file now.
 bool HasSideEffects(const std::string& target)
 {
-    static const std::array<std::string, 3> kActions = {"DELETE", "INSERT_SELECTION", "INSERT_PROPERTY"};
+    static const std::array<std::string, 4> kActions = {"DELETE", "INSERT_SELECTION", "INSERT_PROPERTY",
+                                                        "XdndDirectSave0"};
     return std::find(kActions.begin(), kActions.end(), target) != kActions.end();
 }
 
@@ -29,42 +33,31 @@ std::vector<std::string> DisplayNames(TXcbSelectionReader& reader, const std::ve
     std::vector<std::string> names;
     names.reserve(atoms.size());
     for (std::size_t i = 0; i < atoms.size(); ++i)
-        names.push_back(found[i] ? *found[i] : "ATOM(" + std::to_string(atoms[i]) + ")");
+        names.push_back(found[i] ? *found[i] : UnnamedAtom(atoms[i]));
     return names;
 }
 
 // Atom lists mean names and integers numbers: xclip prints them so, each on
-// a line, and the rows show what xclip shows.
-std::string NamesAsLines(const std::vector<std::string>& names)
+// a line, and the rows show what xclip shows, remembered as the 32-bit list
+// they came as. Lines too large to make keep the owner's bytes, with a note.
+void AddLines(TGlobalDataObject& object, const std::string& name, std::optional<std::string> text, bool atoms,
+              HGLOBAL sent)
 {
-    std::string text;
-    for (const auto& name : names)
-        text += name + "\n";
-    return text;
-}
-
-std::string NumbersAsLines(const std::vector<std::uint32_t>& items)
-{
-    std::string text;
-    for (std::uint32_t item : items)
-        text += std::to_string(static_cast<std::int32_t>(item)) + "\n";
-    return text;
+    if (!text) {
+        object.AddNoted(name, sent, EntryNoteResult(TEntryNote::KeptAsSent));
+        return;
+    }
+    GlobalFree(sent);
+    object.AddNamed(name, GlobalFromBytes(text->data(), text->size()), TWireType{name, atoms ? "ATOM" : "INTEGER", 32});
 }
 
 // typeName: the name of the type the owner gave the reply.
-// Lines of names or numbers, remembered as the 32-bit list they came as.
-void AddLines(TGlobalDataObject& object, const std::string& name, const std::string& text, const char* type)
-{
-    object.AddNamed(name, GlobalFromBytes(text.data(), text.size()), TWireType{name, type, 32});
-}
-
 void AddReply(TGlobalDataObject& object, TXcbSelectionReader& reader, const std::string& name,
-              const std::string& typeName, TSelectionReply& reply)
+              const std::string& typeName, TSelectionReply& reply, std::uint64_t entryCap)
 {
-    if (reply.format == 32 && reply.type == XCB_ATOM_ATOM) {
-        AddLines(object, name, NamesAsLines(DisplayNames(reader, Items32(reply))), "ATOM");
-    } else if (reply.format == 32 && reply.type == XCB_ATOM_INTEGER) {
-        AddLines(object, name, NumbersAsLines(Items32(reply)), "INTEGER");
+    if (IsLinesReply(reply)) {
+        std::optional<std::string> lines = ReplyLines(reader, reply, entryCap);
+        AddLines(object, name, std::move(lines), reply.type == XCB_ATOM_ATOM, reply.TakeBlock());
     } else if (reply.block) {
         object.AddNamed(name, reply.TakeBlock(), TWireType{name, typeName, reply.format});
     } else {
@@ -98,11 +91,13 @@ bool AddTargets(TGlobalDataObject& object, TXcbSelectionReader& reader, TXAtom s
     auto typeName = typeNames.begin();
     for (std::size_t i = 0; i < targets.size(); ++i) {
         if (targets[i] == answeredTargets) {
-            AddLines(object, names[i], NamesAsLines(names), "ATOM");
+            std::uint64_t listBytes = targets.size() * sizeof(TXAtom);
+            AddLines(object, names[i], NameLines(names, LinesBudget(listBytes, control.EntryCap)), true,
+                     GlobalFromBytes(targets.data(), listBytes));
         } else if (HasSideEffects(names[i])) {
             object.AddNamed(names[i], nullptr);
         } else {
-            AddReply(object, reader, names[i], *typeName++, *reply++);
+            AddReply(object, reader, names[i], *typeName++, *reply++, control.EntryCap);
         }
     }
     return true;
@@ -123,8 +118,7 @@ TComRef<IDataObject> ReadX11Selection(TXcbSelectionReader& reader, TXAtom select
         reader.ConvertAll(selection, owner, {targetsAtom}, {"TARGETS"}, XCB_CURRENT_TIME, control);
     if (control.Cancelled || !answer.front().block)
         return {};
-    std::vector<TXAtom> atoms = Items32(answer.front());
-    atoms.resize(std::min(atoms.size(), kMaxTargets));
+    std::vector<TXAtom> atoms = Items32(answer.front(), kMaxTargets);
     if (listed == TX11Targets::DataOnly) {
         const TXAtom protocol[] = {targetsAtom, reader.Atom("TIMESTAMP"), reader.Atom("MULTIPLE")};
         std::erase_if(atoms, [&](TXAtom atom) { return std::ranges::find(protocol, atom) != std::end(protocol); });

@@ -252,13 +252,17 @@ private:
         NotifyRequestor(FConnection, request, served ? property : xcb_atom_t{XCB_ATOM_NONE});
     }
 
-    // Each pair of the requestor's ATOM_PAIR list served as a request of its
+    // Each pair of the requestor's list of pairs served as a request of its
     // own; a pair refused gets None for its property.
     bool ServeMultiple(xcb_window_t requestor, xcb_atom_t property)
     {
+        // Asked for as any type: some requestors type the list ATOM rather
+        // than ATOM_PAIR, and a property asked for by a type it lacks
+        // comes back empty.
         auto reply = Adopt(xcb_get_property_reply(
-            FConnection, xcb_get_property(FConnection, 0, requestor, property, FAtomPair, 0, 2 * kMaxPairs), nullptr));
-        // Some requestors type the list ATOM rather than ATOM_PAIR.
+            FConnection,
+            xcb_get_property(FConnection, 0, requestor, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 2 * kMaxPairs),
+            nullptr));
         if (!reply || reply->format != 32 || (reply->type != FAtomPair && reply->type != XCB_ATOM_ATOM) ||
             reply->bytes_after > 0) {
             Log(requestor, FMultiple, TServeOutcome::Refused, 0, "its list of pairs could not be read");
@@ -276,7 +280,7 @@ private:
             }
         FInMultiple = false;
         if (refusedAny)
-            xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, requestor, property, FAtomPair, 32,
+            xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, requestor, property, reply->type, 32,
                                 static_cast<std::uint32_t>(count * 2), pairs);
         return true;
     }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <new>
 #include <unordered_map>
 #include <utility>
@@ -26,6 +27,8 @@ constexpr std::uint32_t kPieceWords = 1u << 20;
 constexpr std::size_t kParallel = 64;
 // An INCR owner's size is only a hint: reserve no more than this for it.
 constexpr SIZE_T kMaxReserve = SIZE_T{256} << 20;
+// Atom names asked for at once: an owner may list atoms of 64 KiB names.
+constexpr std::size_t kNameBatch = 64;
 // How soon a wait notices that the read was cancelled.
 constexpr std::chrono::milliseconds kCancelPoll{50};
 
@@ -560,23 +563,54 @@ TXAtom TXcbSelectionReader::Atom(const std::string& name) { return InternAtom(FI
 
 std::vector<std::optional<std::string>> TXcbSelectionReader::AtomNames(const std::vector<TXAtom>& atoms)
 {
-    std::vector<xcb_get_atom_name_cookie_t> cookies;
-    cookies.reserve(atoms.size());
-    for (TXAtom atom : atoms)
-        cookies.push_back(xcb_get_atom_name(FImpl->connection, atom));
-    std::vector<std::optional<std::string>> names;
-    names.reserve(atoms.size());
-    for (auto cookie : cookies) {
-        xcb_generic_error_t* error = nullptr;
-        auto reply = Adopt(xcb_get_atom_name_reply(FImpl->connection, cookie, &error));
-        std::free(error);
-        if (reply)
-            names.emplace_back(std::string(xcb_get_atom_name_name(reply.get()),
-                                           static_cast<std::size_t>(xcb_get_atom_name_name_length(reply.get()))));
-        else
-            names.emplace_back();
+    return *AtomNames(atoms, std::numeric_limits<std::uint64_t>::max());
+}
+
+std::optional<std::vector<std::optional<std::string>>> TXcbSelectionReader::AtomNames(const std::vector<TXAtom>& atoms,
+                                                                                      std::uint64_t budget)
+{
+    // Each atom once, however often it comes, with how often that is.
+    std::unordered_map<TXAtom, std::size_t> slot;
+    std::vector<TXAtom> distinct;
+    std::vector<std::uint64_t> uses;
+    for (TXAtom atom : atoms) {
+        auto [at, added] = slot.try_emplace(atom, distinct.size());
+        if (added) {
+            distinct.push_back(atom);
+            uses.push_back(0);
+        }
+        ++uses[at->second];
     }
-    return names;
+    // Asked for in batches, so that replies past the budget are never asked
+    // for, nor held by xcb while it waits for an earlier one.
+    std::vector<std::optional<std::string>> names(distinct.size());
+    std::uint64_t total = 0;
+    for (std::size_t first = 0; first < distinct.size(); first += kNameBatch) {
+        std::size_t end = std::min(distinct.size(), first + kNameBatch);
+        std::vector<xcb_get_atom_name_cookie_t> cookies;
+        for (std::size_t i = first; i < end; ++i)
+            cookies.push_back(xcb_get_atom_name(FImpl->connection, distinct[i]));
+        for (std::size_t i = first; i < end; ++i) {
+            xcb_generic_error_t* error = nullptr;
+            auto reply = Adopt(xcb_get_atom_name_reply(FImpl->connection, cookies[i - first], &error));
+            std::free(error);
+            if (!reply)
+                continue;
+            auto length = static_cast<std::size_t>(xcb_get_atom_name_name_length(reply.get()));
+            if (length > (budget - total) / uses[i]) {
+                for (std::size_t rest = i + 1; rest < end; ++rest)
+                    xcb_discard_reply(FImpl->connection, cookies[rest - first].sequence);
+                return std::nullopt;
+            }
+            total += length * uses[i];
+            names[i].emplace(xcb_get_atom_name_name(reply.get()), length);
+        }
+    }
+    std::vector<std::optional<std::string>> inOrder;
+    inOrder.reserve(atoms.size());
+    for (TXAtom atom : atoms)
+        inOrder.push_back(names[slot[atom]]);
+    return inOrder;
 }
 
 TXWindow TXcbSelectionReader::Owner(TXAtom selection)
@@ -608,12 +642,12 @@ std::vector<TXAtom> TXcbSelectionReader::DragTypeList(TXWindow source)
     return std::vector<TXAtom>(atoms, atoms + xcb_get_property_value_length(reply.get()) / 4);
 }
 
-std::vector<std::uint32_t> Items32(const TSelectionReply& reply)
+std::vector<std::uint32_t> Items32(const TSelectionReply& reply, std::size_t most)
 {
     if (reply.format != 32 || !reply.block)
         return {};
     SIZE_T size = GlobalSize(reply.block);
-    std::vector<std::uint32_t> items(size / sizeof(std::uint32_t));
+    std::vector<std::uint32_t> items(std::min<std::size_t>(most, size / sizeof(std::uint32_t)));
     if (!items.empty()) {
         std::memcpy(items.data(), GlobalLock(reply.block), items.size() * sizeof(std::uint32_t));
         GlobalUnlock(reply.block);

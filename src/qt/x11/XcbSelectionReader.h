@@ -48,9 +48,13 @@ public:
     TXcbSelectionReader& operator=(const TXcbSelectionReader&) = delete;
 
     TXAtom Atom(const std::string& name);
-    // Names of several atoms, in order, asked for in one round trip; none for
-    // an atom that names nothing.
+    // Names of several atoms, in order, each asked for once; none for an
+    // atom that names nothing.
     std::vector<std::optional<std::string>> AtomNames(const std::vector<TXAtom>& atoms);
+    // The same, but nothing once their lengths together (an atom's counted
+    // as often as it comes) would pass budget: no name past it is kept.
+    std::optional<std::vector<std::optional<std::string>>> AtomNames(const std::vector<TXAtom>& atoms,
+                                                                     std::uint64_t budget);
 
     // The selection's owner window; 0 when it has none.
     TXWindow Owner(TXAtom selection);
@@ -78,5 +82,6 @@ private:
 };
 
 // The 32-bit items of a reply (the atoms of a TARGETS answer, whatever type
-// its owner gave it); none when it is not made of 32-bit items.
-std::vector<std::uint32_t> Items32(const TSelectionReply& reply);
+// its owner gave it), the first most of them; none when it is not made of
+// 32-bit items.
+std::vector<std::uint32_t> Items32(const TSelectionReply& reply, std::size_t most = SIZE_MAX);

@@ -6,7 +6,6 @@
 #include "transfer/SelectionSource.h"
 
 #include <chrono>
-#include <stdexcept>
 
 // Another program may hold the clipboard open for a moment; it is tried
 // again within the deadline a read has.
@@ -46,11 +45,4 @@ bool PutOnClipboard(HWND owner, const std::vector<TSavedEntry>& entries, std::st
     }
     CloseClipboard();
     return placed;
-}
-
-void TWinSavedOffer::Offer(std::vector<TSavedEntry> entries)
-{
-    std::string error;
-    if (!PutOnClipboard(FOwner, entries, error))
-        throw std::runtime_error("The saved entries could not be put on the clipboard: " + error);
 }

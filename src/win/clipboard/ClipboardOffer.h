@@ -1,8 +1,7 @@
-// Saved entries put on the Windows clipboard, for the window and
-// qarvel-cli.exe alike.
+// Saved entries put on the Windows clipboard for good, as qarvel-cli.exe
+// --offer does without a log.
 #pragma once
 
-#include "export/SaveCommands.h"
 #include "export/SavedIndex.h"
 
 #include <windows.h>
@@ -22,14 +21,3 @@ bool PutOnClipboard(HWND owner, const std::vector<TSavedEntry>& entries, std::st
 // Opens the clipboard for owner, waiting a read's deadline for a program
 // that holds it open for a moment.
 bool OpenClipboardSoon(HWND owner);
-
-// Offer Saved in the window: the entries put on the clipboard for good.
-class TWinSavedOffer final : public ISavedOffer {
-public:
-    explicit TWinSavedOffer(HWND owner) : FOwner(owner) {}
-    // Throws std::runtime_error when the clipboard takes not every entry.
-    void Offer(std::vector<TSavedEntry> entries) override;
-
-private:
-    HWND FOwner;
-};

@@ -4,6 +4,7 @@
 #include "inspect/GlobalDataObject.h"
 #include "ole/GlobalMemory.h"
 #include "win/clipboard/DropSource.h"
+#include "win/clipboard/LoggedDataObject.h"
 
 TComRef<IDataObject> EntryDataObject(const std::vector<TSavedEntry>& entries)
 {
@@ -19,12 +20,13 @@ TComRef<IDataObject> EntryDataObject(const std::vector<TSavedEntry>& entries)
     return result;
 }
 
-void DragEntries(const std::vector<TSavedEntry>& entries)
+void DragEntries(const std::vector<TSavedEntry>& entries, IServeLog& log)
 {
     if (entries.empty())
         return;
-    TComRef<IDataObject> data = EntryDataObject(entries);
+    TComRef<IDataObject> data = TLoggedDataObject::Wrap(EntryDataObject(entries), log);
     TDropSource source;
     DWORD effect = DROPEFFECT_NONE;
-    DoDragDrop(data.Get(), &source, DROPEFFECT_COPY, &effect);
+    HRESULT result = DoDragDrop(data.Get(), &source, DROPEFFECT_COPY, &effect);
+    log.Record(DragEndedRow(result, effect));
 }

@@ -5,6 +5,7 @@
 
 #include "export/SavedIndex.h"
 #include "ole/ComRef.h"
+#include "serve/ServeLog.h"
 
 #include <windows.h>
 
@@ -14,5 +15,6 @@
 TComRef<IDataObject> EntryDataObject(const std::vector<TSavedEntry>& entries);
 
 // Runs DoDragDrop with the copy effect until the entries are dropped or
-// the drag is given up. Nothing to drag starts no drag.
-void DragEntries(const std::vector<TSavedEntry>& entries);
+// the drag is given up, telling log what the target asks and how the drag
+// ended. Nothing to drag starts no drag.
+void DragEntries(const std::vector<TSavedEntry>& entries, IServeLog& log);

@@ -117,8 +117,17 @@ LRESULT CALLBACK TWinCliClipboard::ListenerProc(HWND window, UINT message, WPARA
 bool TWinCliClipboard::Offer(TSelection, std::vector<TSavedEntry> entries, IServeLog* log, std::string& error)
 {
     // Logged, the entries are rendered on demand, so each request reaches us.
-    if (log)
-        return ServeOnClipboard(entries, *log, error);
+    if (log) {
+        try {
+            TRenderedClipboardOffer offer(*log);
+            offer.Offer(std::move(entries));
+            offer.ServeUntilTaken();
+            return true;
+        } catch (const std::exception& failure) {
+            error = failure.what();
+            return false;
+        }
+    }
     if (!FListener && !Listen(error))
         return false;
     return PutOnClipboard(FListener, entries, error);

@@ -4,6 +4,7 @@
 #include "history/HistoryTexts.h"
 #include "win/ui/Application.h"
 #include "win/ui/ChildWindows.h"
+#include "win/ui/ReportList.h"
 #include "win/ui/WindowObject.h"
 
 #include <commctrl.h>
@@ -18,62 +19,10 @@ constexpr wchar_t kHistoryClass[] = L"THistoryWindow";
 constexpr int kWidth = 560;
 constexpr int kHeight = 432;
 constexpr int kMargin = 4;
-constexpr int kColumnWidth = 100;
 constexpr int idShow = 1;
 constexpr int idCompare = 2;
 constexpr int idSnapshots = 3;
 constexpr int idComparison = 4;
-
-HWND CreateChild(HWND parent, const wchar_t* className, const std::string& text, DWORD style, int id,
-                 DWORD exStyle = 0)
-{
-    return CreateWindowExW(exStyle, className, WideText(text).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | style,
-                           0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                           GetModuleHandleW(nullptr), nullptr);
-}
-
-template <std::size_t N>
-HWND CreateList(HWND parent, const std::array<const char*, N>& columns, DWORD style, int id)
-{
-    HWND list = CreateChild(parent, WC_LISTVIEWW, "", LVS_REPORT | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER | style, id,
-                            WS_EX_CLIENTEDGE);
-    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    for (std::size_t index = 0; index < N; ++index) {
-        std::wstring text = WideText(columns[index]);
-        LVCOLUMNW header{};
-        header.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-        header.pszText = text.data();
-        header.cx = kColumnWidth;
-        header.iSubItem = static_cast<int>(index);
-        SendMessageW(list, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&header));
-    }
-    return list;
-}
-
-template <std::size_t N>
-void AppendItem(HWND list, const std::array<std::string, N>& texts)
-{
-    LVITEMW item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-    std::wstring first = WideText(texts[0]);
-    item.pszText = first.data();
-    const int index = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
-    for (std::size_t column = 1; column < N; ++column) {
-        std::wstring text = WideText(texts[column]);
-        LVITEMW cell{};
-        cell.iSubItem = static_cast<int>(column);
-        cell.pszText = text.data();
-        SendMessageW(list, LVM_SETITEMTEXTW, index, reinterpret_cast<LPARAM>(&cell));
-    }
-}
-
-bool IsSelected(HWND list, int row)
-{
-    return SendMessageW(list, LVM_GETITEMSTATE, row, LVIS_SELECTED) & LVIS_SELECTED;
-}
-
-int FocusedRow(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, -1, LVNI_FOCUSED)); }
 
 } // namespace
 
@@ -91,8 +40,8 @@ THistoryWindow::THistoryWindow(HWND owner, const THistory& history, TShowSnapsho
         throw std::runtime_error("Cannot create the History window");
     FShowButton = CreateChild(FHandle, L"BUTTON", kShowSnapshotCaption, BS_PUSHBUTTON, idShow);
     FCompareButton = CreateChild(FHandle, L"BUTTON", kCompareCaption, BS_PUSHBUTTON, idCompare);
-    FSnapshots = CreateList(FHandle, kSnapshotColumns, 0, idSnapshots);
-    FComparison = CreateList(FHandle, kComparisonColumns, LVS_SINGLESEL, idComparison);
+    FSnapshots = CreateReportList(FHandle, kSnapshotColumns, 0, idSnapshots);
+    FComparison = CreateReportList(FHandle, kComparisonColumns, LVS_SINGLESEL, idComparison);
     const auto font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
     for (HWND child : {FShowButton, FCompareButton, FSnapshots, FComparison})
         SendMessageW(child, WM_SETFONT, font, TRUE);
@@ -118,7 +67,7 @@ void THistoryWindow::Refresh()
     SendMessageW(FSnapshots, WM_SETREDRAW, FALSE, 0);
     SendMessageW(FSnapshots, LVM_DELETEALLITEMS, 0, 0);
     for (std::size_t row = 0; row < FListed.size(); ++row) {
-        AppendItem(FSnapshots, SnapshotTexts(*FListed[row]));
+        AppendRow(FSnapshots, SnapshotTexts(*FListed[row]));
         UINT state = 0;
         for (const auto& snapshot : selected)
             if (snapshot == FListed[row])
@@ -203,7 +152,7 @@ std::vector<std::shared_ptr<TSnapshot>> THistoryWindow::Selected() const
 {
     std::vector<std::shared_ptr<TSnapshot>> result;
     for (std::size_t row = 0; row < FListed.size(); ++row)
-        if (IsSelected(FSnapshots, static_cast<int>(row)))
+        if (IsRowSelected(FSnapshots, static_cast<int>(row)))
             result.push_back(FListed[row]);
     return result;
 }
@@ -224,7 +173,7 @@ void THistoryWindow::CompareSelected()
     FCompared.Compare(pair[0], pair[1]);
     SendMessageW(FComparison, LVM_DELETEALLITEMS, 0, 0);
     for (const TEntryComparison& row : FCompared.Rows())
-        AppendItem(FComparison, ComparisonTexts(row));
+        AppendRow(FComparison, ComparisonTexts(row));
 }
 
 void THistoryWindow::ShowComparedEntry()

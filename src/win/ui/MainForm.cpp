@@ -4,10 +4,10 @@
 #include "bc/BcSysUtils.h"
 #include "core/Utf.h"
 #include "history/HistorySetting.h"
+#include "serve/ServeSetting.h"
 #include "ole/ComRef.h"
 #include "win/ui/ActionShortcuts.h"
 #include "win/ui/BcHexViewerWin.h"
-#include "win/clipboard/ClipboardOffer.h"
 #include "win/clipboard/EntryDrag.h"
 #include "win/clipboard/ClipboardOwner.h"
 #include "win/ui/HelpViewer.h"
@@ -119,6 +119,9 @@ void TMainForm::CreateComponents(TCustomIniFile& settings)
         FHandle, FCore->History(), [this](const TSnapshot& snapshot) { ShowSnapshot(snapshot); },
         [this](const TSnapshot& snapshot, const TEntryComparison& entry) { ShowSnapshotEntry(snapshot, entry); });
     FCore->SetHistoryChanged([this] { FHistoryWindow->Refresh(); });
+    FCore->ServeLog().SetCapacity(ReadServeLogRows(settings));
+    FRequestsWindow = std::make_unique<TRequestsWindow>(FHandle, FCore->ServeLog());
+    FServed = std::make_unique<TRenderedClipboardOffer>(FCore->ServeLog());
     FPosted = std::make_shared<TPostedTasks>();
     FPosted->Window = FHandle;
     FPaste = std::make_unique<TPasteSession>(std::make_shared<TWinClipboardSource>(), *FCore,
@@ -143,6 +146,9 @@ TMainForm::~TMainForm()
     // The view's window is owned by ours: it goes first, with its worker.
     FDecodedView.reset();
     FHistoryWindow.reset();
+    FRequestsWindow.reset();
+    // What no program asked for is rendered now, so it stays on the clipboard.
+    FServed.reset();
     DestroyWindow(FHandle);
 }
 
@@ -308,6 +314,8 @@ void TMainForm::Execute(int command)
     case cmdSaveAll: cmdSaveAllExecute(); break;
     case cmdOfferSaved: cmdOfferSavedExecute(); break;
     case cmdHistory: FHistoryWindow->ShowBeside(FHandle); break;
+    case cmdServeShown: FCore->ServeShown(*FServed); break;
+    case cmdRequests: FRequestsWindow->ShowBeside(FHandle); break;
     case cmdHelp:
         if (tbMain->Enabled(cmdHelp))
             cmdHelpExecute();
@@ -360,7 +368,7 @@ void TMainForm::CFormatsStartDrag()
     std::vector<TSavedEntry> entries = FCore->DragEntries(selected);
     FDragging = true;
     try {
-        DragEntries(entries);
+        DragEntries(entries, FCore->ServeLog());
     } catch (...) {
         FDragging = false;
         throw;
@@ -434,8 +442,7 @@ void TMainForm::cmdSaveAllExecute()
 void TMainForm::cmdOfferSavedExecute()
 {
     TWinSaveDialogs dialogs(FHandle);
-    TWinSavedOffer offer(FHandle);
-    OfferSavedFolder(dialogs, SystemFileIo(), offer);
+    OfferSavedFolder(dialogs, SystemFileIo(), *FServed);
 }
 
 // The list's context menu; from the keyboard (Shift+F10) it opens at the list.

@@ -11,6 +11,8 @@
 #include "win/clipboard/DropTarget.h"
 #include "win/ui/FormatListView.h"
 #include "win/ui/HistoryWindow.h"
+#include "win/ui/RequestsWindow.h"
+#include "win/clipboard/RenderedClipboardOffer.h"
 #include "win/ui/MainFormPlacement.h"
 #include "win/ui/MainToolbar.h"
 #include "win/ui/TransferProgressWindow.h"
@@ -103,6 +105,9 @@ private:
     std::unique_ptr<TMainWindowCore> FCore;
     std::unique_ptr<TDecodedView> FDecodedView;
     std::unique_ptr<THistoryWindow> FHistoryWindow;
+    std::unique_ptr<TRequestsWindow> FRequestsWindow;
+    // What Offer Saved and Serve Shown put on the clipboard, rendered on demand.
+    std::unique_ptr<TRenderedClipboardOffer> FServed;
     int FListHeight;
     std::unique_ptr<TMainFormPlacement> CPosition;
     TCustomIniFile& FSettings;

@@ -3,6 +3,9 @@
 // own, and the exit codes of what goes wrong.
 #include "QtTestProcess.h"
 #include "QtTestSupport.h"
+#include "X11TestOwner.h"
+
+#include "qt/x11/XcbReply.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -15,6 +18,10 @@
 #include <QTemporaryFile>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -243,6 +250,11 @@ TEST_F(QtCommandLine, FailuresGiveTheirExitCodeAndSayWhyOnStandardError)
         {{"--dump", "application/x-qarvel-offered", "-o", work.filePath("blocker/sub")}, 1, "was not saved"},
         {{"--save-all", work.filePath("blocker")}, 1, "Cannot create the folder"},
         {{"--list", "--bogus"}, 2, "unknown argument \"--bogus\""},
+        // Alone, too: a typo runs no window.
+        {{"--bogus"}, 2, "unknown argument \"--bogus\"\nTry 'qarvel --help'."},
+        {{"--LIST"}, 2, "unknown argument \"--LIST\""},
+        {{"list"}, 2, "unknown argument \"list\""},
+        {{"-platform", "xcb"}, 2, "unknown argument \"-platform\""},
         {{"--list", "--dump", "x"}, 2, "cannot be used together"},
         {{"--dump"}, 2, "--dump needs the name of a format"},
         {{"--json"}, 2, "nothing to do"},
@@ -270,6 +282,80 @@ TEST_F(QtCommandLine, WithoutADisplayOnlyReadingFails)
     TQarvelRun help = RunQarvel({"--help"}, environment);
     EXPECT_EQ(help.code, 0);
     EXPECT_TRUE(help.out.contains("qarvel --dump NAME [-o FILE] [--primary]"));
+    TQarvelRun shortHelp = RunQarvel({"-h"}, environment);
+    EXPECT_EQ(shortHelp.code, 0);
+    EXPECT_TRUE(shortHelp.out == help.out);
+}
+
+// A full disk as standard output: the command fails and a watch ends.
+TEST_F(QtCommandLine, StandardOutputThatFailsFailsTheCommand)
+{
+    OwnClipboard();
+    const QStringList commands[] = {
+        {"--list"}, {"--list", "--json"}, {"--dump", "application/x-qarvel-a"}, {"--watch"}, {"--watch", "--json"},
+    };
+    for (const QStringList& arguments : commands) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        QProcess qarvel;
+        qarvel.setStandardOutputFile("/dev/full");
+        qarvel.start(QARVEL_PROGRAM, arguments);
+        if (!qarvel.waitForFinished(60000)) {
+            ADD_FAILURE() << "it did not end";
+            qarvel.kill();
+            qarvel.waitForFinished();
+            continue;
+        }
+        EXPECT_EQ(qarvel.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(qarvel.exitCode(), 1);
+        EXPECT_TRUE(qarvel.readAllStandardError().contains("qarvel: standard output could not be written"));
+    }
+}
+
+// -o naming a FIFO: the bytes go into it, and it stays a FIFO.
+TEST_F(QtCommandLine, DumpIntoAFifoLeavesItInPlace)
+{
+    OwnClipboard();
+    QByteArray fifo = FFolder.filePath("fifo").toLocal8Bit();
+    ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
+    int reader = open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    auto entries = [this] { return QDir(FFolder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); };
+    const QStringList before = entries();
+    TQarvelRun run = RunQarvel({"--dump", "application/x-qarvel-a", "-o", QString::fromLocal8Bit(fifo)});
+    char read[16] = {};
+    ssize_t got = ::read(reader, read, sizeof read);
+    close(reader);
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_TRUE(QByteArray(read, got > 0 ? got : 0) == QByteArray("\0\1\2\377", 4));
+    struct stat info {};
+    ASSERT_EQ(lstat(fifo.constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(entries(), before) << "a file was left beside it";
+}
+
+} // namespace
+
+namespace {
+
+// An owner's ATOM reply that names one atom of 65,000 characters: kept as
+// the items it sent, which --list --json says in the row's note.
+TEST(QtCommandLineNote, ListJsonNotesARowKeptAsTheItemsSent)
+{
+    EnsureApplication();
+    TXcbConnection connection = ConnectXcb(nullptr);
+    std::uint32_t atom = InternAtom(connection.get(), std::string(65000, 'L'));
+    TX11TestOwner owner({{"application/x-qarvel-long-name", TOwnerAnswer::Units32,
+                          QByteArray(reinterpret_cast<const char*>(&atom), 4), "ATOM"}});
+    ASSERT_TRUE(owner.Owns());
+    TQarvelRun run = RunQarvel({"--list", "--json"});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    QJsonArray formats = QJsonDocument::fromJson(run.out).object()["formats"].toArray();
+    QJsonObject row;
+    for (const QJsonValue& value : formats)
+        if (value.toObject()["name"].toString() == "application/x-qarvel-long-name")
+            row = value.toObject();
+    EXPECT_EQ(row["size"].toInt(), 4);
+    EXPECT_TRUE(row["note"].toString().contains("kept as the 32-bit items the owner sent")) << run.out.toStdString();
 }
 
 } // namespace

@@ -93,12 +93,13 @@ protected:
         ASSERT_EQ(saved.code, 0) << saved.err.toStdString();
     }
 
-    // Starts offering folder and waits until it is the clipboard's owner.
-    void StartOffer(const QString& folder)
+    // Starts offering folder and waits until it is the clipboard's owner,
+    // offering target.
+    void StartOffer(const QString& folder, const QString& target = "application/x-large")
     {
         FOffer.setStandardOutputFile(QProcess::nullDevice());
         FOffer.start(QARVEL_PROGRAM, {"--offer", folder});
-        ASSERT_TRUE(WaitUntil([] { return XclipTargets().contains("application/x-large"); }, std::chrono::seconds(30)))
+        ASSERT_TRUE(WaitUntil([&] { return XclipTargets().contains(target); }, std::chrono::seconds(30)))
             << FOffer.readAllStandardError().toStdString();
     }
 
@@ -141,6 +142,25 @@ TEST_F(QtOffer, SaveOfferSaveGivesTheSameFolderAndXclipReadsEveryEntry)
     ASSERT_TRUE(FOffer.waitForFinished(20000));
     EXPECT_EQ(FOffer.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(FOffer.exitCode(), 0) << FOffer.readAllStandardError().toStdString();
+}
+
+// A real Qt program's clipboard holds SAVE_TARGETS, which Qt answers with
+// no property at all.
+TEST_F(QtOffer, AFolderSavedFromAQtProgramIsOfferedBack)
+{
+    QString folder = FWork.filePath("saved");
+    {
+        QProcess source;
+        ASSERT_TRUE(StartTestSource(source, QStringList{"clipboard"} +
+                                                WriteTypes(FWork.path(), {{"application/x-qarvel-qt", "from Qt"}})));
+        TQarvelRun saved = RunQarvel({"--save-all", folder});
+        source.kill();
+        source.waitForFinished();
+        ASSERT_EQ(saved.code, 0) << saved.err.toStdString();
+    }
+    ASSERT_TRUE(ReadFile(folder + "/index.json").contains("\"SAVE_TARGETS\""));
+    StartOffer(folder, "application/x-qarvel-qt");
+    EXPECT_TRUE(XclipRead("application/x-qarvel-qt") == "from Qt");
 }
 
 // Asks for target and reads no further than the INCR header, as a requestor

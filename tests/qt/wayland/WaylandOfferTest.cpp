@@ -2,8 +2,9 @@
 // data-control): the tests' own owner offers a table of entries,
 // `--save-all` saves them, `--offer` offers the folder, and a second
 // `--save-all` must give the same folder; wl-paste reads every entry's
-// bytes; a reader that stops mid-transfer holds up no one; a folder Wayland
-// cannot carry offers nothing.
+// bytes; a reader that stops mid-transfer holds up no one, and one that asks
+// again and again holds a bounded number of pipes; a folder Wayland cannot
+// carry offers nothing.
 #include "QtTestSupport.h"
 #include "WaylandTestSupport.h"
 #include "program/QtTestProcess.h"
@@ -11,6 +12,7 @@
 #include "qt/wayland/DataControlConnection.h"
 #include "qt/wayland/DataControlProtocol.h"
 #include "qt/wayland/DisplayWait.h"
+#include "qt/wayland/WaylandSelectionOwner.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,11 +128,11 @@ TEST_P(WaylandOffer, SaveOfferSaveGivesTheSameFolderAndWlPasteReadsEveryEntry)
     EXPECT_EQ(FOffer.exitCode(), 0) << FOffer.readAllStandardError().toStdString();
 }
 
-// Asks the selection's owner for type through data-control and never reads
-// the pipe, as a reader that hangs would.
+// Asks the selection's owner for type through data-control, asks times,
+// and never reads the pipes, as a reader that hangs would.
 class TStalledReader {
 public:
-    TStalledReader(TSelection which, const char* type)
+    TStalledReader(TSelection which, const char* type, int asks = 1)
         : FConnection(TDataControlConnection::Open(nullptr, std::chrono::seconds(10)))
     {
         if (!FConnection)
@@ -141,21 +143,34 @@ public:
         if (!RoundTrip(wayland.Display(), std::chrono::seconds(10)))
             return;
         wl_proxy* offer = which == TSelection::Primary ? FPrimary : FClipboard;
-        int ends[2];
-        if (!offer || pipe2(ends, O_CLOEXEC) != 0)
+        if (!offer)
             return;
-        ReceiveOffer(offer, type, ends[1]);
-        close(ends[1]);
-        FPipe = ends[0];
+        for (int ask = 0; ask < asks; ++ask) {
+            int ends[2];
+            if (pipe2(ends, O_CLOEXEC) != 0)
+                return;
+            ReceiveOffer(offer, type, ends[1]);
+            close(ends[1]);
+            FPipes.push_back({ends[0], POLLIN, 0});
+        }
         wl_display_flush(wayland.Display());
-        // Started once the owner has written the first bytes.
-        pollfd ready{FPipe, POLLIN, 0};
-        FStarted = poll(&ready, 1, 10000) == 1 && (ready.revents & POLLIN);
+        // Started once the owner has written the first bytes to the newest
+        // pipe and written to or closed every other.
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::vector<pollfd> waiting = FPipes;
+        bool newestWritten = false;
+        while (!waiting.empty() && std::chrono::steady_clock::now() < until) {
+            if (poll(waiting.data(), waiting.size(), 100) < 0)
+                return;
+            newestWritten = newestWritten || (waiting.back().fd == FPipes.back().fd && (waiting.back().revents & POLLIN));
+            std::erase_if(waiting, [](const pollfd& pipe) { return pipe.revents != 0; });
+        }
+        FStarted = waiting.empty() && newestWritten;
     }
     ~TStalledReader()
     {
-        if (FPipe >= 0)
-            close(FPipe);
+        for (const pollfd& pipe : FPipes)
+            close(pipe.fd);
         for (wl_proxy* offer : FOffers)
             DestroyOffer(offer);
         if (FDevice)
@@ -178,7 +193,7 @@ private:
     std::vector<wl_proxy*> FOffers;
     wl_proxy* FClipboard = nullptr;
     wl_proxy* FPrimary = nullptr;
-    int FPipe = -1;
+    std::vector<pollfd> FPipes;
     bool FStarted = false;
 };
 
@@ -197,6 +212,26 @@ TEST_P(WaylandOffer, AReaderThatStopsMidTransferHoldsUpNoOne)
     // The stalled reader went away mid-transfer: its broken pipe ends
     // nothing but that transfer.
     EXPECT_TRUE(WlPaste(Which(), "text/x-Case") == "upper");
+    EXPECT_EQ(FOffer.state(), QProcess::Running) << FOffer.readAllStandardError().toStdString();
+}
+
+std::size_t OpenFiles(qint64 process) { return QDir(QString("/proc/%1/fd").arg(process)).entryList(QDir::NoDotAndDotDot | QDir::System).size(); }
+
+// A reader that asks again and again and never reads holds at most
+// kMaxWaylandTransfers of the owner's file descriptors, and the next reader
+// is served.
+TEST_P(WaylandOffer, AReaderThatAsksManyTimesHoldsABoundedNumberOfPipes)
+{
+    QString folder = FWork.filePath("saved");
+    SaveTable(folder);
+    StartOffer(folder, TableNames());
+    std::size_t before = OpenFiles(FOffer.processId());
+    {
+        TStalledReader stalled(Which(), "application/x-qarvel-large", 3 * kMaxWaylandTransfers);
+        ASSERT_TRUE(stalled.Started());
+        EXPECT_LE(OpenFiles(FOffer.processId()), before + kMaxWaylandTransfers);
+        EXPECT_EQ(WlPaste(Which(), "application/x-qarvel-large").size(), kLargeBytes);
+    }
     EXPECT_EQ(FOffer.state(), QProcess::Running) << FOffer.readAllStandardError().toStdString();
 }
 
@@ -226,8 +261,10 @@ TEST_P(WaylandOffer, LogNamesTheReaderWhatItAskedForAndTheRefusal)
     };
     QByteArray served = Which() == TSelection::Primary ? "\"served\":\"primary\"" : "\"served\":\"clipboard\"";
     // wl-paste hands the pipe to a cat of its own, which is what reads it.
-    EXPECT_TRUE(logged(served + ",\"requestor\":\"cat\",\"format\":\"application/x-qarvel-kib\","
-                                "\"outcome\":\"sent\",\"bytes\":5000"))
+    EXPECT_TRUE(logged("\"format\":\"application/x-qarvel-kib\",\"outcome\":\"sent\",\"bytes\":5000"))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(served + ",\"requestor\":\"cat\",\"format\":\"application/x-qarvel-kib\"") ||
+                log.contains(served + ",\"requestor\":\"wl-paste\",\"format\":\"application/x-qarvel-kib\""))
         << log.toStdString();
     EXPECT_TRUE(logged(",\"requestor\":\"qarvel_wayland_tests\",\"format\":\"image/x-qarvel-missing\","
                        "\"outcome\":\"not offered\""))

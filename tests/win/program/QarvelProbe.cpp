@@ -43,6 +43,15 @@ HWND Toolbar() { return Child(MainWindow(), TOOLBARCLASSNAMEW); }
 HWND DecodedView() { return FindWindowW(L"TDecodedView", nullptr); }
 HWND HistoryWindow() { return FindWindowW(L"THistoryWindow", nullptr); }
 HWND SnapshotList() { return Child(HistoryWindow(), WC_LISTVIEWW); }
+// The Requests window of the main window the probe looks at: every Qarvel has one.
+HWND RequestList()
+{
+    for (HWND window = FindWindowW(L"TRequestsWindow", nullptr); window;
+         window = FindWindowExW(nullptr, window, L"TRequestsWindow", nullptr))
+        if (GetWindow(window, GW_OWNER) == MainWindow())
+            return Child(window, WC_LISTVIEWW);
+    return nullptr;
+}
 HWND SummaryLabel() { return Child(Child(MainWindow(), L"QarvelPanel"), L"STATIC"); }
 
 void PrintUtf8(const std::wstring& text)
@@ -214,7 +223,7 @@ int CommandId(const std::wstring& name)
         int id;
     } const kCommands[] = {{L"paste", cmdPaste}, {L"display", cmdDisplay}, {L"about", cmdAbout},
                            {L"help", cmdHelp},   {L"exit", cmdExit},       {L"follow", cmdFollow},
-                           {L"history", cmdHistory}};
+                           {L"history", cmdHistory}, {L"serve", cmdServeShown}, {L"requests", cmdRequests}};
     for (const auto& command : kCommands)
         if (name == command.name)
             return command.id;
@@ -496,6 +505,7 @@ int Usage()
               "       QarvelProbe tooltip | tooltipshown | clipboardnumber | clipboardcount | following | postping | progress | row N | ownclipboard TEXT SECONDS\n"
               "       QarvelProbe clipboarddata FORMATNAME\n"
               "       QarvelProbe choosefile|choosefolder TITLE PATH | historyrows | historyshow N | windows | move X Y\n"
+              "       QarvelProbe requestrows | command serve|requests\n"
               "QARVEL_PROBE_WINDOW=HANDLE (from windows) picks one of several Qarvel windows");
     return 2;
 }
@@ -570,6 +580,14 @@ int Run(int argc, wchar_t** argv)
     // The History window's snapshots: time, owner, entries, size, bytes.
     if (command == L"historyrows") {
         HWND list = SnapshotList();
+        if (!list)
+            return 1;
+        for (int row = 0; row < static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); ++row)
+            PrintRow(list, row, 5);
+        return 0;
+    }
+    if (command == L"requestrows") {
+        HWND list = RequestList();
         if (!list)
             return 1;
         for (int row = 0; row < static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); ++row)

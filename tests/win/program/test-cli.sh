@@ -60,6 +60,26 @@ expect_eq "$(hex_of "$work/out")" "$(hex_of "$work/binary")" "--dump bytes"
 cli --dump application/x-qarvel-test -o 'Z:'"$work/dumped"
 expect_eq "$cli_rc" 0 "exit code of --dump -o ($(cat "$work/err"))"
 expect_eq "$(hex_of "$work/dumped")" "$(hex_of "$work/binary")" "--dump -o bytes"
+# -o naming a FIFO writes into it, which stays a FIFO.
+mkfifo "$work/fifo"
+cat "$work/fifo" >"$work/from-fifo" &
+reader=$!
+cli --dump application/x-qarvel-test -o 'Z:'"$work/fifo"
+# A reader that never saw a writer would wait for good.
+[ "$cli_rc" -eq 0 ] && [ -p "$work/fifo" ] ||
+    { kill $reader; fail "--dump -o FIFO: exit code $cli_rc, $(ls -l "$work/fifo"): $(cat "$work/err")"; }
+wait $reader
+expect_eq "$(hex_of "$work/from-fifo")" "$(hex_of "$work/binary")" "--dump -o FIFO bytes"
+
+# Standard output as a full disk: every command that prints fails.
+for command in "--list" "--list --json" "--dump application/x-qarvel-test" "--watch"; do
+    # shellcheck disable=SC2086 # the command's words
+    "$WINELOADER" "$QARVEL_BIN/qarvel-cli.exe" $command </dev/null >/dev/full 2>"$work/err" &
+    wait $!
+    expect_eq "$?" 1 "exit code of $command into /dev/full"
+    grep -qF 'qarvel-cli: standard output could not be written' "$work/err" ||
+        fail "$command into /dev/full: $(cat "$work/err")"
+done
 
 # --save-all: names any X program may give its targets, saved inside the
 # folder with the bytes and SHA-256 of what was offered.
@@ -111,6 +131,10 @@ wait $watcher 2>/dev/null
 expect_cli 1 'The clipboard offers no format named "application/x-qarvel-missing"' --dump application/x-qarvel-missing
 expect_cli 2 '--primary: there is no primary selection on Windows' --list --primary
 expect_cli 2 'unknown argument "--bogus"' --list --bogus
+expect_cli 2 'unknown argument "--LIST"' --LIST
+cli -h
+expect_eq "$cli_rc" 0 "exit code of -h"
+grep -qF 'qarvel-cli --list' "$work/out" || fail "-h printed no usage: $(cat "$work/out")"
 expect_cli 2 'cannot be used together' --list --watch
 
 # A clipboard another program holds open cannot be read.
