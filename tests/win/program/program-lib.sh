@@ -98,9 +98,12 @@ stop_qarvel() {
     wait_qarvel_exit "Qarvel did not exit after its window was closed"
 }
 
-# Moves the pointer onto a control: list, hex.
+# Moves the pointer onto a control: list, hex. It comes in from the
+# screen's corner: a window made under a resting pointer (the one before it
+# stood there too) never saw it enter, and Wine then dropped the keys.
 point_at() {
     set -- $(probe controlpoint "$1")
+    xdotool mousemove 0 0
     xdotool mousemove --sync "$1" "$2"
 }
 

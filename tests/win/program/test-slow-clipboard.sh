@@ -8,6 +8,9 @@
 . "$(dirname "$0")/program-lib.sh"
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# Waits until Wine's clipboard serves the stalling owner's first entry: seen
+# under load, a read right after the owner's start found none of its entries.
+wait_for_stalling_owner() { wait_for_eq 5 "the stalling owner's first entry on Wine's clipboard" probe clipboarddata "Qarvel before"; }
 deadline_ms=5000
 
 printf 'Hello, Qarvel!' >"$work/text"
@@ -23,6 +26,7 @@ before=$(probe clipboardnumber)
 start_helper owning "$QARVEL_BIN/QarvelClipboardOwner.exe" stall 8 12
 owner_pid=$helper_pid
 wait_for_clipboard_change "$before" "the stalling owner"
+wait_for_stalling_owner
 cp "$work/started.out" "$work/owner.out"
 started=$(now_ms)
 xdotool key ctrl+v
@@ -50,6 +54,7 @@ wait $owner_pid
 # The command line: the same rows within the same bound.
 start_helper owning "$QARVEL_BIN/QarvelClipboardOwner.exe" stall 8 10
 owner_pid=$helper_pid
+wait_for_stalling_owner
 started=$(now_ms)
 "$WINELOADER" "$QARVEL_BIN/qarvel-cli.exe" --list </dev/null >"$work/out" 2>"$work/err" &
 cli_pid=$!
