@@ -1,5 +1,6 @@
 // Decoding large entries, without a window: a 64 MiB text in each encoding
-// family, a 64 MiB "HTML Format" and the headers of a 4096 x 4096 image.
+// family, a 64 MiB "HTML Format", the headers of a 4096 x 4096 image, and
+// 64 MiB under a name no decoder reads, binary and text.
 // Prints the time each decoding takes; it never fails on time.
 #include "decode/DecodedEntry.h"
 
@@ -46,5 +47,8 @@ int main()
     std::string png = std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\x10\0\0\0\x10\0\x08\x06\0\0\0\0\0\0\0", 33);
     png += std::string("\x03\xFF\xFF\xF0IDAT", 8) + std::string(0x03FFFFF0 + 4, 'x') + std::string("\0\0\0\0IEND\0\0\0\0", 12);
     Measure("4096 x 4096 PNG, 64 MiB", "PNG", png);
+    Measure("64 MiB COMPOUND_TEXT", "COMPOUND_TEXT", Repeated("Gr\xFC\xDF" "e \x1B-L\xBF\xE0\xD8\x1B-A\n", k64MiB));
+    Measure("64 MiB binary, unclaimed name", "application/x-qarvel-bench", Repeated(std::string("\x01\x02\x03\0", 4), k64MiB));
+    Measure("64 MiB UTF-8, unclaimed name", "application/x-qarvel-bench", Repeated("Gr\xC3\xBC\xC3\x9F" "e\n", k64MiB));
     return 0;
 }

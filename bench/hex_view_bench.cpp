@@ -1,6 +1,7 @@
 // Paints full hex-view frames of a 1 KiB and a 1 GiB block, and scrolls one
 // line in each, on a surface that only counts and touches what it is given.
 // The cost must follow the visible rows, never the size of the block.
+#include "bc/BcHexCopy.h"
 #include "bc/BcHexViewer.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@ public:
     std::uint64_t Checksum = 0;  // keeps the texts from being optimised away
 
     TBcHexSize TextExtent(std::u16string_view text) override { return {7 * static_cast<int>(text.size()), 13}; }
+    int BytesWidth(std::span<const std::uint8_t> bytes) override { return 7 * static_cast<int>(bytes.size()); }
     TBcHexSize ClientSize() override { return {592, 600}; }
     void TextOutOpaque(int, int, const TBcHexRect&, std::u16string_view text, TBcTextColors) override
     {
@@ -100,6 +102,42 @@ TFigures Measure(const void* block, std::int64_t size, TCountingSurface& surface
     return figures;
 }
 
+// Seconds for one run of step; for the long steps, run once.
+template <typename Step> double SecondsOnce(Step step)
+{
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    return elapsed.count();
+}
+
+// The selection's cost: a frame with every visible byte selected, a find
+// through the whole block without a match, and each copy form of 8 MiB.
+void MeasureSelection(const void* block, std::int64_t size, TCountingSurface& surface)
+{
+    TBcHexViewer view(surface);
+    view.FontChanged();
+    view.SetAddress(block);
+    view.SetDataSize(size);
+    view.Select(0, static_cast<std::int64_t>(view.Layout().VisibleLines) * view.Layout().BytesPerLine);
+    const double frameNs = NanosecondsPer(5000, [&](int) { view.Paint(); });
+    std::printf("frame with every visible byte selected: %.0f ns\n", frameNs);
+
+    const std::uint8_t absent[] = {0xDE, 0xAD, 0xBE, 0xEF};
+    const double findSeconds = SecondsOnce([&] { view.Find(absent, true); });
+    std::printf("find 4 absent bytes through %lld MiB: %.3f s (%.0f MiB/s)\n",
+                static_cast<long long>(size >> 20), findSeconds, static_cast<double>(size >> 20) / findSeconds);
+
+    constexpr std::int64_t kCopied = 8 << 20;
+    view.Select(0, kCopied);
+    for (const TBcHexCopyForm form : kHexCopyForms) {
+        std::size_t length = 0;
+        const double seconds =
+            SecondsOnce([&] { length = HexCopyText(view.SelectedBytes(), form).size(); });
+        std::printf("%-16s 8 MiB: %.3f s, %zu bytes of text\n", HexCopyCaption(form), seconds, length);
+    }
+}
+
 } // namespace
 
 int main()
@@ -125,6 +163,7 @@ int main()
     std::printf("%-8s %14.0f %14.0f %18ld\n", "1 GiB", b.FrameNs, b.ScrollNs, b.OutputsPerFrame);
     std::printf("ratio 1 GiB / 1 KiB: frame %.2f, scroll %.2f, outputs %.2f\n", b.FrameNs / a.FrameNs,
                 b.ScrollNs / a.ScrollNs, static_cast<double>(b.OutputsPerFrame) / a.OutputsPerFrame);
+    MeasureSelection(large.get(), kLarge, surface);
     std::printf("(checksum %llu)\n", static_cast<unsigned long long>(surface.Checksum));
     return 0;
 }

@@ -5,6 +5,7 @@
 // its own seeds unseen between runs of scripts/fuzz.sh.
 //   <target> [-runs=N] [-max_len=N] <seed file or folder>...
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
@@ -22,6 +24,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 namespace {
 
 using TBytes = std::vector<std::uint8_t>;
+
+// The input being run, printed when the target aborts, so a finding can be
+// replayed without libFuzzer.
+const TBytes* GRunning = nullptr;
+
+extern "C" void PrintRunningInput(int signal)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    static const char kHeader[] = "\nthe input that failed, in hex:\n";
+    (void)!write(2, kHeader, sizeof kHeader - 1);
+    if (GRunning)
+        for (std::uint8_t byte : *GRunning) {
+            const char pair[2] = {kDigits[byte >> 4], kDigits[byte & 15]};
+            (void)!write(2, pair, 2);
+        }
+    (void)!write(2, "\n", 1);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void Run(const TBytes& bytes)
+{
+    GRunning = &bytes;
+    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+}
 
 // xorshift64: the same mutations on every machine and run.
 class TMutationSource {
@@ -125,11 +152,13 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "no seeds given\n");
             return 2;
         }
+        std::signal(SIGABRT, PrintRunningInput);
+        std::signal(SIGSEGV, PrintRunningInput);
         TMutationSource source;
         std::size_t executed = 0;
         for (const auto& file : files) {
             const TBytes seed = ReadSeed(file, maxLength);
-            LLVMFuzzerTestOneInput(seed.data(), seed.size());
+            Run(seed);
             ++executed;
             TBytes bytes = seed;
             for (std::size_t run = 0; run < runs; ++run, ++executed) {
@@ -137,7 +166,7 @@ int main(int argc, char** argv)
                 if (run % 16 == 0)
                     bytes = seed;
                 Mutate(bytes, source, maxLength);
-                LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+                Run(bytes);
             }
         }
         std::printf("%zu seeds, %zu runs\n", files.size(), executed);

@@ -19,6 +19,7 @@ constexpr TBcColor SystemColor(int index) { return 0xFF000000u | static_cast<TBc
 inline constexpr TBcColor clWindow = SystemColor(kSysColorWindow);
 inline constexpr TBcColor clWindowText = SystemColor(kSysColorWindowText);
 inline constexpr TBcColor clHighlight = SystemColor(kSysColorHighlight);
+inline constexpr TBcColor clHighlightText = SystemColor(kSysColorHighlightText);
 inline constexpr TBcColor clBtnFace = SystemColor(kSysColorBtnFace);
 
 constexpr bool IsSystemColor(TBcColor color) { return (color & 0xFF000000u) == 0xFF000000u; }

@@ -33,6 +33,8 @@ class IBcHexViewSurface {
 public:
     // Size of `text` in the control's font.
     virtual TBcHexSize TextExtent(std::u16string_view text) = 0;
+    // Width of the bytes as TextOutOpaqueBytes draws them.
+    virtual int BytesWidth(std::span<const std::uint8_t> bytes) = 0;
     virtual TBcHexSize ClientSize() = 0;
 
     // Fill `clip` with the background colour, then draw from (x, y), the

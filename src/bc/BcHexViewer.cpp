@@ -1,11 +1,13 @@
 #include "bc/BcHexViewer.h"
 
+#include "bc/BcHexCharacters.h"
 #include "core/Assertion.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <cstdio>
 #include <limits>
 #include <stdexcept>
 
@@ -49,6 +51,7 @@ void TBcHexViewer::SetAddress(const void* address)
 {
     FActive = address != nullptr;
     FAddress = address;
+    ResetCaret();
     FSurface.InvalidateAll();
 }
 
@@ -57,6 +60,7 @@ void TBcHexViewer::SetDataSize(std::int64_t size)
     if (size < 0)
         throw std::invalid_argument("Negative data size: " + std::to_string(size));
     FDataSize = size;
+    ResetCaret();
     CalcLayout();
     FSurface.InvalidateAll();
     UpdateScrollRange();
@@ -225,6 +229,8 @@ void TBcHexViewer::PaintRows(TBcHexSize client)
                 FSurface.TextOutOpaqueBytes(rect.Left, rect.Top, rect,
                                             {bytes, static_cast<std::size_t>(count)}, charColors);
             }
+            if (FSelected)
+                PaintSelection(row, index, bytes, count);
         } else {
             FSurface.TextOutOpaque(1, rect.Top, rect, {}, hexColors);
         }
@@ -261,7 +267,7 @@ void TBcHexViewer::Resized()
     UpdateScrollRange();
 }
 
-void TBcHexViewer::KeyDown(int key)
+void TBcHexViewer::KeyDown(int key, bool extend)
 {
     if (!FActive)
         return;
@@ -277,6 +283,192 @@ void TBcHexViewer::KeyDown(int key)
     default: return;
     }
     SetCurrentLine(ClampLine(line));
+    if (FLayout.BytesPerLine <= 0)
+        return;
+    // Home and End reach the block's ends; the other keys keep the column.
+    const std::int64_t perLine = FLayout.BytesPerLine;
+    std::int64_t caret = static_cast<std::int64_t>(FCurrentLine) * perLine + FCaret % perLine;
+    if (key == kVkHome)
+        caret = 0;
+    else if (key == kVkEnd)
+        caret = FDataSize - 1;
+    MoveCaret(caret, extend);
+}
+
+void TBcHexViewer::MouseDown(int x, int y, bool extend)
+{
+    const std::optional<std::int64_t> byte = ByteAt(x, y);
+    if (!byte)
+        return;
+    FMouseDown = true;
+    MoveCaret(*byte, extend);
+    SetCurrentLine(static_cast<int>(*byte / FLayout.BytesPerLine));
+}
+
+void TBcHexViewer::MouseMove(int x, int y)
+{
+    if (!FMouseDown)
+        return;
+    const std::optional<std::int64_t> byte = ByteAt(x, y);
+    if (!byte || (*byte == FCaret && (FSelected || *byte == FAnchor)))
+        return;
+    MoveCaret(*byte, true);
+    SetCurrentLine(static_cast<int>(*byte / FLayout.BytesPerLine));
+}
+
+std::optional<std::int64_t> TBcHexViewer::ByteAt(int x, int y)
+{
+    if (!FActive || FDataSize <= 0 || FLayout.BytesPerLine <= 0 || FLayout.ItemHeight <= 0)
+        return std::nullopt;
+    const std::int64_t row = y < 0 ? -1 : y / FLayout.ItemHeight;
+    const int line = ClampLine(FTopLine + row);
+    const int count = LineByteCount(FLayout, FDataSize, line);
+    int column = 0;
+    const int charLeft = CharColumnLeft(FLayout, FShowAddress);
+    if (FShowCharacters && x >= charLeft) {
+        const std::uint8_t* bytes = GetLineData(FAddress, FLayout, line);
+        while (column + 1 < count &&
+               charLeft + FSurface.BytesWidth({bytes, static_cast<std::size_t>(column + 1)}) <= x)
+            ++column;
+    } else {
+        const int hexX = x - HexColumnLeft(FLayout, FShowAddress);
+        column = hexX < 0 ? 0 : std::min(hexX / HexTabStop(FLayout), count - 1);
+    }
+    return static_cast<std::int64_t>(line) * FLayout.BytesPerLine + column;
+}
+
+std::int64_t TBcHexViewer::SelectionStart() const { return FSelected ? std::min(FAnchor, FCaret) : FCaret; }
+
+std::int64_t TBcHexViewer::SelectionLength() const
+{
+    return FSelected ? std::max(FAnchor, FCaret) - std::min(FAnchor, FCaret) + 1 : 0;
+}
+
+std::span<const std::uint8_t> TBcHexViewer::SelectedBytes() const
+{
+    if (!FActive || !FSelected)
+        return {};
+    return {static_cast<const std::uint8_t*>(FAddress) + SelectionStart(),
+            static_cast<std::size_t>(SelectionLength())};
+}
+
+void TBcHexViewer::Select(std::int64_t start, std::int64_t length)
+{
+    if (!FActive || FDataSize <= 0 || length <= 0)
+        return;
+    const std::int64_t first = std::clamp<std::int64_t>(start, 0, FDataSize - 1);
+    // Compared before adding: a length near the type's limit would overflow.
+    const std::int64_t last = length > FDataSize - first ? FDataSize - 1 : first + length - 1;
+    MoveCaret(first, false);
+    MoveCaret(last, true);
+    if (FLayout.BytesPerLine > 0)
+        SetCurrentLine(static_cast<int>(last / FLayout.BytesPerLine));
+}
+
+void TBcHexViewer::GoToOffset(std::int64_t offset)
+{
+    if (!FActive || FDataSize <= 0)
+        return;
+    MoveCaret(std::clamp<std::int64_t>(offset, 0, FDataSize - 1), false);
+    if (FLayout.BytesPerLine > 0)
+        SetCurrentLine(static_cast<int>(FCaret / FLayout.BytesPerLine));
+}
+
+std::optional<TBcHexFindResult> TBcHexViewer::Find(std::span<const std::uint8_t> pattern, bool forward)
+{
+    if (!FActive)
+        return std::nullopt;
+    const std::int64_t start = SelectionStart();
+    const std::int64_t from = !FSelected ? start : forward ? start + 1 : start - 1;
+    const std::span<const std::uint8_t> data(static_cast<const std::uint8_t*>(FAddress),
+                                             static_cast<std::size_t>(FDataSize));
+    const std::optional<TBcHexFindResult> found = FindHexPattern(data, pattern, from, forward);
+    if (found)
+        Select(static_cast<std::int64_t>(found->Offset), static_cast<std::int64_t>(pattern.size()));
+    return found;
+}
+
+std::string TBcHexViewer::PositionText() const
+{
+    if (!FActive)
+        return {};
+    char text[96];
+    std::snprintf(text, sizeof text, "Offset 0x%llX (%lld)", static_cast<unsigned long long>(FCaret),
+                  static_cast<long long>(FCaret));
+    std::string result = text;
+    const std::int64_t length = SelectionLength();
+    if (length > 0)
+        result += "; " + std::to_string(length) + (length == 1 ? " byte" : " bytes") + " selected";
+    return result;
+}
+
+// Repaints only the lines whose highlight changes.
+void TBcHexViewer::MoveCaret(std::int64_t caret, bool extend)
+{
+    if (FDataSize <= 0)
+        return;
+    caret = std::clamp<std::int64_t>(caret, 0, FDataSize - 1);
+    const bool wasSelected = FSelected;
+    const std::int64_t oldFirst = std::min(FAnchor, FCaret);
+    const std::int64_t oldLast = std::max(FAnchor, FCaret);
+    if (!extend)
+        FAnchor = caret;
+    FCaret = caret;
+    FSelected = extend;
+    if (FLayout.BytesPerLine <= 0)
+        return;
+    const std::int64_t perLine = FLayout.BytesPerLine;
+    if (wasSelected)
+        InvalidateLines(oldFirst / perLine, oldLast / perLine);
+    if (FSelected)
+        InvalidateLines(std::min(FAnchor, FCaret) / perLine, std::max(FAnchor, FCaret) / perLine);
+}
+
+void TBcHexViewer::ResetCaret()
+{
+    FCaret = 0;
+    FAnchor = 0;
+    FSelected = false;
+    FMouseDown = false;
+}
+
+void TBcHexViewer::InvalidateLines(std::int64_t first, std::int64_t last)
+{
+    const std::int64_t top = std::max<std::int64_t>(first - FTopLine, 0);
+    const std::int64_t bottom = std::min<std::int64_t>(last - FTopLine, FLayout.VisibleLines - 1);
+    if (top > bottom)
+        return;
+    const TBcHexSize client = FSurface.ClientSize();
+    FSurface.Invalidate({1, static_cast<int>(top) * FLayout.ItemHeight, client.Width,
+                         static_cast<int>(bottom + 1) * FLayout.ItemHeight},
+                        false);
+}
+
+// The selected part of a row in the highlight colours, over what the row
+// drew: the hex cells and the gaps between them, and the characters.
+void TBcHexViewer::PaintSelection(int row, int line, const std::uint8_t* bytes, int count)
+{
+    const std::int64_t lineStart = static_cast<std::int64_t>(line) * FLayout.BytesPerLine;
+    const std::int64_t first = std::max(SelectionStart() - lineStart, std::int64_t{0});
+    const std::int64_t last = std::min(SelectionStart() + SelectionLength() - 1 - lineStart,
+                                       static_cast<std::int64_t>(count) - 1);
+    if (first > last)
+        return;
+    const int from = static_cast<int>(first);
+    const int to = static_cast<int>(last) + 1;
+    const TBcTextColors colors{clHighlightText, clHighlight};
+    const int top = row * FLayout.ItemHeight;
+    const int hexX = HexColumnLeft(FLayout, FShowAddress) + from * HexTabStop(FLayout);
+    const std::u16string_view hex = std::u16string_view(FHexData).substr(static_cast<std::size_t>(3 * from),
+                                                                         static_cast<std::size_t>(3 * (to - from) - 1));
+    FSurface.TextOutTabbed(hexX, top, hex, HexTabStop(FLayout), hexX, colors);
+    if (!FShowCharacters)
+        return;
+    const int charLeft = CharColumnLeft(FLayout, FShowAddress);
+    const int left = charLeft + FSurface.BytesWidth({bytes, static_cast<std::size_t>(from)});
+    const int right = charLeft + FSurface.BytesWidth({bytes, static_cast<std::size_t>(to)});
+    FSurface.TextOutOpaqueBytes(left, top, {left, top, right, top + FLayout.ItemHeight},
+                                {bytes + from, static_cast<std::size_t>(to - from)}, colors);
 }
 
 // The scroll bar moves the top line only; it acts with or without a block.
@@ -354,4 +546,50 @@ void TBcHexViewer::InvalidateMarker(int line)
         return;
     const int top = static_cast<int>(row) * FLayout.ItemHeight;
     FSurface.Invalidate({0, top, 1, top + FLayout.ItemHeight}, false);
+}
+
+namespace {
+
+void AppendVisibleLine(std::u16string& text, const void* address, const TBcHexLayout& layout, int line,
+                       std::int64_t dataSize, bool displayOffset)
+{
+    std::u16string buffer;
+    text += GetLineAddress(buffer, address, layout, line, displayOffset);
+    text += u' ';
+    const int count = LineByteCount(layout, dataSize, line);
+    const std::uint8_t* bytes = GetLineData(address, layout, line);
+    for (char16_t c : GetLineHex(buffer, bytes, count))
+        text += c == u'\t' ? u' ' : c;
+    for (int i = 0; i < count; ++i)
+        text += bytes[i] < 0x20 ? u'.' : HexViewCharacter(bytes[i]);
+    text += u'\n';
+}
+
+} // namespace
+
+std::u16string TBcHexViewer::VisibleText() const
+{
+    std::u16string text;
+    if (!FActive)
+        return text;
+    const int last = std::min(FTopLine + FLayout.VisibleLines, FLayout.LineCount);
+    for (int line = FTopLine; line < last; ++line)
+        AppendVisibleLine(text, FAddress, FLayout, line, FDataSize, FDisplayOffset);
+    return text;
+}
+
+// A line reads as the address (9), a space, three per byte, then a
+// character per byte and the break.
+int TBcHexViewer::VisibleTextCaret() const
+{
+    if (!FActive || FLayout.BytesPerLine <= 0)
+        return -1;
+    const std::int64_t line = FCaret / FLayout.BytesPerLine;
+    const std::int64_t row = line - FTopLine;
+    if (row < 0 || row >= FLayout.VisibleLines || line >= FLayout.LineCount)
+        return -1;
+    std::int64_t index = 0;
+    for (std::int64_t before = FTopLine; before < line; ++before)
+        index += kAddressTextLength + 1 + 4 * LineByteCount(FLayout, FDataSize, static_cast<int>(before)) + 1;
+    return static_cast<int>(index + kAddressTextLength + 1 + 3 * (FCaret % FLayout.BytesPerLine));
 }

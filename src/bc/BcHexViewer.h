@@ -5,12 +5,15 @@
 #pragma once
 
 #include "bc/BcHexColors.h"
+#include "bc/BcHexFind.h"
 #include "bc/BcHexLayout.h"
 #include "bc/BcHexViewSurface.h"
 
 #include <array>
 #include <cstdint>
 #include <istream>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -72,6 +75,31 @@ public:
     int TopLine() const { return FTopLine; }
     const TBcHexLayout& Layout() const { return FLayout; }
 
+    // The caret is a byte offset; the selection runs from the anchor to the
+    // caret, both included, once the mouse dragged or a Shift key moved the
+    // caret. A new block puts the caret on its first byte, unselected.
+    std::int64_t CaretOffset() const { return FCaret; }
+    std::int64_t SelectionStart() const;
+    std::int64_t SelectionLength() const;
+    std::span<const std::uint8_t> SelectedBytes() const;
+    // The bytes [start, start + length) selected, the caret on the last,
+    // its line current; clamped to the block.
+    void Select(std::int64_t start, std::int64_t length);
+    // The caret on `offset` with nothing selected, its line current.
+    void GoToOffset(std::int64_t offset);
+    // The next match after the selection's start (or before it), selected.
+    std::optional<TBcHexFindResult> Find(std::span<const std::uint8_t> pattern, bool forward);
+    // "Offset 0x1F (31)", and the selection's length when there is one.
+    std::string PositionText() const;
+    // The rows in view as a screen reader reads them: offset, hex pairs
+    // and characters, a line each; and where in it the caret's byte is
+    // (its first hex digit), or -1 when that byte is out of view.
+    std::u16string VisibleText() const;
+    int VisibleTextCaret() const;
+    // The byte under a point of the client area, the nearest when the point
+    // lies beside the rows; none without a block.
+    std::optional<std::int64_t> ByteAt(int x, int y);
+
     // Writing a flag repaints; the layout follows at the next font change,
     // resize or DataSize write.
     bool ShowAddress() const { return FShowAddress; }
@@ -105,7 +133,14 @@ public:
     void Paint();
     void FontChanged();
     void Resized();
-    void KeyDown(int key);
+    // The line keys move the current line whatever `extend` says; with it,
+    // the selection follows the caret to the new line.
+    void KeyDown(int key, bool extend = false);
+    // The left button: a press puts the caret on the byte (with `extend`,
+    // selects up to it); moves while held select from the press.
+    void MouseDown(int x, int y, bool extend);
+    void MouseMove(int x, int y);
+    void MouseUp() { FMouseDown = false; }
     void VScroll(int code);
     int GetDlgCode() const { return kDlgcWantArrows; }
 
@@ -118,6 +153,10 @@ private:
     void InvalidateMarker(int line);
     void PaintRows(TBcHexSize client);
     void PaintMarkerColumn(TBcHexSize client);
+    void PaintSelection(int row, int line, const std::uint8_t* bytes, int count);
+    void MoveCaret(std::int64_t caret, bool extend);
+    void InvalidateLines(std::int64_t first, std::int64_t last);
+    void ResetCaret();
     template <typename T> void RepaintIfChanged(T& field, T value);
     void SetColumnFlag(bool& flag, bool value);
     template <typename Fill> void LoadIntoBuffer(Fill fill);
@@ -141,6 +180,10 @@ private:
     TBcHexLayout FLayout;
     int FTopLine = 0;
     int FCurrentLine = 0;
+    std::int64_t FCaret = 0;
+    std::int64_t FAnchor = 0;
+    bool FSelected = false;
+    bool FMouseDown = false;
     std::u16string FLineAddr;
     std::u16string FHexData;
 };

@@ -211,8 +211,12 @@ private:
     int Dump()
     {
         const auto& entries = FInspection.DropFormats();
+        // The whole name first; the list's cut text still finds its entry.
         auto found = std::find_if(entries.begin(), entries.end(),
-                                  [this](const auto& entry) { return entry->FormatName() == FOptions.Name; });
+                                  [this](const auto& entry) { return entry->ExactName() == FOptions.Name; });
+        if (found == entries.end())
+            found = std::find_if(entries.begin(), entries.end(),
+                                 [this](const auto& entry) { return entry->FormatName() == FOptions.Name; });
         if (found == entries.end())
             return Fail("The " + SelectionName() + " offers no format named \"" + FOptions.Name + "\"");
         std::string_view bytes = EntryBytes(**found);

@@ -107,6 +107,13 @@ TDecodedEntry NoInterpretation(std::string reason)
     return entry;
 }
 
+TDecodedEntry UnclaimedName(std::string_view formatName, std::string bytes)
+{
+    TDecodedEntry entry = NoInterpretation("no decoder reads entries named \"" + std::string(formatName) + "\"");
+    AddField(entry, "Bytes", std::move(bytes));
+    return entry;
+}
+
 bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() &&

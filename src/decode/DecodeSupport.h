@@ -36,6 +36,8 @@ std::string FlagsText(std::uint32_t value, std::span<const TFlagName> names);
 
 // A result for an entry this program does not read, with the reason.
 TDecodedEntry NoInterpretation(std::string reason);
+// The result for a name no decoder reads, with what its bytes are.
+TDecodedEntry UnclaimedName(std::string_view formatName, std::string bytes);
 
 // ASCII-only, for format names and markers.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);

@@ -16,13 +16,22 @@ TDecodeWorker::~TDecodeWorker()
 }
 
 void TDecodeWorker::Decode(std::shared_ptr<const void> owner, std::string formatName, TByteSpan bytes,
-                           std::string failure)
+                           std::string failure, std::string replyType)
 {
     {
         std::lock_guard<std::mutex> lock(FLock);
-        FPending = TRequest{++FNewest, std::move(owner), std::move(formatName), bytes, std::move(failure)};
+        FPending = TRequest{++FNewest, std::move(owner), std::move(formatName), bytes, std::move(failure),
+                            std::move(replyType)};
     }
     FWake.notify_one();
+}
+
+void TDecodeWorker::Forget()
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    ++FNewest;
+    FPending.reset();
+    FResults.clear();
 }
 
 std::vector<TDecodeResult> TDecodeWorker::Take()
@@ -50,7 +59,7 @@ void TDecodeWorker::Run()
         }
         TDecodeResult first;
         first.Request = request.Number;
-        first.Entry = DecodeEntry(request.FormatName, request.Bytes);
+        first.Entry = DecodeEntry(request.FormatName, request.Bytes, request.ReplyType);
         if (!request.Failure.empty())
             first.Entry->Fields.insert(first.Entry->Fields.begin(), {"Not fetched", request.Failure});
         std::optional<TImageInfo> image = first.Entry->Image;

@@ -54,8 +54,11 @@ public:
 
     // `owner` keeps the bytes valid until the decoding is done with them.
     // failure: why the entry has no bytes, shown first; empty when it has them.
+    // replyType: the type an X owner named the bytes by, empty when not known.
     void Decode(std::shared_ptr<const void> owner, std::string formatName, TByteSpan bytes,
-                std::string failure = {});
+                std::string failure = {}, std::string replyType = {});
+    // Nothing is on show any more: what the requests so far yield is dropped.
+    void Forget();
     // The waiting results of the newest request, oldest first.
     std::vector<TDecodeResult> Take();
 
@@ -66,6 +69,7 @@ private:
         std::string FormatName;
         TByteSpan Bytes;
         std::string Failure;
+        std::string ReplyType;
     };
 
     void Run();

@@ -47,8 +47,9 @@ struct TDecodedEntry {
 
 // Interprets one entry by its format name as the list shows it. The bytes
 // are hostile: whatever they hold, the result is bounded and says what is
-// wrong with them at which byte.
-TDecodedEntry DecodeEntry(std::string_view formatName, TByteSpan bytes);
+// wrong with them at which byte. replyType: the type an X owner named the
+// bytes by, empty when not known.
+TDecodedEntry DecodeEntry(std::string_view formatName, TByteSpan bytes, std::string_view replyType = {});
 
 // Text bodies stop after this many bytes of the entry; the rest is stated.
 inline constexpr std::size_t kDecodedTextLimit = 2 * 1024 * 1024;

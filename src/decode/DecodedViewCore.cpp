@@ -27,13 +27,17 @@ TDecodedViewCore::TDecodedViewCore(IDecodedViewPainter& painter, IPixelReader& r
 }
 
 void TDecodedViewCore::Follow(std::shared_ptr<const void> owner, const std::string& formatName, TByteSpan bytes,
-                              const std::string& failure)
+                              const std::string& failure, const std::string& replyType)
 {
     FOwner = std::move(owner);
     FFormatName = formatName;
     FFailure = failure;
+    FReplyType = replyType;
     FBytes = bytes;
     FDecoded = false;
+    // A decoding still under way must not paint an entry no longer on show.
+    if (!FOwner)
+        FWorker.Forget();
     DecodeIfNeeded();
 }
 
@@ -55,7 +59,7 @@ void TDecodedViewCore::DecodeIfNeeded()
     }
     FPainter.ShowCaption(DecodedViewCaption(FFormatName));
     FPainter.ShowText(DecodingText(FFormatName));
-    FWorker.Decode(FOwner, FFormatName, FBytes, FFailure);
+    FWorker.Decode(FOwner, FFormatName, FBytes, FFailure, FReplyType);
 }
 
 void TDecodedViewCore::TakeResults()

@@ -39,9 +39,10 @@ public:
     TDecodedViewCore(IDecodedViewPainter& painter, IPixelReader& reader, std::function<void()> resultsWaiting);
 
     // The entry displayed now; `owner` keeps its bytes valid. A null owner:
-    // nothing is displayed. failure: why the entry has no bytes.
+    // nothing is displayed. failure: why the entry has no bytes. replyType:
+    // the type an X owner named the bytes by, when known.
     void Follow(std::shared_ptr<const void> owner, const std::string& formatName, TByteSpan bytes,
-                const std::string& failure = {});
+                const std::string& failure = {}, const std::string& replyType = {});
     // A hidden view decodes nothing; shown, it catches up.
     void SetVisible(bool visible);
     void TakeResults();
@@ -53,6 +54,7 @@ private:
     std::shared_ptr<const void> FOwner;
     std::string FFormatName;
     std::string FFailure;
+    std::string FReplyType;
     TByteSpan FBytes;
     bool FVisible = false;
     bool FDecoded = true; // the shown text is the current entry's

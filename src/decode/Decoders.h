@@ -31,6 +31,11 @@ std::vector<std::string> FileGroupDescriptorNames();
 std::vector<std::string> UriListNames();
 std::vector<std::string> ImageNames();
 std::vector<std::string> TextNames();
+std::vector<std::string> ObjectDescriptorNames();
+std::vector<std::string> OfficeZipNames();
+std::vector<std::string> WebCustomDataNames();
+std::vector<std::string> BrowserUrlNames();
+std::vector<std::string> FallbackNames();
 
 bool IsHistoryMarker(std::string_view formatName);
 TDecodedEntry DecodeHistoryMarker(std::string_view formatName, TByteSpan bytes);
@@ -50,3 +55,15 @@ bool IsImage(std::string_view formatName);
 TDecodedEntry DecodeImage(std::string_view formatName, TByteSpan bytes);
 bool IsText(std::string_view formatName);
 TDecodedEntry DecodeText(std::string_view formatName, TByteSpan bytes);
+bool IsObjectDescriptor(std::string_view formatName);
+TDecodedEntry DecodeObjectDescriptor(std::string_view formatName, TByteSpan bytes);
+bool IsOfficeZip(std::string_view formatName);
+TDecodedEntry DecodeOfficeZip(std::string_view formatName, TByteSpan bytes);
+bool IsWebCustomData(std::string_view formatName);
+TDecodedEntry DecodeWebCustomData(std::string_view formatName, TByteSpan bytes);
+bool IsBrowserUrl(std::string_view formatName);
+TDecodedEntry DecodeBrowserUrl(std::string_view formatName, TByteSpan bytes);
+bool IsUnclaimed(std::string_view formatName);
+TDecodedEntry DecodeUnclaimed(std::string_view formatName, TByteSpan bytes);
+// Text whose X reply type is known: TEXT is read in the encoding that type names.
+TDecodedEntry DecodeXText(std::string_view formatName, TByteSpan bytes, std::string_view replyType);

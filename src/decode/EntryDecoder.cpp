@@ -13,7 +13,13 @@ constexpr TDecoder kDecoders[] = {
     {"filegroup", IsFileGroupDescriptor, DecodeFileGroupDescriptor, FileGroupDescriptorNames},
     {"urilist", IsUriList, DecodeUriList, UriListNames},
     {"image", IsImage, DecodeImage, ImageNames},
+    {"objectdescriptor", IsObjectDescriptor, DecodeObjectDescriptor, ObjectDescriptorNames},
+    {"officezip", IsOfficeZip, DecodeOfficeZip, OfficeZipNames},
+    {"webcustom", IsWebCustomData, DecodeWebCustomData, WebCustomDataNames},
+    {"browserurl", IsBrowserUrl, DecodeBrowserUrl, BrowserUrlNames},
     {"text", IsText, DecodeText, TextNames},
+    // Last: it reads every name, by what the bytes are.
+    {"fallback", IsUnclaimed, DecodeUnclaimed, FallbackNames},
 };
 
 } // namespace
@@ -28,12 +34,14 @@ const TDecoder* FindDecoder(std::string_view formatName)
     return nullptr;
 }
 
-TDecodedEntry DecodeEntry(std::string_view formatName, TByteSpan bytes)
+TDecodedEntry DecodeEntry(std::string_view formatName, TByteSpan bytes, std::string_view replyType)
 {
     const TDecoder* decoder = FindDecoder(formatName);
-    if (!decoder)
-        return NoInterpretation("no decoder reads entries named \"" + std::string(formatName) + "\"");
+    if (!decoder || (decoder->Decode == DecodeUnclaimed && bytes.empty()))
+        return UnclaimedName(formatName, "none");
     if (bytes.empty() && decoder->Decode != DecodeHistoryMarker)
         return NoInterpretation("the entry holds no bytes (not offered as global memory, or the request failed)");
+    if (decoder->Decode == DecodeText)
+        return DecodeXText(formatName, bytes, replyType);
     return decoder->Decode(formatName, bytes);
 }

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <string>
 
-enum class TTextEncoding { Utf8, Utf16LE, Utf16BE, Windows1252, Oem437, Latin1 };
+// CompoundText: X11's ISO 2022 text (COMPOUND_TEXT), Latin-1 until an escape
+// sequence designates another set.
+enum class TTextEncoding { Utf8, Utf16LE, Utf16BE, Windows1252, Oem437, Latin1, CompoundText };
 
 const char* EncodingName(TTextEncoding encoding);
 std::size_t CodeUnitSize(TTextEncoding encoding);

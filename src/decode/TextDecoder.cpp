@@ -5,6 +5,8 @@
 #include "decode/MediaType.h"
 #include "decode/TextCodecs.h"
 
+#include "core/Utf.h"
+
 #include <algorithm>
 #include <string>
 
@@ -28,7 +30,14 @@ constexpr TNamedText kNamedTexts[] = {
     {"FileNameW", TTextEncoding::Utf16LE, true},
     {"UTF8_STRING", TTextEncoding::Utf8, false},
     {"STRING", TTextEncoding::Latin1, false}, // Latin-1 by the X convention
+    {"COMPOUND_TEXT", TTextEncoding::CompoundText, false},
+    // TEXT comes in the encoding the reply's type names; when that is not
+    // known, compound text reads ASCII and Latin-1 replies too.
+    {"TEXT", TTextEncoding::CompoundText, false},
 };
+
+// The reply types an X owner may answer TEXT with.
+constexpr const char* kXTextTypes[] = {"STRING", "UTF8_STRING", "COMPOUND_TEXT"};
 
 struct TCharset {
     const char* Name;
@@ -131,6 +140,18 @@ std::uint64_t CountLines(const std::string& text)
     return breaks + (endsWithBreak ? 0 : 1);
 }
 
+bool NonAscii(TByteSpan bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b >= 0x80; });
+}
+
+void SetField(TDecodedEntry& entry, const std::string& name, std::string value)
+{
+    for (auto& field : entry.Fields)
+        if (field.Name == name)
+            field.Value = std::move(value);
+}
+
 } // namespace
 
 std::vector<std::string> TextNames()
@@ -193,5 +214,33 @@ TDecodedEntry DecodeText(std::string_view formatName, TByteSpan bytes)
         AddField(entry, "Characters", std::to_string(characters));
         AddField(entry, "Lines", std::to_string(CountLines(entry.Body)));
     }
+    if (choice.Encoding == TTextEncoding::Latin1 && NonAscii(text) &&
+        IsUtf8({reinterpret_cast<const char*>(text.data()), text.size()}))
+        AddWarning(entry, textStart,
+                   "these bytes are valid UTF-8 too: the owner probably sent UTF-8 labelled as Latin-1");
+    return entry;
+}
+
+TDecodedEntry DecodeXText(std::string_view formatName, TByteSpan bytes, std::string_view replyType)
+{
+    const bool text = EqualsIgnoringCase(formatName, "TEXT");
+    const bool typed = text && NamedIn(kXTextTypes, replyType);
+    // Without a type that names the encoding (Wayland, a saved folder of
+    // old, an owner that answers TEXT as TEXT), UTF-8 is far likelier than
+    // Latin-1 that happens to be valid UTF-8.
+    const bool utf8 = text && !typed && NonAscii(bytes) &&
+                      IsUtf8({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    TDecodedEntry entry = DecodeText(typed ? replyType : utf8 ? "UTF8_STRING" : formatName, bytes);
+    const std::string untyped = replyType.empty() ? "the reply's type is not known"
+                                                  : "the reply's type " + std::string(replyType) + " names no encoding";
+    if (typed)
+        SetField(entry, "Chosen by", "the reply's type " + std::string(replyType));
+    else if (utf8)
+        SetField(entry, "Chosen by", "the bytes: " + untyped + ", and they are valid UTF-8");
+    else if (text)
+        SetField(entry, "Chosen by", "the format name: " + untyped + ", and compound text reads ASCII and Latin-1 too");
+    if (!replyType.empty())
+        entry.Fields.insert(entry.Fields.begin() + std::min<std::ptrdiff_t>(1, std::ssize(entry.Fields)),
+                            {"Reply type", std::string(replyType)});
     return entry;
 }

@@ -9,11 +9,10 @@
 TSavedEntry ReplayEntry(TDropFormatInfo& entry)
 {
     TSavedEntry replayed;
-    const auto& wire = entry.WireType();
-    replayed.Name = wire ? wire->Target : entry.FormatName();
+    replayed.Name = entry.ExactName();
     replayed.Media = entry.TymedString();
     replayed.Aspect = entry.AspectString();
-    replayed.Wire = wire;
+    replayed.Wire = entry.WireType();
     replayed.Error = entry.FailureText();
     replayed.Bytes = std::string(EntryBytes(entry));
     replayed.Size = replayed.Bytes.size();

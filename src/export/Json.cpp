@@ -26,8 +26,12 @@ std::string JsonString(std::string_view text)
 std::string JsonEntryMembers(const TDropFormatInfo& entry)
 {
     TFormatRow row = FormatRowOf(entry);
+    const std::string exact = entry.ExactName();
+    // A name that is not UTF-8 has no JSON string; index.json adds its bytes.
+    const bool cut = exact != row.Name && IsUtf8(exact);
     return "\"name\":" + JsonString(row.Name) + ",\"media\":" + JsonString(row.Tymed) +
            ",\"aspect\":" + JsonString(row.Aspect) + ",\"size\":" + row.Size +
+           (cut ? ",\"" + std::string(kJsonExactName) + "\":" + JsonString(exact) : "") +
            (row.Failure.empty() ? "" : ",\"error\":" + JsonString(row.Failure)) +
            (row.Note.empty() ? "" : ",\"note\":" + JsonString(row.Note));
 }

@@ -12,8 +12,13 @@ class TDropFormatInfo;
 // valid JSON whatever the name holds.
 std::string JsonString(std::string_view text);
 
+// The member that holds an entry's whole name where "name", the list's
+// text, is cut (see TDropFormatInfo::ExactName).
+inline constexpr char kJsonExactName[] = "wire_name";
+
 // The members of one entry's object, without braces:
-// "name":…,"media":…,"aspect":…,"size":…, "error":… for an entry whose
-// bytes could not be had, and "note":… for one whose bytes are not what its
-// type says (an X reply kept as its raw items).
+// "name":…,"media":…,"aspect":…,"size":…, "wire_name":… for a UTF-8 name
+// the list cuts, "error":… for an entry whose bytes could not be had, and
+// "note":… for one whose bytes are not what its type says (an X reply kept
+// as its raw items).
 std::string JsonEntryMembers(const TDropFormatInfo& entry);

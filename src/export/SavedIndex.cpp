@@ -62,6 +62,8 @@ public:
         if (!FObject.is_object())
             Fail("is not a JSON object");
         FEntry.Name = String("name");
+        if (const TJson* exact = Member(kJsonExactName))
+            FEntry.Name = StringOf(*exact, kJsonExactName);
         if (const TJson* bytes = Member("name_bytes")) {
             std::string hex = StringOf(*bytes, "name_bytes");
             if (hex.size() % 2 != 0 || !IsHex(hex))
@@ -150,7 +152,7 @@ std::string IndexEntryJson(const TDropFormatInfo& entry, std::string_view bytes,
     std::string json = JsonEntryMembers(entry) + ",\"sha256\":\"" + Sha256Hex(bytes.data(), bytes.size()) +
                        "\",\"file\":" + JsonString(fileName);
     const auto& wire = entry.WireType();
-    std::string name = wire ? wire->Target : entry.FormatName();
+    std::string name = entry.ExactName();
     if (!IsUtf8(name))
         json += ",\"name_bytes\":\"" + HexOf(name) + "\"";
     if (wire && IsPropertyUnit(wire->Unit))

@@ -66,10 +66,10 @@ inline bool HasSavedBytes(const TSavedEntry& entry)
 }
 
 // One entry's object in index.json: the members every index has had (name,
-// media, aspect, size, error, sha256, file), then what an exact replay
-// needs: "name_bytes" (hex) for a name that is not UTF-8, "xtype" and
-// "unit" when the entry came as an X property (an answer without one, as
-// Qt gives SAVE_TARGETS, has neither).
+// media, aspect, size, error, sha256, file, and "wire_name" where the
+// name is cut), then what an exact replay needs: "name_bytes" (hex) for a
+// name that is not UTF-8, "xtype" and "unit" when the entry came as an X
+// property (an answer without one, as Qt gives SAVE_TARGETS, has neither).
 std::string IndexEntryJson(const TDropFormatInfo& entry, std::string_view bytes, const std::string& fileName);
 
 // The entries index.json lists, in order, checked for form only (the files

@@ -24,19 +24,38 @@ bool IsSecretEntry(const std::string& name, std::span<const std::uint8_t> bytes)
     return false;
 }
 
+namespace {
+
+std::span<const std::uint8_t> BytesOf(TDropFormatInfo& entry)
+{
+    void* address = nullptr;
+    std::int64_t size = 0;
+    entry.GetContents(address, size);
+    if (!address || size <= 0)
+        return {};
+    return {static_cast<const std::uint8_t*>(address), static_cast<std::size_t>(size)};
+}
+
+} // namespace
+
+bool IsSecretClipboard(const std::vector<std::shared_ptr<TDropFormatInfo>>& entries)
+{
+    return std::any_of(entries.begin(), entries.end(),
+                       [](const auto& entry) { return IsSecretEntry(entry->ExactName(), BytesOf(*entry)); });
+}
+
 TSnapshot TakeSnapshot(const std::vector<std::shared_ptr<TDropFormatInfo>>& entries, std::string owner,
                        std::chrono::system_clock::time_point time)
 {
     TSnapshot snapshot;
     snapshot.Time = time;
     snapshot.Owner = std::move(owner);
-    bool secret = false;
+    const bool secret = IsSecretClipboard(entries);
     for (const auto& entry : entries) {
         TSnapshotRow row;
         row.Format = entry->FmtEtc();
         row.Format.ptd = nullptr;
-        row.Hold = TRetainedFormat(row.Format.cfFormat);
-        row.Name = entry->FormatName();
+        row.Name = entry->ExactName();
         row.Tymed = entry->TymedString();
         row.Aspect = entry->AspectString();
         row.Failure = entry->FailureText();
@@ -46,7 +65,6 @@ TSnapshot TakeSnapshot(const std::vector<std::shared_ptr<TDropFormatInfo>>& entr
         if (address && size > 0)
             row.Bytes = {static_cast<const std::uint8_t*>(address), static_cast<std::size_t>(size)};
         row.Size = static_cast<std::uint64_t>(std::max<std::int64_t>(size, 0));
-        secret = secret || IsSecretEntry(row.Name, row.Bytes);
         snapshot.Rows.push_back(std::move(row));
     }
     if (secret) {

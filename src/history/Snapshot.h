@@ -11,7 +11,6 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <utility>
 #include <vector>
 
 enum class TSnapshotBytes {
@@ -20,33 +19,11 @@ enum class TSnapshotBytes {
     Secret,   // the owner marked the clipboard secret: rows and sizes only
 };
 
-// Keeps a registered format's number bound to its name while held, so a
-// row can be listed again after its descriptor is gone.
-class TRetainedFormat {
-public:
-    TRetainedFormat() = default;
-    explicit TRetainedFormat(UINT format) : FFormat(format) { RetainClipboardFormat(FFormat); }
-    TRetainedFormat(const TRetainedFormat& other) : TRetainedFormat(other.FFormat) {}
-    TRetainedFormat& operator=(const TRetainedFormat& other)
-    {
-        TRetainedFormat copy(other);
-        std::swap(FFormat, copy.FFormat);
-        return *this;
-    }
-    ~TRetainedFormat()
-    {
-        if (FFormat)
-            ReleaseClipboardFormat(FFormat);
-    }
-
-private:
-    UINT FFormat = 0;
-};
-
 struct TSnapshotRow {
-    FORMATETC Format{}; // as offered, without its target device
-    TRetainedFormat Hold; // Format's name
-    std::string Name;
+    // As offered, without its target device; a registered number is not
+    // held, so Name says what it was.
+    FORMATETC Format{};
+    std::string Name; // exact (TDropFormatInfo::ExactName)
     std::string Tymed;
     std::string Aspect;
     std::uint64_t Size = 0;
@@ -80,6 +57,8 @@ TSnapshot TakeSnapshot(const std::vector<std::shared_ptr<TDropFormatInfo>>& entr
 // CanIncludeInClipboardHistory holding 0; KDE's x-kde-passwordManagerHint
 // holding "secret".
 bool IsSecretEntry(const std::string& name, std::span<const std::uint8_t> bytes);
+// True when one of the entries (by ExactName) marks the clipboard secret.
+bool IsSecretClipboard(const std::vector<std::shared_ptr<TDropFormatInfo>>& entries);
 
 // UTC, to the millisecond: 2026-12-16T18:02:20.123Z.
 std::string SnapshotTimeText(std::chrono::system_clock::time_point time);

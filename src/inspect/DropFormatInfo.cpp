@@ -4,10 +4,12 @@
 #include "inspect/EntryFailure.h"
 #include "inspect/TargetDevice.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -18,6 +20,28 @@ const char* const kFixedFormatNames[] = {
 };
 
 void ClearMedium(STGMEDIUM& medium) { std::memset(&medium, 0, sizeof medium); }
+
+// What the list shows of a registered name: what a 256-character lookup gives.
+constexpr std::size_t kShownNameLength = 255;
+// X atom names, the longest the desktop hands us, are at most 65,535 bytes.
+constexpr std::size_t kLongestName = 65535;
+
+// The whole registered name; empty for a number that names nothing. The
+// lookup cuts at its buffer, so a full buffer asks again with a larger one.
+std::u16string RegisteredName(UINT format)
+{
+    if (format < 0xC000)
+        return {};
+    std::vector<WCHAR> buffer(kShownNameLength + 1);
+    for (;;) {
+        int length = GetClipboardFormatNameW(format, buffer.data(), static_cast<int>(buffer.size()));
+        if (length <= 0)
+            return {};
+        if (static_cast<std::size_t>(length) + 1 < buffer.size() || buffer.size() > kLongestName)
+            return std::u16string(reinterpret_cast<const char16_t*>(buffer.data()), static_cast<std::size_t>(length));
+        buffer.resize(std::min(buffer.size() * 4, kLongestName + 1));
+    }
+}
 
 } // namespace
 
@@ -71,11 +95,14 @@ UINT ClipboardFormatOf(const std::string& name)
     return RegisterClipboardFormatW(reinterpret_cast<LPCWSTR>(wide.c_str()));
 }
 
-// The entry's name must outlive the data object that registered it.
+// The name is taken while the data object still holds its registration:
+// after it, the number may name something else.
 TDropFormatInfo::TDropFormatInfo(const FORMATETC& AFmtEtc) : FFmtEtc(AFmtEtc)
 {
     ClearMedium(FStg);
-    RetainClipboardFormat(FFmtEtc.cfFormat);
+    const std::u16string name = RegisteredName(AFmtEtc.cfFormat);
+    FRegisteredName = Utf16ToUtf8(name);
+    FShownName = Utf16ToUtf8(std::u16string_view(name).substr(0, kShownNameLength));
     if (!TaskTargetDeviceIsWhole(FFmtEtc.ptd)) {
         // Never handed back to the owner: its marshalling would trust tdSize.
         CoTaskMemFree(FFmtEtc.ptd);
@@ -86,7 +113,6 @@ TDropFormatInfo::TDropFormatInfo(const FORMATETC& AFmtEtc) : FFmtEtc(AFmtEtc)
 
 TDropFormatInfo::~TDropFormatInfo()
 {
-    ReleaseClipboardFormat(FFmtEtc.cfFormat);
     ReleaseStgMedium(&FStg);
     if (FFmtEtc.ptd)
         CoTaskMemFree(FFmtEtc.ptd);
@@ -144,14 +170,16 @@ std::string TDropFormatInfo::FormatName() const
         return kFixedFormatNames[format - 1];
     if (format >= CF_PRIVATEFIRST && format <= CF_PRIVATELAST)
         return "CF_PRIVATE(" + std::to_string(format - CF_PRIVATEFIRST) + ")";
-    WCHAR name[256];
-    int length = GetClipboardFormatNameW(format, name, 256);
-    if (length == 0)
+    if (FShownName.empty())
         return "UNKNOWN(" + std::to_string(format) + ")";
-    std::size_t end = 0;
-    while (end < 256 && name[end] != 0)
-        ++end;
-    return Utf16ToUtf8(name, end);
+    return FShownName;
+}
+
+std::string TDropFormatInfo::ExactName() const
+{
+    if (FWireType)
+        return FWireType->Target;
+    return FRegisteredName.empty() ? FormatName() : FRegisteredName;
 }
 
 std::string TDropFormatInfo::TymedString() const { return TymedToString(FFmtEtc.tymed); }

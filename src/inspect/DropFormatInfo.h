@@ -39,7 +39,12 @@ public:
     // it said nothing.
     std::string NoteText() const;
 
+    // The name as the list shows it: a registered name cut to 255 characters.
     std::string FormatName() const;
+    // The name as the owner gave it, whole: what matching, saving, offering
+    // and dragging go by. An X11 entry's target bytes, else the whole
+    // registered name, else FormatName.
+    std::string ExactName() const;
     std::string TymedString() const;
     std::string AspectString() const;
     std::int32_t Size() const;
@@ -55,4 +60,6 @@ private:
     STGMEDIUM FStg;
     HRESULT FFetchResult = S_OK;
     std::optional<TWireType> FWireType;
+    std::string FRegisteredName; // whole; empty for a number that names nothing
+    std::string FShownName;
 };

@@ -1,6 +1,7 @@
 #include "inspect/GlobalDataObject.h"
 
 #include "core/Utf.h"
+#include "inspect/DropFormatInfo.h"
 #include "inspect/EntryFailure.h"
 #include "inspect/TargetDevice.h"
 #include "ole/GlobalMemory.h"
@@ -118,6 +119,23 @@ void TGlobalDataObject::AddFailed(const FORMATETC& entry, HRESULT why)
     Add(entry, nullptr);
     if (FEntries.back().failure != EntryFailureResult(TEntryFailure::BadTargetDevice))
         FEntries.back().failure = why;
+}
+
+void TGlobalDataObject::AddFailed(const FORMATETC& entry, const std::string& formatName, HRESULT why)
+{
+    // Windows keeps its numbers, so each still names what it named (an
+    // unnamed one included, which must not be registered); ours may have
+    // been let go and taken by another name since.
+    FORMATETC probe = entry;
+    probe.ptd = nullptr;
+    if (entry.cfFormat < 0xC000 || TDropFormatInfo(probe).ExactName() == formatName) {
+        AddFailed(entry, why);
+        return;
+    }
+    FORMATETC named = entry;
+    named.cfFormat = RegisterNamed(formatName);
+    AddFailed(named, why);
+    FEntries.back().named = true;
 }
 
 void TGlobalDataObject::AddBytes(const std::string& formatName, const void* bytes, std::size_t size)

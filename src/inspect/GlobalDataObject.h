@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+// The most entries a read of the desktop lists; the rest are left out. An
+// owner may offer any number, and while it is read each name holds one of
+// the 16,384 registered numbers.
+inline constexpr std::size_t kMaxReadEntries = 4096;
+
 class TGlobalDataObject final : public TInterfacedObject<IDataObject>, public IEntryWireTypes {
 public:
     // Starts with one reference, owned by the creator.
@@ -34,6 +39,9 @@ public:
     // The same for an entry kept as it was offered (format, aspect, index,
     // media, target device).
     void AddFailed(const FORMATETC& entry, HRESULT why);
+    // The same for an entry whose registered number may have been let go:
+    // unless it still names formatName, a number is taken anew for it.
+    void AddFailed(const FORMATETC& entry, const std::string& formatName, HRESULT why);
     // Registers name as a clipboard format and adds its bytes as global memory.
     void AddBytes(const std::string& formatName, const void* bytes, std::size_t size);
 

@@ -9,7 +9,6 @@
 // Windows' format names fold case; it has no other kind.
 inline UINT RegisterCaseSensitiveClipboardFormatW(LPCWSTR lpszFormat) { return RegisterClipboardFormatW(lpszFormat); }
 // Windows keeps registered names for the session; only ours are counted.
-inline void RetainClipboardFormat(UINT) {}
 inline void ReleaseClipboardFormat(UINT) {}
 // The bytes a block of task memory really holds; 0 when it cannot tell.
 inline SIZE_T TaskMemorySize(const void* block)

@@ -132,14 +132,6 @@ UINT RegisterCaseSensitiveClipboardFormatW(LPCWSTR lpszFormat)
     return format;
 }
 
-void RetainClipboardFormat(UINT format)
-{
-    Registry& registry = TheRegistry();
-    std::lock_guard lock(registry.mutex);
-    if (Registry::TName* entry = registry.Find(format))
-        ++entry->holders;
-}
-
 void ReleaseClipboardFormat(UINT format)
 {
     Registry& registry = TheRegistry();

@@ -232,11 +232,11 @@ UINT RegisterClipboardFormatW(LPCWSTR lpszFormat);
 UINT RegisterCaseSensitiveClipboardFormatW(LPCWSTR lpszFormat);
 int GetClipboardFormatNameW(UINT format, LPWSTR lpszFormatName, int cchMaxCount);
 // A case-sensitive registration is held by whoever registered it: each
-// RegisterCaseSensitiveClipboardFormatW and each Retain is matched by one
-// Release, and the number names something else once none holds it. The
-// desktop offers any number of names over a long session; Windows' 16,384
-// numbers would run out. Names registered by RegisterClipboardFormatW stay.
-void RetainClipboardFormat(UINT format);
+// RegisterCaseSensitiveClipboardFormatW is matched by one Release, and the
+// number names something else once none holds it. The desktop offers any
+// number of names over a long session; Windows' 16,384 numbers would run
+// out, so only the data objects being read hold them (what they list
+// keeps its names as text). Names registered by RegisterClipboardFormatW stay.
 void ReleaseClipboardFormat(UINT format);
 
 void ReleaseStgMedium(STGMEDIUM* pmedium);

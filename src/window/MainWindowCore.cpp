@@ -7,23 +7,44 @@
 #include "ole/ComRef.h"
 #include "window/DragEntries.h"
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
+void TMainWindowCore::LoadDataObject(IDataObject* dataObj)
+{
+    FInspection.LoadDataObject(dataObj);
+    Listed();
+}
+
+void TMainWindowCore::Listed() { FListSecret = IsSecretClipboard(FInspection.DropFormats()); }
+
+void TMainWindowCore::ForgetSecretShown()
+{
+    if (!FDisplayedSecret)
+        return;
+    FDisplayedSecret = false;
+    FDisplay.ShowBytes(nullptr, 0);
+    FDisplay.EntryShown(nullptr, {}, {}, {});
+    FDisplayed.reset();
+}
+
 void TMainWindowCore::Paste(IDataObject* clipboard, TPasteOrigin origin)
 {
-    if (clipboard || origin == TPasteOrigin::ListKey)
+    if (clipboard || origin == TPasteOrigin::ListKey) {
         LoadDataObject(clipboard);
+        ForgetSecretShown();
+    }
 }
 
 void TMainWindowCore::FollowPaste(IDataObject* clipboard)
 {
-    const std::string shownName = FDisplayed ? FDisplayed->FormatName() : std::string();
+    const std::string shownName = FDisplayed ? FDisplayed->ExactName() : std::string();
     Paste(clipboard, TPasteOrigin::Action);
     if (shownName.empty())
         return;
     for (const std::shared_ptr<TDropFormatInfo>& entry : FInspection.DropFormats()) {
-        if (entry->FormatName() == shownName) {
+        if (entry->ExactName() == shownName) {
             DisplayFormat(entry.get());
             return;
         }
@@ -33,6 +54,7 @@ void TMainWindowCore::FollowPaste(IDataObject* clipboard)
 void TMainWindowCore::Drop(IDataObject* dropped)
 {
     LoadDataObject(dropped);
+    ForgetSecretShown();
     if (dropped)
         KeepSnapshot(kDropOwner);
 }
@@ -48,6 +70,7 @@ void TMainWindowCore::ShowSnapshot(const TSnapshot& snapshot)
 {
     if (snapshot.State == TSnapshotBytes::Kept) {
         FInspection.LoadEntries(snapshot.Entries);
+        Listed();
         return;
     }
     const HRESULT why = EntryFailureResult(snapshot.State == TSnapshotBytes::Secret ? TEntryFailure::Secret
@@ -55,7 +78,7 @@ void TMainWindowCore::ShowSnapshot(const TSnapshot& snapshot)
     TGlobalDataObject* rows = TGlobalDataObject::Create();
     TComRef<IDataObject> held(rows);
     for (const TSnapshotRow& row : snapshot.Rows)
-        rows->AddFailed(row.Format, why);
+        rows->AddFailed(row.Format, row.Name, why);
     LoadDataObject(rows);
 }
 
@@ -63,9 +86,12 @@ void TMainWindowCore::ShowSnapshotEntry(const TSnapshot& snapshot, const std::st
                                         std::size_t occurrence)
 {
     ShowSnapshot(snapshot);
-    for (const std::shared_ptr<TDropFormatInfo>& entry : FInspection.DropFormats()) {
-        if (entry->FormatName() == name && occurrence-- == 0) {
-            DisplayFormat(entry.get());
+    // Listed in the rows' order: a row's place finds its entry, even where a
+    // row without bytes lost the bytes of a name that is not UTF-8.
+    const auto& listed = FInspection.DropFormats();
+    for (std::size_t at = 0; at < snapshot.Rows.size() && at < listed.size(); ++at) {
+        if (snapshot.Rows[at].Name == name && occurrence-- == 0) {
+            DisplayFormat(listed[at].get());
             return;
         }
     }
@@ -80,6 +106,29 @@ void TMainWindowCore::SaveDisplayed(ISaveDialogs& dialogs, IBcFileIo& io) const
 void TMainWindowCore::SaveAll(ISaveDialogs& dialogs, IBcFileIo& io) const
 {
     SaveAllEntriesTo(FInspection.DropFormats(), dialogs, io);
+}
+
+void TMainWindowCore::SaveRows(const std::vector<TDropFormatInfo*>& rows, ISaveDialogs& dialogs, IBcFileIo& io) const
+{
+    if (rows.empty()) {
+        SaveDisplayed(dialogs, io);
+        return;
+    }
+    if (rows.size() == 1) {
+        SaveEntryAs(*rows.front(), dialogs, io);
+        return;
+    }
+    std::vector<std::shared_ptr<TDropFormatInfo>> chosen;
+    for (const std::shared_ptr<TDropFormatInfo>& entry : FInspection.DropFormats())
+        if (std::find(rows.begin(), rows.end(), entry.get()) != rows.end())
+            chosen.push_back(entry);
+    SaveAllEntriesTo(chosen, dialogs, io);
+}
+
+void TMainWindowCore::DisplayMenuRow(const std::vector<TDropFormatInfo*>& rows)
+{
+    if (rows.size() == 1 && rows.front() != FDisplayed.get())
+        DisplayFormat(rows.front());
 }
 
 void TMainWindowCore::ServeShown(ISavedOffer& offer) const
@@ -113,8 +162,10 @@ void TMainWindowCore::DisplayFormat(TDropFormatInfo* info)
     std::int64_t size = 0;
     info->GetContents(address, size);
     FDisplay.ShowBytes(address, size);
-    if (shown)
+    if (shown) {
         FDisplayed = std::move(shown);
+        FDisplayedSecret = FListSecret;
+    }
     if (FDisplayed.get() != info) {
         FDisplay.EntryShown(nullptr, {}, {}, {});
         return;

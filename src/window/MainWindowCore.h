@@ -44,8 +44,11 @@ public:
     TMainWindowCore(IFormatRows& rows, IFormatDisplay& display) : FInspection(rows), FDisplay(display) {}
 
     void clear() { FInspection.clear(); }
-    void LoadDataObject(IDataObject* dataObj) { FInspection.LoadDataObject(dataObj); }
+    void LoadDataObject(IDataObject* dataObj);
     // clipboard: what reading the clipboard gave, null when it could not be read.
+    // A paste, a drop or a followed change that lists rows ends the display
+    // of an entry from a clipboard marked secret: its bytes leave the views
+    // (the summary stays), and Save and a drag no longer have it.
     void Paste(IDataObject* clipboard, TPasteOrigin origin);
     // A paste while following the clipboard: as the Paste action, and the
     // entry on show moves to the new row of the same name, if there is one;
@@ -79,6 +82,12 @@ public:
     // every listed entry. Both ask the dialogs where and write through io.
     void SaveDisplayed(ISaveDialogs& dialogs, IBcFileIo& io) const;
     void SaveAll(ISaveDialogs& dialogs, IBcFileIo& io) const;
+    // Save from a context menu opened on rows: one row saved as a file,
+    // several into a folder as Save All saves; no rows, the entry on show.
+    void SaveRows(const std::vector<TDropFormatInfo*>& rows, ISaveDialogs& dialogs, IBcFileIo& io) const;
+    // The Decoded View of a context menu opened on one row: that row is
+    // displayed first, so the view decodes it.
+    void DisplayMenuRow(const std::vector<TDropFormatInfo*>& rows);
 
     // What a drag out of the list offers (see ChooseDragEntries): selected
     // holds the selected rows' descriptors.
@@ -95,11 +104,16 @@ public:
     const TFormatInspection& Inspection() const { return FInspection; }
 
 private:
+    void Listed();
+    void ForgetSecretShown();
+
     TFormatInspection FInspection;
     IFormatDisplay& FDisplay;
     // Keeps the shown descriptor's memory valid while the hex view reads it,
     // after its row is gone; every other descriptor goes with its row.
     std::shared_ptr<TDropFormatInfo> FDisplayed;
+    bool FListSecret = false;      // the listed entries' clipboard is marked secret
+    bool FDisplayedSecret = false; // FDisplayed came from such a list
     THistory FHistory;
     std::function<void()> FHistoryChanged;
     TServeLog FServeLog;

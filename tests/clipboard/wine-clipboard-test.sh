@@ -76,5 +76,31 @@ printf '<html><body><b>Gr\303\274\303\237e</b></body></html>' >"$work/html"
 inspect text/html "$work/html" &&
     expect_row "HTML Format from text/html, offsets and comments agreeing" "decoded|HTML Format|HTML Format|0"
 
+# What office suites and browsers offer under names of their own, and a
+# name no decoder reads holding text, decoded from the bytes Wine hands over.
+le16() { printf "\\$(printf %03o $(($1 & 255)))\\$(printf %03o $(($1 >> 8 & 255)))"; }
+le32() { le16 $(($1 & 65535)); le16 $(($1 >> 16)); }
+utf16() { printf '%s' "$1" | sed 's/./&\n/g' | while IFS= read -r c; do [ -n "$c" ] && printf '%s\000' "$c"; done; }
+{   # a zip with one stored member, content.xml
+    common() { le16 20; le16 2048; le16 0; le32 0; le32 0; le32 14; le32 14; le16 11; }
+    printf 'PK\003\004'; common; le16 0; printf 'content.xml<a>Gr\303\274\303\237e</a>'
+    printf 'PK\001\002'; le16 20; common; le16 0; le16 0; le16 0; le16 0; le32 0; le32 0; printf 'content.xml'
+    printf 'PK\005\006'; le16 0; le16 0; le16 1; le16 1; le32 57; le32 55; le16 0
+} >"$work/zip"
+{   # a pickle of one type/value pair
+    le32 24; le32 1; le32 3; utf16 'a/b'; printf '\000\000'; le32 1; utf16 'c'; printf '\000\000'
+} >"$work/pickle"
+{   # an OBJECTDESCRIPTOR with its type name
+    le32 60; le32 133382; le16 0; le16 0; printf '\300\000\000\000\000\000\000\106'
+    le32 1; le32 2540; le32 1270; le32 0; le32 0; le32 0; le32 52; le32 0; utf16 'Doc'; printf '\000\000'
+} >"$work/descriptor"
+printf 'plain text under a name of its own\n' >"$work/named-text"
+for offered in "Star Embed Source (XML)|zip|Zip archive" "chromium/x-web-custom-data|pickle|Web custom data (Chromium)" \
+    "Object Descriptor|descriptor|Object descriptor (OBJECTDESCRIPTOR)" "application/x-qarvel-text|named-text|Text"; do
+    name=${offered%%|*} rest=${offered#*|}
+    inspect "$name" "$work/${rest%%|*}" &&
+        expect_row "$name decoded" "decoded|$name|${rest#*|}|0"
+done
+
 echo "$passes passed, $failures failed"
 [ $failures -eq 0 ]

@@ -61,6 +61,10 @@ public:
     {
         return {CharWidth * static_cast<int>(text.size()), CharHeight};
     }
+    int BytesWidth(std::span<const std::uint8_t> bytes) override
+    {
+        return CharWidth * static_cast<int>(bytes.size());
+    }
     TBcHexSize ClientSize() override { return Client; }
     void TextOutOpaque(int x, int y, const TBcHexRect& clip, std::u16string_view text, TBcTextColors colors) override
     {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -141,22 +142,48 @@ TEST(TDecodeWorker, ANewerRequestReplacesOneStillBeingDecoded)
     EXPECT_TRUE(worker.Take().empty());
 }
 
+// Asks for a PNG and holds the worker inside its pixels; the worker alone
+// keeps the entry, which the returned reference watches.
+std::weak_ptr<std::string> DecodeHeldPng(TDecodeWorker& worker, THeldPixelReader& reader)
+{
+    auto owner = std::make_shared<std::string>(kPng);
+    std::weak_ptr<std::string> watch = owner;
+    reader.Hold();
+    worker.Decode(std::move(owner), "PNG", Span(*watch.lock()));
+    reader.WaitEntered(1);
+    return watch;
+}
+
 TEST(TDecodeWorker, KeepsTheEntryAliveUntilItIsDone)
 {
     THeldPixelReader reader;
     TCollector collector;
-    auto owner = std::make_shared<std::string>(kPng);
-    std::weak_ptr<std::string> watch = owner;
+    std::weak_ptr<std::string> watch;
     {
         TDecodeWorker worker(reader, [&] { collector.Ready(); });
-        reader.Hold();
-        worker.Decode(std::move(owner), "PNG", Span(*watch.lock()));
-        reader.WaitEntered(1);
+        watch = DecodeHeldPng(worker, reader);
         EXPECT_FALSE(watch.expired());
         reader.Release();
         collector.WaitFor(worker, 2);
     }
     EXPECT_TRUE(watch.expired());
+}
+
+// An entry that leaves the view (a secret's, once the next clipboard is
+// listed) yields nothing more, though its decoding was under way.
+TEST(TDecodeWorker, ForgottenRequestsYieldNothing)
+{
+    THeldPixelReader reader;
+    TCollector collector;
+    TDecodeWorker worker(reader, [&] { collector.Ready(); });
+    std::weak_ptr<std::string> watch = DecodeHeldPng(worker, reader);
+    worker.Forget();
+    reader.Release();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!watch.expired() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::yield();
+    ASSERT_TRUE(watch.expired()) << "the worker is done with it";
+    EXPECT_TRUE(worker.Take().empty());
 }
 
 TEST(DecodedEntryText, ListsFieldsWarningsAndTheBody)

@@ -3,6 +3,7 @@
 // display, and shows an image's pixels decoded off the window's thread.
 #include "MainFormFixture.h"
 #include "QtTestSupport.h"
+#include "X11TestOwner.h"
 #include "bc/BcIniFile.h"
 #include "qt/ui/DecodedView.h"
 #include "qt/ui/MainForm.h"
@@ -41,6 +42,12 @@ protected:
     void PasteAndDisplay(const QString& type, const QByteArray& bytes)
     {
         XclipOffer(type, bytes);
+        PasteAndDisplayRow(type);
+    }
+
+    // Pastes what owns the clipboard now and displays the row named `type`.
+    void PasteAndDisplayRow(const QString& type)
+    {
         QTest::keyClick(FForm->CFormats, Qt::Key_V, Qt::ControlModifier);
         WaitForPaste(*FForm);
         for (int row = 0; row < FForm->CFormats->topLevelItemCount(); ++row)
@@ -123,6 +130,47 @@ TEST_F(QtDecodedView, ClosingOnlyHidesItAndAHiddenViewCatchesUpWhenShown)
     ASSERT_TRUE(WaitUntil([&] { return FForm->isActiveWindow(); }));
     QTest::keyClick(FForm->CFormats, Qt::Key_F3);
     EXPECT_TRUE(ViewShows("two"));
+}
+
+// TEXT is answered in whatever type the owner names; the view reads it by
+// that type, which the paste recorded from the real reply.
+TEST_F(QtDecodedView, TextIsReadByTheTypeOfTheOwnersReply)
+{
+    const struct {
+        const char* Target;
+        const char* Type;
+        QByteArray Bytes;
+        const char* ChosenBy;
+        const char* Shown;
+    } cases[] = {
+        {"TEXT", "UTF8_STRING", "Gr\xC3\xBC\xC3\x9F" "e", "the reply's type UTF8_STRING", "Grüße"},
+        {"TEXT", "STRING", "caf\xE9", "the reply's type STRING", "café"},
+        {"COMPOUND_TEXT", "COMPOUND_TEXT", "\x1B-L\xBF\xE0\xD8\xD2\xD5\xE2", "the format name", "Привет"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Target + std::string(" as ") + c.Type);
+        TX11TestOwner owner({{c.Target, TOwnerAnswer::Bytes, c.Bytes, c.Type}});
+        ASSERT_TRUE(owner.Owns());
+        PasteAndDisplayRow(c.Target);
+        if (!View() || !View()->isVisible())
+            QTest::keyClick(FForm->CFormats, Qt::Key_F3);
+        ASSERT_TRUE(ViewShows(c.Shown)) << View()->Text->toPlainText().toStdString();
+        const QString text = View()->Text->toPlainText();
+        EXPECT_EQ(FieldOf(text, "Reply type"), c.Type);
+        EXPECT_EQ(FieldOf(text, "Chosen by"), c.ChosenBy);
+    }
+}
+
+// xclip answers TEXT with its bytes as they are and the type TEXT, which
+// names no encoding.
+TEST_F(QtDecodedView, TextFromXclipIsShownAsTheUtf8ItHolds)
+{
+    PasteAndDisplay("TEXT", "Gr\xC3\xBC\xC3\x9F" "e");
+    QTest::keyClick(FForm->CFormats, Qt::Key_F3);
+    ASSERT_TRUE(ViewShows("Grüße")) << View()->Text->toPlainText().toStdString();
+    const QString text = View()->Text->toPlainText();
+    EXPECT_EQ(FieldOf(text, "Encoding"), "UTF-8");
+    EXPECT_EQ(FieldOf(text, "Reply type"), "TEXT");
 }
 
 } // namespace

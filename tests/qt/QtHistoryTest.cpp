@@ -3,18 +3,23 @@
 // the tests' own again); each change is listed once, newest first, with its
 // owner and rows; a chosen snapshot is listed again with its bytes while a
 // later owner holds the clipboard; two are compared and a changed entry is
-// shown at its first differing byte; a secret clipboard keeps no bytes.
+// shown at its first differing byte; a secret clipboard keeps no bytes, and
+// its entry on show leaves the views once the next owner's rows are listed.
 #include "QtTestSupport.h"
 #include "MainFormInside.h"
 #include "X11TestOwner.h"
 #include "bc/BcIniFile.h"
+#include "decode/DecodedEntryText.h"
 #include "qt/ui/BcHexViewerWidget.h"
+#include "qt/ui/DecodedView.h"
 #include "qt/ui/HistoryWindow.h"
 #include "qt/ui/MainForm.h"
 #include "window/PasteSession.h"
 
 #include <QAction>
 #include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,6 +75,13 @@ protected:
                     return true;
             return false;
         });
+    }
+
+    // What a password manager offers: the password, marked secret.
+    static std::vector<TOwnerTarget> PasswordManager()
+    {
+        return {{"text/plain", TOwnerAnswer::Bytes, "hunter2"},
+                {"x-kde-passwordManagerHint", TOwnerAnswer::Bytes, "secret"}};
     }
 
     std::vector<std::string> ListedNames() const
@@ -178,8 +190,7 @@ TEST_F(QtHistory, EachOwnersChangeIsListedOnceAndShownAgainWithoutTheDesktop)
 
 TEST_F(QtHistory, ASecretClipboardIsShownInFullButKeptWithoutBytes)
 {
-    TX11TestOwner secret({{"text/plain", TOwnerAnswer::Bytes, "hunter2"},
-                          {"x-kde-passwordManagerHint", TOwnerAnswer::Bytes, "secret"}});
+    TX11TestOwner secret(PasswordManager());
     ASSERT_TRUE(secret.Owns());
     ASSERT_TRUE(WaitForSnapshotWith("x-kde-passwordManagerHint"));
     WaitForPaste(*FForm);
@@ -200,6 +211,41 @@ TEST_F(QtHistory, ASecretClipboardIsShownInFullButKeptWithoutBytes)
         }
     }
     EXPECT_TRUE(shown);
+}
+
+TEST_F(QtHistory, ASecretEntryOnShowLeavesTheViewsWhenTheNextOwnerIsListed)
+{
+    // Held until xclip takes the clipboard: its going would be a change too.
+    TX11TestOwner secret(PasswordManager());
+    ASSERT_TRUE(secret.Owns());
+    ASSERT_TRUE(WaitForSnapshotWith("x-kde-passwordManagerHint"));
+    WaitForPaste(*FForm);
+    for (int row = 0; row < FForm->CFormats->topLevelItemCount(); ++row)
+        if (FForm->CFormats->topLevelItem(row)->text(0) == "text/plain")
+            FForm->CFormats->setCurrentItem(FForm->CFormats->topLevelItem(row));
+    FForm->cmdDisplay->trigger();
+    // Its action, not F3: without a window manager the keyboard may be elsewhere.
+    for (QAction* action : FForm->actions())
+        if (action->toolTip() == "Decoded View")
+            action->trigger();
+    auto decoded = [this] {
+        auto* view = FForm->findChild<TDecodedView*>("DecodedView");
+        return view ? view->Text->toPlainText() : QString();
+    };
+    ASSERT_TRUE(WaitUntil([&] { return decoded().contains("hunter2"); }));
+    const TBcHexViewer& hex = FForm->hexView->Viewer();
+    EXPECT_EQ(hex.DataSize(), 7);
+    const QString summary = FForm->lblInfo->text();
+
+    XclipOffer("text/html", "<p>public</p>");
+    ASSERT_TRUE(WaitForSnapshotWith("text/html"));
+    WaitForPaste(*FForm);
+    EXPECT_EQ(Inside(*FForm).Core().Displayed(), nullptr) << "Save and a drag have nothing";
+    EXPECT_EQ(hex.Address(), nullptr);
+    EXPECT_EQ(hex.DataSize(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return decoded() == QString::fromStdString(NothingDisplayedText()); }))
+        << decoded().toStdString();
+    EXPECT_EQ(FForm->lblInfo->text(), summary) << "the summary stays";
 }
 
 } // namespace

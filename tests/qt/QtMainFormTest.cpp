@@ -11,6 +11,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
@@ -21,6 +24,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -229,6 +234,70 @@ TEST_F(QtMainForm, HelpBecomesAvailableOnceIdleAndOpensTheHelpWindow)
     FForm->cmdExit->trigger();
     EXPECT_FALSE(help->isVisible());
     EXPECT_FALSE(FForm->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// The user right-clicks a row other than the one on show and picks an item
+// of the menu; the timer answers the menu, then any dialog it opens.
+TEST_F(QtMainForm, TheListsContextMenuActsOnTheRowItWasOpenedOn)
+{
+    XclipOffer("application/x-qarvel-clicked", "clicked bytes");
+    PasteNow();
+    ASSERT_GT(Rows(), 1);
+    const QString file = QDir(FFolder.path()).filePath("clicked.bin");
+    QWidget* body = FForm->CFormats->viewport();
+    const QPoint at = FForm->CFormats->visualItemRect(FForm->CFormats->topLevelItem(Rows() - 1)).center();
+    const TDropFormatInfo* clicked = Inside(*FForm).Core().Inspection().DropFormats().back().get();
+    const struct {
+        const char* caption;
+        std::function<bool()> done;
+    } cases[] = {
+        {"&Save...", [&] { return QFile::exists(file); }},
+        {"&Decoded View", [&] { return Inside(*FForm).Core().Displayed() == clicked; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        SelectRow(0);
+        FForm->cmdDisplay->trigger();  // another row on show
+        QTest::mouseClick(body, Qt::RightButton, {}, at);
+        bool picked = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* action : menu->actions())
+                    if (action->text() == c.caption)
+                        menu->setActiveAction(action);
+                // Queued: the dialog it opens runs while this tick would.
+                QTimer::singleShot(0, menu, [menu] { QTest::keyClick(menu, Qt::Key_Return); });
+                picked = true;
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                dialog->selectFile(file);
+                static_cast<QDialog*>(dialog)->accept();
+            }
+        });
+        user.start(50);
+        QContextMenuEvent opened(QContextMenuEvent::Mouse, at, body->mapToGlobal(at));
+        QApplication::sendEvent(body, &opened);
+        ASSERT_TRUE(WaitUntil(c.done));
+        EXPECT_TRUE(picked);
+    }
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "clicked bytes");
+}
+
+TEST_F(QtMainForm, AssistiveTechnologyHearsTheListTheHexViewAndTheSplitPaneByName)
+{
+    for (const auto& [widget, name] : {std::pair<QWidget*, QString>{FForm->CFormats, "Formats"},
+                                       {FForm->hexView, "Bytes"},
+                                       {FForm->Splitter1, "Formats and bytes"}}) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_TRUE(accessible);
+        EXPECT_EQ(accessible->text(QAccessible::Name), name);
+    }
 }
 
 } // namespace

@@ -67,6 +67,16 @@ QByteArray XclipRead(const QString& target, const QString& selection)
     return RunTool("xclip", {"-o", "-selection", selection, "-t", target});
 }
 
+QByteArray XclipReadServed(const QString& target, const QString& selection)
+{
+    QProcess process;
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start("xclip", {"-o", "-selection", selection, "-t", target});
+    if (!WaitUntil([&] { return process.state() == QProcess::NotRunning; }, std::chrono::seconds(30)))
+        ADD_FAILURE() << "xclip did not finish";
+    return process.readAllStandardOutput();
+}
+
 QStringList XclipTargets(const QString& selection)
 {
     return QString::fromUtf8(XclipRead("TARGETS", selection)).split('\n', Qt::SkipEmptyParts);

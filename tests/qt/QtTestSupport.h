@@ -34,6 +34,9 @@ void XclipOffer(const QString& type, const QByteArray& bytes, int requests = 0,
                 const QString& selection = "clipboard");
 // What `xclip -o` gives for a target.
 QByteArray XclipRead(const QString& target, const QString& selection = "clipboard");
+// The same while this process owns the selection: Qt's events run while
+// xclip reads, so the window can answer it.
+QByteArray XclipReadServed(const QString& target, const QString& selection = "clipboard");
 // The targets `xclip -o -t TARGETS` lists, in order.
 QStringList XclipTargets(const QString& selection = "clipboard");
 

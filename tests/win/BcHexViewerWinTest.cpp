@@ -2,12 +2,14 @@
 // known block, and one-row scrolls whose blitted pixels match a full repaint.
 #include "win/ui/BcHexViewerWin.h"
 #include "WinTestWindow.h"
+#include "core/Utf.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
 #include <numeric>
+#include <string>
 #include <vector>
 
 namespace {
@@ -247,6 +249,60 @@ TEST_F(BcHexViewerWindowTest, ThumbDragFollowsPastSixteenBits)
     }
     EXPECT_GT(hex->Viewer().TopLine(), 65535);
     EXPECT_EQ(GetScrollPos(hex->Handle(), SB_VERT), hex->Viewer().TopLine());
+}
+
+} // namespace
+
+namespace {
+
+std::string ClipboardText()
+{
+    std::string text;
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = Utf8Text(wide);
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+// The pointer's messages as the system sends them; the byte's hex cell is
+// found from the layout.
+TEST_F(BcHexViewerWindowTest, ADraggedSelectionIsCopiedInEachForm)
+{
+    ShowBlock(256);
+    const TBcHexLayout& layout = hex->Viewer().Layout();
+    auto cell = [&](int offset) {
+        const int x = HexColumnLeft(layout, true) + offset % layout.BytesPerLine * HexTabStop(layout) + 2;
+        const int y = offset / layout.BytesPerLine * layout.ItemHeight + 2;
+        return MAKELPARAM(x, y);
+    };
+    SendMessageW(hex->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, cell(0x41));
+    SendMessageW(hex->Handle(), WM_MOUSEMOVE, MK_LBUTTON, cell(0x43));
+    SendMessageW(hex->Handle(), WM_LBUTTONUP, 0, cell(0x43));
+    EXPECT_EQ(hex->Viewer().SelectionStart(), 0x41);
+    EXPECT_EQ(hex->Viewer().SelectionLength(), 3);
+    SendMessageW(hex->Handle(), WM_MOUSEMOVE, 0, cell(0x30));
+    EXPECT_EQ(hex->Viewer().SelectionLength(), 3);
+
+    const struct {
+        TBcHexCopyForm form;
+        std::string text;
+    } cases[] = {
+        {TBcHexCopyForm::Hex, "41 42 43"},
+        {TBcHexCopyForm::Text, "ABC"},
+        {TBcHexCopyForm::Base64, "QUJD"},
+        {TBcHexCopyForm::CArray, "const unsigned char bytes[3] = {\n    0x41, 0x42, 0x43\n};\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(HexCopyCaption(c.form));
+        EXPECT_EQ(hex->Copy(c.form), HexCopiedText(3, c.form));
+        EXPECT_EQ(ClipboardText(), c.text);
+    }
 }
 
 } // namespace

@@ -34,7 +34,10 @@ TComRef<IDataObject> ReadMimeData(const QMimeData* mimeData, bool fromDesktop)
     TComRef<IDataObject> result(object);
     if (!mimeData)
         return result;
-    for (const QString& format : OfferedFormats(*mimeData, fromDesktop)) {
+    QStringList formats = OfferedFormats(*mimeData, fromDesktop);
+    if (static_cast<std::size_t>(formats.size()) > kMaxReadEntries)
+        formats.resize(static_cast<qsizetype>(kMaxReadEntries));
+    for (const QString& format : formats) {
         // data() transfers afresh on every call: once per type.
         QByteArray bytes = mimeData->data(format);
         object->AddBytes(format.toStdString(), bytes.constData(), static_cast<std::size_t>(bytes.size()));

@@ -1,30 +1,27 @@
 #include "qt/ui/BcHexViewerWidget.h"
 
+#include "bc/BcHexCharacters.h"
+#include "qt/ui/HexViewAccessible.h"
+
+#include <QAccessible>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QToolTip>
 
 #include <array>
 #include <vector>
 
 namespace {
 
-// Windows-1252 where it differs from Latin-1; its five unassigned bytes
-// stay the C1 controls, which the font draws as it does.
-constexpr std::array<char16_t, 32> kWindows1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
 QString FromWindows1252(std::span<const std::uint8_t> bytes)
 {
     QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const std::uint8_t byte = bytes[i];
-        text[static_cast<qsizetype>(i)] = QChar(byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : byte);
-    }
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        text[static_cast<qsizetype>(i)] = QChar(HexViewCharacter(bytes[i]));
     return text;
 }
 
@@ -80,6 +77,8 @@ TBcHexViewerWidget::TBcHexViewerWidget(QWidget* parent, TBcBorderStyle border)
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &TBcHexViewerWidget::OnScrollAction);
+    InstallHexViewAccessible();
+    setAccessibleName(QStringLiteral("Bytes"));
     FViewer.FontChanged();
 }
 
@@ -108,7 +107,67 @@ void TBcHexViewerWidget::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
-    FViewer.KeyDown(key);
+    const std::int64_t caret = FViewer.CaretOffset();
+    const std::int64_t length = FViewer.SelectionLength();
+    FViewer.KeyDown(key, event->modifiers().testFlag(Qt::ShiftModifier));
+    NotifyPosition(caret, length);
+}
+
+void TBcHexViewerWidget::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const std::int64_t caret = FViewer.CaretOffset();
+    const std::int64_t length = FViewer.SelectionLength();
+    const QPoint at = event->position().toPoint();
+    FViewer.MouseDown(at.x(), at.y(), event->modifiers().testFlag(Qt::ShiftModifier));
+    NotifyPosition(caret, length);
+}
+
+void TBcHexViewerWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    const std::int64_t caret = FViewer.CaretOffset();
+    const std::int64_t length = FViewer.SelectionLength();
+    const QPoint at = event->position().toPoint();
+    FViewer.MouseMove(at.x(), at.y());
+    NotifyPosition(caret, length);
+}
+
+void TBcHexViewerWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        FViewer.MouseUp();
+}
+
+// The caret's offset and the selection's length under the pointer, after
+// whatever tooltip the window gave the view.
+bool TBcHexViewerWidget::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QAbstractScrollArea::viewportEvent(event);
+    const QString position = QString::fromStdString(FViewer.PositionText());
+    QString text = toolTip();
+    if (!position.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + position;
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, this);
+    return true;
+}
+
+void TBcHexViewerWidget::NotifyPosition(std::int64_t caret, std::int64_t length)
+{
+    if (caret == FViewer.CaretOffset() && length == FViewer.SelectionLength())
+        return;
+    if (QAccessible::isActive()) {
+        QAccessibleTextCursorEvent moved(this, std::max(FViewer.VisibleTextCaret(), 0));
+        QAccessible::updateAccessibility(&moved);
+    }
+    emit PositionChanged();
 }
 
 void TBcHexViewerWidget::changeEvent(QEvent* event)
@@ -145,6 +204,11 @@ TBcHexSize TBcHexViewerWidget::TextExtent(std::u16string_view text)
 {
     const QFontMetrics metrics(font());
     return {metrics.horizontalAdvance(ToQString(text)), metrics.height()};
+}
+
+int TBcHexViewerWidget::BytesWidth(std::span<const std::uint8_t> bytes)
+{
+    return QFontMetrics(font()).horizontalAdvance(FromWindows1252(bytes));
 }
 
 TBcHexSize TBcHexViewerWidget::ClientSize() { return {viewport()->width(), viewport()->height()}; }

@@ -17,19 +17,28 @@ public:
 
     TBcHexViewer& Viewer() { return FViewer; }
 
+    // Told after the caret or the selection moved.
+    Q_SIGNAL void PositionChanged();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     // The viewer moves the pixels itself, one row at a time or not at all.
     void scrollContentsBy(int, int) override {}
 
 private:
     void OnScrollAction(int action);
+    void NotifyPosition(std::int64_t caret, std::int64_t length);
     QColor Resolve(TBcColor color) const;
 
     TBcHexSize TextExtent(std::u16string_view text) override;
+    int BytesWidth(std::span<const std::uint8_t> bytes) override;
     TBcHexSize ClientSize() override;
     void TextOutOpaque(int x, int y, const TBcHexRect& clip, std::u16string_view text,
                        TBcTextColors colors) override;

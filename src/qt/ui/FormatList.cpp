@@ -94,6 +94,16 @@ std::vector<TDropFormatInfo*> TFormatList::SelectedEntries() const
     return entries;
 }
 
+std::vector<TDropFormatInfo*> TFormatList::RowsAt(QPoint point) const
+{
+    QTreeWidgetItem* item = itemAt(point);
+    if (!item)
+        return {};
+    if (item->isSelected())
+        return SelectedEntries();
+    return {reinterpret_cast<TDropFormatInfo*>(item->data(0, Qt::UserRole).value<quintptr>())};
+}
+
 // The item view starts a drag with any button; only the left one drags
 // here, so the middle button stays a paste.
 void TFormatList::startDrag(Qt::DropActions)

@@ -21,6 +21,10 @@ public:
     TDropFormatInfo* SelectedData() const;
     // Every selected row's descriptor, in list order.
     std::vector<TDropFormatInfo*> SelectedEntries() const;
+    // The rows a context menu opened at `point` (the viewport's) acts on:
+    // the selected ones when the row there is one of them, else that row;
+    // none off the rows.
+    std::vector<TDropFormatInfo*> RowsAt(QPoint point) const;
 
 signals:
     // A double-click anywhere in the list, on a row or not.

@@ -5,6 +5,7 @@
 #include "qt/ui/ActionShortcuts.h"
 #include "qt/ui/BcFormPositionQt.h"
 #include "qt/ui/BcHexViewerWidget.h"
+#include "qt/ui/HexViewCommands.h"
 #include "qt/ui/DecodedView.h"
 #include "qt/ui/ErrorMessages.h"
 #include "qt/ui/HelpWindow.h"
@@ -29,6 +30,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QSplitter>
 #include <QTimer>
@@ -204,9 +206,16 @@ void TMainForm::CreateClientArea()
         for (TMainAction id : kContextMenuActions)
             withMenu->addAction(Action(id));
     }
+    // The list's menu acts on the rows it was opened on.
+    CFormats->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(CFormats, &QWidget::customContextMenuRequested, this,
+            [this](QPoint point) { RunGuarded(this, [&] { CFormatsContextMenu(point); }); });
+    new THexViewCommands(*hexView);
 
     Splitter1 = new QSplitter(Qt::Vertical, this);
     Splitter1->setHandleWidth(kSplitterHeight);
+    CFormats->setAccessibleName(QStringLiteral("Formats"));
+    Splitter1->setAccessibleName(QStringLiteral("Formats and bytes"));
     Splitter1->setChildrenCollapsible(false);
     Splitter1->addWidget(CFormats);
     Splitter1->addWidget(below);
@@ -314,12 +323,25 @@ void TMainForm::cmdAboutExecute()
 
 void TMainForm::cmdHelpExecute() { FHelp->ShowContents(); }
 
-void TMainForm::cmdDecodedViewExecute() { FDecodedView->ShowBeside(*this); }
+void TMainForm::cmdDecodedViewExecute()
+{
+    FCore.DisplayMenuRow(FMenuRows);
+    FDecodedView->ShowBeside(*this);
+}
 
 void TMainForm::cmdSaveExecute()
 {
     TQtSaveDialogs dialogs(this);
-    FCore.SaveDisplayed(dialogs, SystemFileIo());
+    FCore.SaveRows(FMenuRows, dialogs, SystemFileIo());
+}
+
+void TMainForm::CFormatsContextMenu(QPoint point)
+{
+    FMenuRows = CFormats->RowsAt(point);
+    QMenu menu(this);
+    menu.addActions(CFormats->actions());
+    menu.exec(CFormats->viewport()->mapToGlobal(point));
+    FMenuRows.clear();
 }
 
 void TMainForm::cmdSaveAllExecute()

@@ -88,6 +88,7 @@ private:
     void cmdExitExecute();
     void cmdDecodedViewExecute();
     void cmdSaveExecute();
+    void CFormatsContextMenu(QPoint point);
     void cmdSaveAllExecute();
     void cmdOfferSavedExecute();
     void ShowSnapshot(const TSnapshot& snapshot);
@@ -113,4 +114,6 @@ private:
     std::map<TMainAction, QAction*> FActions;
     TQtSavedOffer FSavedOffer{{}, &FCore.ServeLog()};
     TEntryDrag FEntryDrag{&FCore.ServeLog()};
+    // The rows the list's context menu was opened on, while it is open.
+    std::vector<TDropFormatInfo*> FMenuRows;
 };

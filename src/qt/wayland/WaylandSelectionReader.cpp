@@ -55,7 +55,7 @@ void OfferType(void* data, wl_proxy* offer, const char* mimeType)
 {
     auto& state = *static_cast<TDeviceState*>(data);
     for (auto& known : state.Offers)
-        if (known.Proxy == offer)
+        if (known.Proxy == offer && known.Types.size() < kMaxReadEntries)
             known.Types.emplace_back(mimeType);
 }
 

@@ -13,10 +13,6 @@
 
 namespace {
 
-// Rows beyond these are not listed: an owner may offer any number of
-// targets, and every name takes a registered format for good.
-constexpr std::size_t kMaxTargets = 4096;
-
 // Converting these asks the owner to act, not to describe its data: change
 // it, or (XdndDirectSave0, a drag-save source) save the file now.
 bool HasSideEffects(const std::string& target)
@@ -118,7 +114,7 @@ TComRef<IDataObject> ReadX11Selection(TXcbSelectionReader& reader, TXAtom select
         reader.ConvertAll(selection, owner, {targetsAtom}, {"TARGETS"}, XCB_CURRENT_TIME, control);
     if (control.Cancelled || !answer.front().block)
         return {};
-    std::vector<TXAtom> atoms = Items32(answer.front(), kMaxTargets);
+    std::vector<TXAtom> atoms = Items32(answer.front(), kMaxReadEntries);
     if (listed == TX11Targets::DataOnly) {
         const TXAtom protocol[] = {targetsAtom, reader.Atom("TIMESTAMP"), reader.Atom("MULTIPLE")};
         std::erase_if(atoms, [&](TXAtom atom) { return std::ranges::find(protocol, atom) != std::end(protocol); });
@@ -133,7 +129,7 @@ TComRef<IDataObject> ReadX11Drop(TXcbSelectionReader& reader, const std::vector<
 {
     TGlobalDataObject* object = TGlobalDataObject::Create();
     TComRef<IDataObject> result(object);
-    std::vector<TXAtom> atoms(types.begin(), types.begin() + static_cast<std::ptrdiff_t>(std::min(types.size(), kMaxTargets)));
+    std::vector<TXAtom> atoms(types.begin(), types.begin() + static_cast<std::ptrdiff_t>(std::min(types.size(), kMaxReadEntries)));
     TXAtom xdndSelection = reader.Atom("XdndSelection");
     if (!AddTargets(*object, reader, xdndSelection, reader.Owner(xdndSelection), dropTime, atoms, XCB_ATOM_NONE,
                     control))

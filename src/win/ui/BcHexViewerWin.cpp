@@ -1,10 +1,13 @@
 #include "win/ui/BcHexViewerWin.h"
 
+#include "core/Utf.h"
+#include "win/clipboard/ClipboardOffer.h"
 #include "win/ui/Application.h"
 #include "win/ui/WinHandles.h"
 #include "win/ui/WindowObject.h"
 
 #include <cstdlib>
+#include <windowsx.h>
 #include <stdexcept>
 
 namespace {
@@ -34,7 +37,8 @@ TBcHexViewerWindow::TBcHexViewerWindow(HWND parent, int id, RECT bounds, TBcBord
     FFont = reinterpret_cast<HFONT>(SendMessageW(parent, WM_GETFONT, 0, 0));
     if (!FFont)
         FFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    CreateWindowExW(exStyle, kClassName, L"", style, bounds.left, bounds.top, bounds.right - bounds.left,
+    // The window text is the name assistive technology reads.
+    CreateWindowExW(exStyle, kClassName, L"Bytes", style, bounds.left, bounds.top, bounds.right - bounds.left,
                     bounds.bottom - bounds.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                     GetModuleHandleW(nullptr), this);
     if (!FHandle)
@@ -70,14 +74,73 @@ LRESULT TBcHexViewerWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lP
     case WM_SETFONT: OnSetFont(reinterpret_cast<HFONT>(wParam), LOWORD(lParam) != 0); return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(FFont);
     case WM_GETDLGCODE: return FViewer.GetDlgCode();
-    case WM_KEYDOWN: FViewer.KeyDown(static_cast<int>(wParam)); break;
+    case WM_KEYDOWN: OnKeyDown(static_cast<int>(wParam)); break;
     case WM_VSCROLL: FViewer.VScroll(LOWORD(wParam)); return 0;
     case WM_MOUSEWHEEL: OnMouseWheel(GET_WHEEL_DELTA_WPARAM(wParam)); return 0;
     // Clicking the view gives it the keyboard, as it does any focusable control.
-    case WM_LBUTTONDOWN: SetFocus(FHandle); break;
+    case WM_LBUTTONDOWN:
+        SetFocus(FHandle);
+        OnMouse(message, wParam, lParam);
+        break;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED: OnMouse(message, wParam, lParam); break;
     default: break;
     }
     return DefWindowProcW(FHandle, message, wParam, lParam);
+}
+
+// The line keys move the current line with or without Shift; Ctrl+C copies
+// the selection as hex.
+void TBcHexViewerWindow::OnKeyDown(int key)
+{
+    if (FCommandKeys && FCommandKeys(key))
+        return;
+    if (key == 'C' && GetKeyState(VK_CONTROL) < 0) {
+        if (!FViewer.SelectedBytes().empty())
+            Copy(TBcHexCopyForm::Hex);
+        return;
+    }
+    FViewer.KeyDown(key, GetKeyState(VK_SHIFT) < 0);
+}
+
+// The pointer is captured while the button is down, so a drag past the
+// edge keeps selecting.
+void TBcHexViewerWindow::OnMouse(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const int x = GET_X_LPARAM(lParam);
+    const int y = GET_Y_LPARAM(lParam);
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        SetCapture(FHandle);
+        FViewer.MouseDown(x, y, (wParam & MK_SHIFT) != 0);
+        break;
+    case WM_MOUSEMOVE:
+        if (wParam & MK_LBUTTON)
+            FViewer.MouseMove(x, y);
+        break;
+    case WM_LBUTTONUP:
+        ReleaseCapture();
+        FViewer.MouseUp();
+        break;
+    default: FViewer.MouseUp(); break;
+    }
+}
+
+std::string TBcHexViewerWindow::Copy(TBcHexCopyForm form)
+{
+    const std::span<const std::uint8_t> bytes = FViewer.SelectedBytes();
+    if (bytes.empty())
+        return "Nothing selected: drag over the bytes, or hold Shift with the line keys.";
+    const std::u16string text = Utf8ToUtf16(HexCopyText(bytes, form)) + u'\0';
+    TSavedEntry entry;
+    entry.Name = "CF_UNICODETEXT";
+    entry.Media = "HGLOBAL";
+    entry.Bytes = std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
+    std::string error;
+    if (!PutOnClipboard(FHandle, {entry}, error))
+        throw std::runtime_error("The bytes could not be copied: the clipboard " + error);
+    return HexCopiedText(bytes.size(), form);
 }
 
 void TBcHexViewerWindow::OnPaint()
@@ -129,6 +192,15 @@ TBcHexSize TBcHexViewerWindow::TextExtent(std::u16string_view text)
     SIZE size{};
     GetTextExtentPoint32W(dc.DC(), Wide(text), static_cast<int>(text.size()), &size);
     return {size.cx, size.cy};
+}
+
+int TBcHexViewerWindow::BytesWidth(std::span<const std::uint8_t> bytes)
+{
+    TWindowDC dc(FHandle);
+    TSelectObject font(dc.DC(), FFont);
+    SIZE size{};
+    GetTextExtentPoint32A(dc.DC(), reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), &size);
+    return size.cx;
 }
 
 TBcHexSize TBcHexViewerWindow::ClientSize()

@@ -2,9 +2,13 @@
 // class whose procedure hands each message to the portable TBcHexViewer.
 #pragma once
 
+#include "bc/BcHexCopy.h"
 #include "bc/BcHexViewer.h"
 
 #include <windows.h>
+
+#include <functional>
+#include <string>
 
 class TBcHexViewerWindow final : private IBcHexViewSurface {
 public:
@@ -20,6 +24,12 @@ public:
     HWND Handle() const { return FHandle; }
     TBcHexViewer& Viewer() { return FViewer; }
 
+    // The selection onto the clipboard as Unicode text in `form`; what it
+    // did, for the user. Throws when the clipboard takes nothing.
+    std::string Copy(TBcHexCopyForm form);
+    // Asked first about each key pressed in the view; true when it acted.
+    void SetCommandKeys(std::function<bool(int key)> keys) { FCommandKeys = std::move(keys); }
+
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -27,8 +37,11 @@ private:
     void OnEraseBackground(HDC dc);
     void OnSetFont(HFONT font, bool redraw);
     void OnMouseWheel(int delta);
+    void OnKeyDown(int key);
+    void OnMouse(UINT message, WPARAM wParam, LPARAM lParam);
 
     TBcHexSize TextExtent(std::u16string_view text) override;
+    int BytesWidth(std::span<const std::uint8_t> bytes) override;
     TBcHexSize ClientSize() override;
     void TextOutOpaque(int x, int y, const TBcHexRect& clip, std::u16string_view text,
                        TBcTextColors colors) override;
@@ -50,4 +63,5 @@ private:
     HFONT FFont = nullptr;   // the host's; a standard control does not own it
     HDC FPaintDC = nullptr;  // set while painting
     int FWheelDelta = 0;     // what is left of a notch on fine-grained wheels
+    std::function<bool(int key)> FCommandKeys;
 };

@@ -28,7 +28,7 @@ TFormatListView::TFormatListView(HWND parent, int id, const RECT& bounds)
 {
     // No LVS_EDITLABELS (captions are not editable), no sorting, and the
     // header does not react to clicks.
-    FHandle = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+    FHandle = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"Formats",
                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL |
                                   LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
                               bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
@@ -76,16 +76,37 @@ void TFormatListView::AppendRow(const TFormatRow& row)
         Widen(column, TextWidth(FHandle, cells[column]));
 }
 
+namespace {
+
+TDropFormatInfo* RowData(HWND list, int index)
+{
+    LVITEMW item{};
+    item.mask = LVIF_PARAM;
+    item.iItem = index;
+    SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    return reinterpret_cast<TDropFormatInfo*>(item.lParam);
+}
+
+} // namespace
+
+bool TFormatListView::RowAt(POINT screen, TDropFormatInfo*& data) const
+{
+    LVHITTESTINFO hit{};
+    hit.pt = screen;
+    ScreenToClient(FHandle, &hit.pt);
+    const int index = static_cast<int>(SendMessageW(FHandle, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    if (index < 0 || !(hit.flags & LVHT_ONITEM))
+        return false;
+    data = RowData(FHandle, index);
+    return true;
+}
+
 bool TFormatListView::Selected(TDropFormatInfo*& data) const
 {
     int index = static_cast<int>(SendMessageW(FHandle, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
     if (index < 0)
         return false;
-    LVITEMW item{};
-    item.mask = LVIF_PARAM;
-    item.iItem = index;
-    SendMessageW(FHandle, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    data = reinterpret_cast<TDropFormatInfo*>(item.lParam);
+    data = RowData(FHandle, index);
     return true;
 }
 

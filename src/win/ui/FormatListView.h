@@ -24,6 +24,8 @@ public:
 
     // The selected row's descriptor; false when no row is selected.
     bool Selected(TDropFormatInfo*& data) const;
+    // The row at a point of the screen; false off the rows.
+    bool RowAt(POINT screen, TDropFormatInfo*& data) const;
 
     // The text shown while the pointer rests on the list.
     void SetTooltip(const std::string& text);

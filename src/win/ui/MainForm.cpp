@@ -8,6 +8,7 @@
 #include "ole/ComRef.h"
 #include "win/ui/ActionShortcuts.h"
 #include "win/ui/BcHexViewerWin.h"
+#include "win/ui/HexViewCommands.h"
 #include "win/clipboard/EntryDrag.h"
 #include "win/clipboard/ClipboardOwner.h"
 #include "win/ui/HelpViewer.h"
@@ -39,13 +40,6 @@ constexpr UINT WM_POSTED_TASKS = WM_APP + 1;
 // While a paste runs: whether to show its progress yet, and what.
 constexpr UINT_PTR kTransferTimer = 1;
 constexpr UINT kTransferTimerMs = 100;
-
-std::wstring WindowText(HWND window)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
 
 void MoveChild(HWND child, int left, int top, int width, int height)
 {
@@ -102,6 +96,8 @@ void TMainForm::CreateComponents(TCustomIniFile& settings)
     CFormats = std::make_unique<TFormatListView>(FHandle, idFormats, none);
     SetWindowSubclass(CFormats->Handle(), FormatsProc, 1, reinterpret_cast<DWORD_PTR>(this));
     hexView = std::make_unique<TBcHexViewerWindow>(FHandle, idHexView, none);
+    FHexCommands = std::make_unique<THexViewCommands>(*hexView);
+    hexView->SetCommandKeys([this](int key) { return FHexCommands->Key(key); });
     ShowBytesIn(hexView->Viewer());
     Splitter1 = std::make_unique<TSplitter>(FHandle, none, [this](int top) { MoveSplitter(top); });
     Panel1 = CreatePanel(FHandle, none);
@@ -266,7 +262,7 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CONTEXTMENU:
         if ((CFormats && reinterpret_cast<HWND>(wParam) == CFormats->Handle()) ||
             (hexView && reinterpret_cast<HWND>(wParam) == hexView->Handle())) {
-            ShowListMenu(lParam);
+            ShowListMenu(reinterpret_cast<HWND>(wParam), lParam);
             return 0;
         }
         return DefWindowProcW(FHandle, message, wParam, lParam);
@@ -411,7 +407,11 @@ void TMainForm::cmdExitExecute()
 // The toolbar has already flipped the button.
 void TMainForm::cmdFollowExecute() { SetFollowing(tbMain->Checked(cmdFollow)); }
 
-void TMainForm::cmdDecodedViewExecute() { FDecodedView->ShowBeside(FHandle); }
+void TMainForm::cmdDecodedViewExecute()
+{
+    FCore->DisplayMenuRow(FMenuRows);
+    FDecodedView->ShowBeside(FHandle);
+}
 
 void TMainForm::ShowSnapshot(const TSnapshot& snapshot)
 {
@@ -430,7 +430,7 @@ void TMainForm::ShowSnapshotEntry(const TSnapshot& snapshot, const TEntryCompari
 void TMainForm::cmdSaveExecute()
 {
     TWinSaveDialogs dialogs(FHandle);
-    FCore->SaveDisplayed(dialogs, SystemFileIo());
+    FCore->SaveRows(FMenuRows, dialogs, SystemFileIo());
 }
 
 void TMainForm::cmdSaveAllExecute()
@@ -445,20 +445,34 @@ void TMainForm::cmdOfferSavedExecute()
     OfferSavedFolder(dialogs, SystemFileIo(), *FServed);
 }
 
-// The list's context menu; from the keyboard (Shift+F10) it opens at the list.
-void TMainForm::ShowListMenu(LPARAM at)
+// The list's context menu; from the keyboard (Shift+F10) it opens at the
+// list, on the selected row. The hex view's adds its copy forms.
+void TMainForm::ShowListMenu(HWND source, LPARAM at)
 {
     POINT point{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
-    if (at == -1) {
+    const bool fromKeyboard = at == -1;
+    if (fromKeyboard) {
         RECT list{};
-        GetWindowRect(CFormats->Handle(), &list);
+        GetWindowRect(source, &list);
         point = {list.left, list.top};
     }
+    const bool onList = source == CFormats->Handle();
     TMenuHandle menu(CreatePopupMenu());
     for (TMainAction id : kContextMenuActions)
         AppendMenuW(menu.Get(), MF_STRING, id, WideText(FindAction(id)->Caption).c_str());
-    // The choice comes back as WM_COMMAND, like a button's.
-    TrackPopupMenu(menu.Get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, point.x, point.y, 0, FHandle, nullptr);
+    if (!onList)
+        FHexCommands->AppendTo(menu.Get());
+    TDropFormatInfo* row = nullptr;
+    if (onList && (fromKeyboard ? CFormats->Selected(row) : CFormats->RowAt(point, row)) && row)
+        FMenuRows = {row};
+    const int command = TrackPopupMenu(menu.Get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD,
+                                       point.x, point.y, 0, FHandle, nullptr);
+    struct TClearRows {
+        std::vector<TDropFormatInfo*>& Rows;
+        ~TClearRows() { Rows.clear(); }
+    } clear{FMenuRows};
+    if (command != 0 && !FHexCommands->Run(command))
+        Execute(command);
 }
 
 void TMainForm::SetFollowing(bool following)

@@ -22,6 +22,7 @@
 #include <memory>
 
 class TBcHexViewerWindow;
+class THexViewCommands;
 class TCustomIniFile;
 
 class TMainForm final : public IApplicationForm,
@@ -79,7 +80,9 @@ private:
     void cmdOfferSavedExecute();
     void ShowSnapshot(const TSnapshot& snapshot);
     void ShowSnapshotEntry(const TSnapshot& snapshot, const TEntryComparison& entry);
-    void ShowListMenu(LPARAM at);
+    // The context menu of the list or the hex view (source); it acts on
+    // the row it was opened on.
+    void ShowListMenu(HWND source, LPARAM at);
     // Follow on or off: listens to clipboard changes, keeps the choice.
     void SetFollowing(bool following);
     // Runs the tasks the paste's worker threads have posted.
@@ -103,6 +106,9 @@ private:
     HWND lblInfo = nullptr;
     std::unique_ptr<TBcHexViewerWindow> hexView;
     std::unique_ptr<TMainWindowCore> FCore;
+    std::unique_ptr<THexViewCommands> FHexCommands;
+    // The rows the list's context menu was opened on, while its choice runs.
+    std::vector<TDropFormatInfo*> FMenuRows;
     std::unique_ptr<TDecodedView> FDecodedView;
     std::unique_ptr<THistoryWindow> FHistoryWindow;
     std::unique_ptr<TRequestsWindow> FRequestsWindow;

@@ -23,3 +23,10 @@ void RegisterWindowClass(const TWindowClass& description)
         throw std::runtime_error(OsErrorMessage("Cannot register the window class", Utf8Text(description.Name),
                                                 GetLastError()));
 }
+
+std::wstring WindowText(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 // Returns the window's object, or null for the messages that arrive before
 // WM_NCCREATE. handle names the object's member that keeps the window handle:
 // messages reach the object before CreateWindowExW has returned it.
@@ -31,3 +33,6 @@ struct TWindowClass {
 // Registers the class unless this process already has; throws with the
 // system's reason when it cannot.
 void RegisterWindowClass(const TWindowClass& description);
+
+// The text a window holds (its caption, or a control's text).
+std::wstring WindowText(HWND window);

@@ -1,14 +1,16 @@
 // A row dragged out of the real program's list (a process of its own) onto
 // a main window: a real XDND exchange between two Qarvel windows, driven by
 // xdotool. The dropped row must be the dragged one, named and with bytes
-// exactly as the clipboard owner gave them, where Qt's own drag would have
-// renamed, added or converted types.
+// exactly as the clipboard owner gave them (a name past the 255 characters
+// the list shows, whole), where Qt's own drag would have renamed, added or
+// converted types.
 #include "qt/ui/MainForm.h"
 #include "MainFormInside.h"
 #include "QtTestProcess.h"
 #include "QtTestSupport.h"
 #include "X11TestOwner.h"
 #include "bc/BcIniFile.h"
+#include "core/OfficeTargetName.h"
 
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -102,10 +104,12 @@ TEST_P(QtDragOut, TheDroppedRowIsTheDraggedOneWithItsBytes)
     WaitForPaste(form);
     QTreeWidgetItem* row = nullptr;
     for (int i = 0; i < form.CFormats->topLevelItemCount(); ++i)
-        if (form.CFormats->topLevelItem(i)->text(0).toStdString() == param.Dragged)
+        if (form.CFormats->topLevelItem(i)->text(0).toStdString() == param.Dragged.substr(0, 255))
             row = form.CFormats->topLevelItem(i);
     ASSERT_NE(row, nullptr);
-    QPoint rowAt = form.CFormats->viewport()->mapTo(&form, form.CFormats->visualItemRect(row).center());
+    // A long name's row reaches past the list; its visible part is pressed.
+    QRect rowRect = form.CFormats->visualItemRect(row).intersected(form.CFormats->viewport()->rect());
+    QPoint rowAt = form.CFormats->viewport()->mapTo(&form, rowRect.center());
     QPoint pasteAt;
     for (auto* button : form.tbMain->findChildren<QToolButton*>())
         if (button->defaultAction() == form.cmdPaste)
@@ -128,7 +132,7 @@ TEST_P(QtDragOut, TheDroppedRowIsTheDraggedOneWithItsBytes)
     const auto& entries = Inside(form).Core().Inspection().DropFormats();
     std::vector<std::string> names;
     for (const auto& entry : entries)
-        names.push_back(entry->FormatName());
+        names.push_back(entry->ExactName());
     ASSERT_EQ(names, std::vector<std::string>{param.Dragged});
     QByteArray bytes = QtEntryBytes(*entries[0]);
     EXPECT_EQ(bytes.size(), expected.size());
@@ -145,7 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
         TDragOutCase{"PlainText", {{"UTF8_STRING", "utf8 \xC3\xA9"}, {"text/plain", "plain \xC3\xA9"}}, "text/plain"},
         TDragOutCase{"Utf8String", {{"UTF8_STRING", "utf8 \xC3\xA9"}, {"text/plain", "plain \xC3\xA9"}}, "UTF8_STRING"},
         TDragOutCase{"UriList", {{"text/uri-list", "file:///tmp/a\r\n"}}, "text/uri-list"},
-        TDragOutCase{"LargeBinaryByIncr", {{"application/x-qarvel-big", BigBinary()}}, "application/x-qarvel-big"}),
+        TDragOutCase{"LargeBinaryByIncr", {{"application/x-qarvel-big", BigBinary()}}, "application/x-qarvel-big"},
+        TDragOutCase{"OfficeDescriptor", {{"text/plain", "A1:H42"}, {kOfficeDescriptorTarget, "<descriptor/>"}},
+                     kOfficeDescriptorTarget}),
     [](const ::testing::TestParamInfo<TDragOutCase>& info) { return std::string(info.param.Label); });
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "QtTestProcess.h"
 #include "QtTestSupport.h"
 #include "X11TestOwner.h"
+#include "core/OfficeTargetName.h"
 
 #include "qt/x11/XcbReply.h"
 
@@ -40,6 +41,8 @@ const QByteArray& Large()
     return large;
 }
 
+const std::string& kOfficeTarget = kOfficeDescriptorTarget;
+
 std::vector<TOwnerTarget> Table()
 {
     return {
@@ -52,6 +55,7 @@ std::vector<TOwnerTarget> Table()
         {"Case", TOwnerAnswer::Bytes, "upper"},
         {"case", TOwnerAnswer::Bytes, "lower"},
         {"not-utf8-\xff\xfe", TOwnerAnswer::Bytes, "name that is not UTF-8"},
+        {kOfficeTarget, TOwnerAnswer::Bytes, QByteArray("\x01\x00\x00\x00<descriptor/>", 17)},
     };
 }
 
@@ -67,9 +71,9 @@ QByteArray XclipReadBytes(const QByteArray& target)
 
 QByteArray EntryName(const QJsonObject& entry)
 {
-    if (!entry.contains("name_bytes"))
-        return entry["name"].toString().toUtf8();
-    return QByteArray::fromHex(entry["name_bytes"].toString().toLatin1());
+    if (entry.contains("name_bytes"))
+        return QByteArray::fromHex(entry["name_bytes"].toString().toLatin1());
+    return entry[entry.contains("wire_name") ? "wire_name" : "name"].toString().toUtf8();
 }
 
 class QtOffer : public testing::Test {
@@ -116,6 +120,7 @@ TEST_F(QtOffer, SaveOfferSaveGivesTheSameFolderAndXclipReadsEveryEntry)
 
     TQarvelRun saved = RunQarvel({"--save-all", second});
     ASSERT_EQ(saved.code, 0) << saved.err.toStdString();
+    EXPECT_TRUE(XclipTargets().contains(QString::fromStdString(kOfficeTarget))) << "offered whole";
     std::map<QString, QByteArray> before = FolderContents(first);
     std::map<QString, QByteArray> after = FolderContents(second);
     EXPECT_EQ(before.size(), Table().size() + 2) << "TARGETS, the table and index.json";
@@ -142,6 +147,31 @@ TEST_F(QtOffer, SaveOfferSaveGivesTheSameFolderAndXclipReadsEveryEntry)
     ASSERT_TRUE(FOffer.waitForFinished(20000));
     EXPECT_EQ(FOffer.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(FOffer.exitCode(), 0) << FOffer.readAllStandardError().toStdString();
+}
+
+// The list's text is the name cut to 255 characters; the command line
+// finds, and JSON gives, the whole name.
+TEST_F(QtOffer, ALongTargetIsDumpedByItsWholeNameAndListedWithIt)
+{
+    TX11TestOwner owner(Table());
+    ASSERT_TRUE(owner.Owns());
+    const QString whole = QString::fromStdString(kOfficeTarget);
+    TQarvelRun dumped = RunQarvel({"--dump", whole});
+    ASSERT_EQ(dumped.code, 0) << dumped.err.toStdString();
+    EXPECT_TRUE(dumped.out == Table().back().Bytes);
+
+    TQarvelRun listed = RunQarvel({"--list", "--json"});
+    ASSERT_EQ(listed.code, 0) << listed.err.toStdString();
+    QJsonArray formats = QJsonDocument::fromJson(listed.out).object()["formats"].toArray();
+    bool found = false;
+    for (const QJsonValue& value : formats) {
+        QJsonObject entry = value.toObject();
+        if (entry["wire_name"].toString() != whole)
+            continue;
+        found = true;
+        EXPECT_EQ(entry["name"].toString(), whole.left(255));
+    }
+    EXPECT_TRUE(found) << listed.out.toStdString();
 }
 
 // A real Qt program's clipboard holds SAVE_TARGETS, which Qt answers with

@@ -5,6 +5,7 @@
 #include "BytePattern.h"
 #include "DataControlServer.h"
 #include "QtTestSupport.h"
+#include "inspect/GlobalDataObject.h"
 #include "qt/wayland/WaylandSelectionReader.h"
 
 #include <QCoreApplication>
@@ -188,6 +189,28 @@ TEST(ExtDataControlReaderAbsent, NoDataControlNoReader)
     TDataControlServer server(false);
     server.Offer(TSelection::Clipboard, ClipboardTypes());
     EXPECT_FALSE(TWaylandSelectionReader::Open(server.SocketPath().c_str()));
+}
+
+// One offer of more types than a read lists gives the first ones, as X11
+// does, each by its name. (Short names: the server announces them all at
+// once, and a socket they overfill ends the connection, whoever reads.)
+TEST(ExtDataControlReaderBound, AnOfferOfMoreTypesThanAReadListsGivesTheFirstByTheirNames)
+{
+    std::vector<TServedType> types;
+    for (std::size_t at = 0; at < kMaxReadEntries + 64; ++at)
+        types.push_back({"t/" + std::to_string(at), "t"});
+    TDataControlServer server;
+    server.Offer(TSelection::Clipboard, types);
+    auto reader = OpenReader(server);
+    ASSERT_TRUE(reader);
+    TTransferControl control;
+    auto entries = ReadEntries(*reader, TSelection::Clipboard, control);
+    ASSERT_EQ(entries.size(), kMaxReadEntries);
+    for (std::size_t at = 0; at < entries.size(); at += 1023) {
+        EXPECT_EQ(entries[at]->FormatName(), types[at].Type);
+        EXPECT_EQ(QtEntryBytes(*entries[at]), QByteArray("t"));
+    }
+    EXPECT_EQ(entries.back()->FormatName(), types[kMaxReadEntries - 1].Type);
 }
 
 // The program on Qt's Wayland platform, connected to the server alone.

@@ -500,6 +500,7 @@ int ClipboardData(const std::wstring& name)
 int Usage()
 {
     std::puts("usage: QarvelProbe wait|rows|count|info|caption|focus|shown|placement|helpenabled|maximize|minimize|close|decoded|viewedges\n"
+              "       QarvelProbe menushown\n"
               "       QarvelProbe select|rowpoint N | buttonpoint COMMAND | controlpoint list|hex | bounds list|hex|label|toolbar\n"
               "       QarvelProbe command paste|display|about|help|exit|follow|history | dialog|closedialog TITLE | holdclipboard SECONDS\n"
               "       QarvelProbe tooltip | tooltipshown | clipboardnumber | clipboardcount | following | postping | progress | row N | ownclipboard TEXT SECONDS\n"
@@ -525,6 +526,12 @@ int Run(int argc, wchar_t** argv)
         return ClipboardData(argv[2]);
     if (command == L"windows")
         return Windows();
+    // Whether a popup menu is open (the system's menu window class).
+    if (command == L"menushown") {
+        HWND menu = FindWindowW(L"#32768", nullptr);
+        std::puts(menu && IsWindowVisible(menu) ? "1" : "0");
+        return 0;
+    }
     if (!MainWindow()) {
         std::puts("no Qarvel window");
         return 1;

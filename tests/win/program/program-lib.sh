@@ -98,6 +98,9 @@ stop_qarvel() {
     wait_qarvel_exit "Qarvel did not exit after its window was closed"
 }
 
+# A Unix path as the Windows program sees it (Wine's Z: is the root).
+windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
+
 # Moves the pointer onto a control: list, hex. It comes in from the
 # screen's corner: a window made under a resting pointer (the one before it
 # stood there too) never saw it enter, and Wine then dropped the keys.

@@ -2,7 +2,8 @@
 # Decoded view: F3 opens a window beside the main one that interprets the
 # displayed entry. HTML that an X program offers arrives as "HTML Format":
 # its header is read, its offsets agree with the data and the comments, and
-# the fragment is shown. The view follows the display to the next entry.
+# the fragment is shown. The view follows the display to the next entry,
+# and reads an entry of a name no decoder knows by its bytes.
 . "$(dirname "$0")/program-lib.sh"
 
 printf '<html><body><b>Gr\303\274\303\237e</b> &amp; more</body></html>' >"$work/html"
@@ -66,6 +67,18 @@ probe command display >/dev/null
 decoded=$(wait_for_decoded "PNG image")
 case "$decoded" in *"Image:"*"PNG, 7 × 2, "*) ;; *) fail "the PNG's size is not shown:
 $decoded" ;; esac
+
+# A name no decoder reads, holding text: read as text by its bytes.
+printf 'Gr\303\274\303\237e under a name of its own\n' >"$work/note"
+put_clipboard application/x-qarvel-note "$work/note"
+click_on list
+xdotool key ctrl+v
+rows=$(wait_for_row application/x-qarvel-note)
+probe select "$(row_index "$rows" application/x-qarvel-note)" >/dev/null
+probe command display >/dev/null
+decoded=$(wait_for_decoded "under a name of its own")
+printf '%s\n' "$decoded" | grep -qx "Recognised by: *its bytes: UTF-8 text" || fail "the text is not said to be recognised by its bytes:
+$decoded"
 
 stop_qarvel
 echo "decoded: ok"

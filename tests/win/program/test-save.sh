@@ -7,9 +7,6 @@
 # not work here.)
 . "$(dirname "$0")/program-lib.sh"
 
-# A Unix path as the Windows program sees it (Wine's Z: is the root).
-windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
-
 printf '\000\001hostile\377\376' >"$work/binary"
 start_qarvel
 put_clipboard '../../x' "$work/binary"
