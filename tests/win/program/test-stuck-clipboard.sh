@@ -26,7 +26,14 @@ expect_eq "$(helpers)" 1 "helpers while an entry is stuck"
 for paste in 2 3; do
     point_at list
     xdotool key ctrl+v
-    box=$(probe dialog Qarvel) || fail "no error box for paste $paste while an entry is stuck"
+    # The box's text may be read while it is still being made: read again.
+    tries=0
+    until box=$(probe dialog Qarvel) && printf '%s\n' "$box" | grep -qF '"Qarvel stuck"'; do
+        tries=$((tries + 1))
+        [ $tries -gt 20 ] && break
+        sleep 0.2
+    done
+    [ -n "$box" ] || fail "no error box for paste $paste while an entry is stuck"
     echo "paste $paste: $box"
     printf '%s\n' "$box" | grep -qF '"Qarvel stuck"' || fail "the error box names no entry: $box"
     printf '%s\n' "$box" | grep -qF 'QarvelClipboardOwner.exe' || fail "the error box names no owner: $box"
