@@ -201,5 +201,18 @@ wait_for_eq() {
     done
 }
 
+# Opens the Requests window and waits until it lists a row holding $1;
+# prints its rows.
+wait_for_request() {
+    probe command requests >/dev/null
+    i=0
+    until requests=$(probe requestrows) && printf '%s\n' "$requests" | grep -qF "$1"; do
+        i=$((i + 1))
+        [ $i -gt 40 ] && fail "the Requests window did not list '$1': $requests"
+        sleep 0.25
+    done
+    printf '%s\n' "$requests"
+}
+
 # A file's bytes as lower-case hex digits on one line.
 hex_of() { od -An -v -tx1 "$1" | tr -d ' \n'; }

@@ -64,13 +64,7 @@ wait_for_eq "$size $(hex_of "$work/binary")" "the dropped bytes" probe shown
 
 on_window "$source_window"
 expect_eq "$(probe historyrows | grep -c .)" "$history_before" "snapshots of the source after its own drag"
-probe command requests >/dev/null
-i=0
-until requests=$(probe requestrows) && printf '%s\n' "$requests" | grep -q 'dropped, effect copy'; do
-    i=$((i + 1))
-    [ $i -gt 40 ] && fail "the source's Requests window did not list the drop: $requests"
-    sleep 0.25
-done
+requests=$(wait_for_request 'dropped, effect copy')
 asked=$(printf '%s\n' "$requests" | awk -F'\t' '$3 == "application/x-qarvel-drag" && $4 ~ /^sent '"$size"' bytes/' | head -n 1)
 [ -n "$asked" ] || fail "the target's request for the entry is not listed: $requests"
 expect_eq "$(printf '%s' "$asked" | cut -f2)" Qarvel.exe "the program that asked for the dragged entry"

@@ -16,14 +16,7 @@ expect_eq "$(probe clipboarddata application/x-qarvel-served)" none "the entry a
 
 probe command serve >/dev/null
 wait_for_eq 12 "the size a pasting program gets of the served entry" probe clipboarddata application/x-qarvel-served
-probe command requests >/dev/null
-i=0
-until rows=$(probe requestrows) && printf '%s\n' "$rows" | grep -q 'application/x-qarvel-served'; do
-    i=$((i + 1))
-    [ $i -gt 40 ] && fail "the Requests window did not list the request: $rows"
-    sleep 0.25
-done
-row=$(printf '%s\n' "$rows" | grep -F 'application/x-qarvel-served' | head -n 1)
+row=$(wait_for_request application/x-qarvel-served | grep -F 'application/x-qarvel-served' | head -n 1)
 expect_eq "$(printf '%s' "$row" | cut -f2)" QarvelProbe.exe "the program that asked"
 expect_eq "$(printf '%s' "$row" | cut -f4)" "sent 12 bytes in $(printf '%s' "$row" | cut -f4 | sed 's/.* in //')" "the outcome"
 
