@@ -2,6 +2,7 @@
 
 #include "core/Utf.h"
 #include "inspect/EntryFailure.h"
+#include "inspect/TargetDevice.h"
 
 #include <algorithm>
 #include <charconv>
@@ -102,6 +103,12 @@ TDropFormatInfo::TDropFormatInfo(const FORMATETC& AFmtEtc) : FFmtEtc(AFmtEtc)
     const std::u16string name = RegisteredName(AFmtEtc.cfFormat);
     FRegisteredName = Utf16ToUtf8(name);
     FShownName = Utf16ToUtf8(std::u16string_view(name).substr(0, kShownNameLength));
+    if (!TaskTargetDeviceIsWhole(FFmtEtc.ptd)) {
+        // Never handed back to the owner: its marshalling would trust tdSize.
+        CoTaskMemFree(FFmtEtc.ptd);
+        FFmtEtc.ptd = nullptr;
+        FFetchResult = EntryFailureResult(TEntryFailure::BadTargetDevice);
+    }
 }
 
 TDropFormatInfo::~TDropFormatInfo()
@@ -114,7 +121,7 @@ TDropFormatInfo::~TDropFormatInfo()
 void TDropFormatInfo::GetData(IDataObject* dataObj)
 {
     ClearMedium(FStg);
-    if (!(FFmtEtc.tymed & TYMED_HGLOBAL))
+    if (!(FFmtEtc.tymed & TYMED_HGLOBAL) || FFetchResult == EntryFailureResult(TEntryFailure::BadTargetDevice))
         return;
     // Ask for global memory alone: other media would need other readers.
     FORMATETC request = FFmtEtc;

@@ -570,7 +570,7 @@ int Usage()
               "       QarvelProbe menushown\n"
               "       QarvelProbe select|rowpoint N | buttonpoint COMMAND | controlpoint list|hex | bounds list|hex|label|toolbar\n"
               "       QarvelProbe command paste|display|about|help|exit|follow|history |decodedview | dialog|closedialog TITLE | holdclipboard SECONDS\n"
-              "       QarvelProbe tooltip | tooltipshown | clipboardnumber | following | postping | progress | row N | ownclipboard TEXT SECONDS\n"
+              "       QarvelProbe tooltip | tooltipshown | clipboardnumber | clipboardcount | following | postping | progress | row N | ownclipboard TEXT SECONDS\n"
               "       QarvelProbe clipboarddata FORMATNAME\n"
               "       QarvelProbe choosefile|choosefolder TITLE PATH | historyrows | historyshow N | windows | move X Y\n"
               "       QarvelProbe sidewindow history|decoded\n"
@@ -640,6 +640,10 @@ int Run(int argc, wchar_t** argv)
         return TooltipShown();
     if (command == L"clipboardnumber") {
         std::printf("%lu\n", static_cast<unsigned long>(GetClipboardSequenceNumber()));
+        return 0;
+    }
+    if (command == L"clipboardcount") {
+        std::printf("%d\n", CountClipboardFormats());
         return 0;
     }
     if (command == L"postping")
