@@ -187,6 +187,8 @@ TEST_F(QtHistory, EachOwnersChangeIsListedOnceAndShownAgainWithoutTheDesktop)
     const TBcHexViewer& hex = FForm->hexView->Viewer();
     ASSERT_GT(hex.Layout().BytesPerLine, 0);
     EXPECT_EQ(hex.CurrentLine(), 70 / hex.Layout().BytesPerLine) << "the line of the first differing byte";
+    EXPECT_EQ(hex.SelectionStart(), 70) << "the byte itself is marked";
+    EXPECT_EQ(hex.SelectionLength(), 1);
 }
 
 TEST_F(QtHistory, ASecretClipboardIsShownInFullButKeptWithoutBytes)

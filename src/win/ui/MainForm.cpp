@@ -462,8 +462,11 @@ void TMainForm::ShowSnapshotEntry(const TSnapshot& snapshot, const TEntryCompari
 {
     FCore->ShowSnapshotEntry(snapshot, entry.Name, entry.Occurrence);
     CFormats->SetTooltip(SnapshotTooltip(snapshot));
-    if (entry.FirstDifference)
+    // The first differing byte, shown and marked.
+    if (entry.FirstDifference) {
         hexView->Viewer().ShowOffset(*entry.FirstDifference);
+        hexView->Viewer().Select(static_cast<std::int64_t>(*entry.FirstDifference), 1);
+    }
 }
 
 void TMainForm::cmdSaveExecute()
