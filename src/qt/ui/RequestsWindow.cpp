@@ -16,6 +16,9 @@ namespace {
 
 // Requests are served on other threads; the window looks at the log this often.
 constexpr int kPollMilliseconds = 200;
+// Columns fit their texts while the list is short; past this, fitting
+// would read every row on every look at the log.
+constexpr std::size_t kFittedRows = 500;
 
 } // namespace
 
@@ -79,6 +82,9 @@ void TRequestsWindow::Refresh()
         FListed.push_back(request);
     }
     Requests->addTopLevelItems(items);
+    if (FListed.size() <= kFittedRows)
+        for (int column = 0; column + 1 < Requests->columnCount(); ++column)
+            Requests->resizeColumnToContents(column);
     // Newest last, followed while the user has not chosen an older row.
     if (atEnd)
         Requests->setCurrentItem(items.back());

@@ -19,6 +19,9 @@ constexpr int idDetails = 2;
 // Requests are served on other threads and windows; the window looks at the log this often.
 constexpr UINT kPollMilliseconds = 200;
 constexpr UINT_PTR kPollTimer = 1;
+// Columns fit their texts while the list is short; past this, fitting
+// would read every row on every look at the log.
+constexpr std::size_t kFittedRows = 500;
 
 } // namespace
 
@@ -69,6 +72,8 @@ void TRequestsWindow::Refresh()
         AppendRow(FRequests, ServeRequestTexts(request));
         FListed.push_back(request);
     }
+    if (FListed.size() <= kFittedRows)
+        FitColumns(FRequests, kRequestColumns.size());
     // Newest last, followed while the user has not chosen an older row.
     if (atEnd) {
         LVITEMW item{};
