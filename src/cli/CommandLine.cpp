@@ -11,9 +11,10 @@ struct TActionOption {
     TCliAction Action;
 };
 
-constexpr std::array<TActionOption, 9> kActions = {{
+constexpr std::array<TActionOption, 10> kActions = {{
     {"--list", TCliAction::List},
     {"--dump", TCliAction::Dump},
+    {"--decode", TCliAction::Decode},
     {"--save-all", TCliAction::SaveAll},
     {"--watch", TCliAction::Watch},
     {"--offer", TCliAction::Offer},
@@ -62,7 +63,7 @@ TCliOptions ParseCommandLine(const std::vector<std::string>& args, bool hasPrima
                 throw ECliUsage(actionOption + " and " + arg + " cannot be used together");
             action = named;
             actionOption = arg;
-            if (*named == TCliAction::Dump)
+            if (*named == TCliAction::Dump || *named == TCliAction::Decode)
                 options.Name = ValueAfter(args, i, arg, "the name of a format");
             else if (*named == TCliAction::SaveAll || *named == TCliAction::Offer)
                 options.Folder = ValueAfter(args, i, arg, "a folder");
@@ -74,6 +75,8 @@ TCliOptions ParseCommandLine(const std::vector<std::string>& args, bool hasPrima
             options.Primary = true;
         } else if (arg == "--force") {
             options.Force = true;
+        } else if (arg == "--verbose") {
+            options.Verbose = true;
         } else if (arg == "--log") {
             options.Log = true;
         } else if (arg == "--all-media") {
@@ -86,15 +89,16 @@ TCliOptions ParseCommandLine(const std::vector<std::string>& args, bool hasPrima
         }
     }
     if (!action)
-        throw ECliUsage("nothing to do: give --list, --dump, --save-all, --watch, --offer, --serve, --help or --version");
+        throw ECliUsage("nothing to do: give --list, --dump, --decode, --save-all, --watch, --offer, --serve, --help or --version");
     options.Action = *action;
     bool reads = options.Action != TCliAction::Help && options.Action != TCliAction::Version;
     bool serves = options.Action == TCliAction::Offer || options.Action == TCliAction::Serve;
     if (options.Json)
-        Require(options.Action == TCliAction::List || options.Action == TCliAction::Watch || options.Log, "--json",
-                "--list, --watch or --log");
+        Require(options.Action == TCliAction::List || options.Action == TCliAction::Watch ||
+                    options.Action == TCliAction::Decode || options.Log,
+                "--json", "--list, --decode, --watch or --log");
     if (options.Primary)
-        Require(reads, "--primary", "--list, --dump, --save-all, --watch, --offer or --serve");
+        Require(reads, "--primary", "--list, --dump, --decode, --save-all, --watch, --offer or --serve");
     if (options.Log)
         Require(serves, "--log", "--offer or --serve");
     if (options.AllMedia)
@@ -104,6 +108,8 @@ TCliOptions ParseCommandLine(const std::vector<std::string>& args, bool hasPrima
         Require(options.Action == TCliAction::Dump, "-o", "--dump");
     if (options.Force)
         Require(options.Action == TCliAction::SaveAll, "--force", "--save-all");
+    if (options.Verbose)
+        Require(options.Action == TCliAction::List, "--verbose", "--list");
     if (hasOutput && options.OutputFile.empty())
         throw ECliUsage("-o needs a file name");
     if (options.Action == TCliAction::SaveAll && options.Folder.empty())
@@ -117,8 +123,9 @@ std::string CommandLineUsage(const std::string& program, bool hasPrimary)
 {
     std::string primary = hasPrimary ? " [--primary]" : "";
     std::string usage = "Usage:\n"
-                        "  " + program + " --list [--json]" + primary + "\n"
+                        "  " + program + " --list [--json]" + primary + " [--verbose]\n"
                         "  " + program + " --dump NAME [-o FILE]" + primary + "\n"
+                        "  " + program + " --decode NAME [--json]" + primary + "\n"
                         "  " + program + " --save-all FOLDER [--force]" + primary + "\n"
                         "  " + program + " --watch [--json]" + primary + "\n"
                         "  " + program + " --offer FOLDER [--log [--json]]" + primary + "\n"
@@ -128,8 +135,12 @@ std::string CommandLineUsage(const std::string& program, bool hasPrimary)
                         "  --list       list the clipboard's formats: name, media, aspect and size,\n"
                         "               separated by tabs, one format a line\n"
                         "  --json       print one JSON object a line instead\n"
+                        "  --verbose    say on standard error when there are no formats\n"
                         "  --dump NAME  write the bytes of the format NAME to standard output\n"
                         "  -o FILE      write them to FILE instead\n"
+                        "  --decode NAME\n"
+                        "               print what the decoded view shows for the format NAME: its\n"
+                        "               fields, warnings and text (with --json, one JSON object)\n"
                         "  --save-all FOLDER\n"
                         "               save every format into FOLDER, one file each, with index.json\n"
                         "  --force      save into FOLDER even when it already holds files\n"

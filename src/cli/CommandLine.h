@@ -6,16 +6,17 @@
 #include <string>
 #include <vector>
 
-enum class TCliAction { List, Dump, SaveAll, Watch, Offer, Serve, Help, Version };
+enum class TCliAction { List, Dump, Decode, SaveAll, Watch, Offer, Serve, Help, Version };
 
 struct TCliOptions {
     TCliAction Action = TCliAction::Help;
     bool Json = false;
     bool Primary = false;
     bool Force = false;     // --save-all into a folder that holds files
+    bool Verbose = false;   // --list says when there is nothing to list
     bool Log = false;       // --offer, --serve: print each request served
     bool AllMedia = false;  // read every entry in the medium it is offered on
-    std::string Name;       // --dump
+    std::string Name;       // --dump, --decode
     std::string OutputFile; // --dump -o; standard output when empty
     std::string Folder;     // --save-all, --offer
 };

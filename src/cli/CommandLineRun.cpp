@@ -2,6 +2,8 @@
 
 #include "bc/BcIniFileIo.h"
 #include "bc/BcSysUtils.h"
+#include "cli/DecodedEntryJson.h"
+#include "decode/DecodedEntryText.h"
 #include "core/Utf.h"
 #include "export/EntryExport.h"
 #include "export/EntryReplay.h"
@@ -114,11 +116,12 @@ private:
             FContext.Out << CommandLineUsage(FContext.Program, FContext.HasPrimary);
             return kCliDone;
         case TCliAction::Version: FContext.Out << "Qarvel " QARVEL_VERSION "\n"; return kCliDone;
-        case TCliAction::List: return Inspect() ? (PrintRows(), kCliDone) : kCliFailed;
+        case TCliAction::List: return Inspect() ? (PrintRows(), SayWhenEmpty(), kCliDone) : kCliFailed;
         case TCliAction::Dump: return Inspect() ? Dump() : kCliFailed;
+        case TCliAction::Decode: return Inspect() ? Decode() : kCliFailed;
         case TCliAction::SaveAll:
             if (!FOptions.Force && FolderHasEntries(FOptions.Folder)) {
-                FContext.Err << "\"" << FOptions.Folder << "\" already holds files; give --force to save into it anyway\n";
+                FContext.Err << FContext.Program << ": \"" << FOptions.Folder << "\" already holds files; give --force to save into it anyway\n";
                 return kCliBadUsage;
             }
             return Inspect() ? SaveAll() : kCliFailed;
@@ -132,9 +135,18 @@ private:
     TSelection Selection() const { return FOptions.Primary ? TSelection::Primary : TSelection::Clipboard; }
     std::string SelectionName() const { return FOptions.Primary ? "primary selection" : "clipboard"; }
 
+    // An empty list is right for scripts: said only when asked, and never
+    // on standard output.
+    void SayWhenEmpty()
+    {
+        if (FOptions.Verbose && FInspection.DropFormats().empty())
+            FContext.Err << FContext.Program << ": the " << SelectionName() << " offers no formats\n";
+    }
+
+    // Prefixed as usage errors are, so a script's log tells who spoke.
     int Fail(const std::string& message)
     {
-        FContext.Err << message << "\n";
+        FContext.Err << FContext.Program << ": " << message << "\n";
         return kCliFailed;
     }
 
@@ -209,7 +221,9 @@ private:
         }
     }
 
-    int Dump()
+    // The entry --dump and --decode name; null, with the error said, when
+    // the selection offers none of that name.
+    TDropFormatInfo* NamedEntry()
     {
         const auto& entries = FInspection.DropFormats();
         // The whole name first; the list's cut text still finds its entry.
@@ -218,9 +232,33 @@ private:
         if (found == entries.end())
             found = std::find_if(entries.begin(), entries.end(),
                                  [this](const auto& entry) { return entry->FormatName() == FOptions.Name; });
-        if (found == entries.end())
-            return Fail("The " + SelectionName() + " offers no format named \"" + FOptions.Name + "\"");
-        std::string_view bytes = EntryBytes(**found);
+        if (found != entries.end())
+            return found->get();
+        Fail("The " + SelectionName() + " offers no format named \"" + FOptions.Name + "\"");
+        return nullptr;
+    }
+
+    int Decode()
+    {
+        TDropFormatInfo* entry = NamedEntry();
+        if (!entry)
+            return kCliFailed;
+        std::string_view bytes = EntryBytes(*entry);
+        TDecodedEntry decoded = DecodeShownEntry(
+            entry->FormatName(), TByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+            entry->FailureText(), entry->WireType() ? std::string_view(entry->WireType()->Type) : std::string_view());
+        std::string text = FOptions.Json ? DecodedEntryJson(FOptions.Name, decoded) : DecodedEntryText(decoded);
+        FContext.Out << text << (text.ends_with('\n') ? "" : "\n");
+        FContext.Out.flush();
+        return FContext.Out ? kCliDone : Fail("The decoded entry could not be written to standard output");
+    }
+
+    int Dump()
+    {
+        TDropFormatInfo* entry = NamedEntry();
+        if (!entry)
+            return kCliFailed;
+        std::string_view bytes = EntryBytes(*entry);
         if (FOptions.OutputFile.empty()) {
             FContext.Out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
             return kCliDone;

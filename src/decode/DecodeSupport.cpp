@@ -53,9 +53,21 @@ bool ReadBe32(TByteSpan bytes, std::uint64_t offset, std::uint32_t& value)
     return true;
 }
 
+bool StartsWith(TByteSpan bytes, std::string_view prefix)
+{
+    return bytes.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), bytes.begin(),
+                      [](char c, std::uint8_t b) { return static_cast<std::uint8_t>(c) == b; });
+}
+
 void AddField(TDecodedEntry& entry, std::string name, std::string value)
 {
     entry.Fields.push_back({std::move(name), std::move(value)});
+}
+
+void AddOffsetField(TDecodedEntry& entry, std::string name, std::string value, std::uint64_t offset)
+{
+    entry.Fields.push_back({std::move(name), std::move(value), offset});
 }
 
 void AddWarning(TDecodedEntry& entry, std::uint64_t offset, std::string text)
@@ -96,6 +108,30 @@ std::string FlagsText(std::uint32_t value, std::span<const TFlagName> names)
     if (rest != 0)
         text += (text.empty() ? "" : " | ") + HexText(rest, 8);
     return text;
+}
+
+std::string GuidText(TByteSpan bytes, std::size_t at)
+{
+    std::uint32_t data1 = 0;
+    std::uint16_t data2 = 0, data3 = 0;
+    ReadLe32(bytes, at, data1);
+    ReadLe16(bytes, at + 4, data2);
+    ReadLe16(bytes, at + 6, data3);
+    char text[40];
+    std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", data1, data2, data3,
+                  bytes[at + 8], bytes[at + 9], bytes[at + 10], bytes[at + 11], bytes[at + 12], bytes[at + 13],
+                  bytes[at + 14], bytes[at + 15]);
+    return text;
+}
+
+
+std::string PointText(std::int64_t x, std::int64_t y)
+{
+    std::string text(1, '(');
+    text += std::to_string(x);
+    text += ", ";
+    text += std::to_string(y);
+    return text += ')';
 }
 
 TDecodedEntry NoInterpretation(std::string reason)

@@ -16,7 +16,12 @@ bool ReadLe32(TByteSpan bytes, std::uint64_t offset, std::uint32_t& value);
 bool ReadBe16(TByteSpan bytes, std::uint64_t offset, std::uint16_t& value);
 bool ReadBe32(TByteSpan bytes, std::uint64_t offset, std::uint32_t& value);
 
+// Whether the bytes begin with `prefix`'s bytes.
+bool StartsWith(TByteSpan bytes, std::string_view prefix);
+
 void AddField(TDecodedEntry& entry, std::string name, std::string value);
+// A field whose value points at a byte of the entry.
+void AddOffsetField(TDecodedEntry& entry, std::string name, std::string value, std::uint64_t offset);
 void AddWarning(TDecodedEntry& entry, std::uint64_t offset, std::string text);
 // True once no more warnings are listed: a caller with many to report counts
 // the rest without building their texts.
@@ -34,6 +39,13 @@ struct TFlagName {
 };
 std::string FlagsText(std::uint32_t value, std::span<const TFlagName> names);
 
+// The 16-byte GUID at `at` (which must fit), as "{00020906-0000-0000-C000-000000000046}":
+// the first three parts little-endian.
+std::string GuidText(TByteSpan bytes, std::size_t at);
+
+// "(x, y)".
+std::string PointText(std::int64_t x, std::int64_t y);
+
 // A result for an entry this program does not read, with the reason.
 TDecodedEntry NoInterpretation(std::string reason);
 // The result for a name no decoder reads, with what its bytes are.
@@ -43,6 +55,17 @@ TDecodedEntry UnclaimedName(std::string_view formatName, std::string bytes);
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 // Whether `formatName` is one of `names`, in any letter case.
 bool NamedIn(std::span<const char* const> names, std::string_view formatName);
+
+// The row of a decoder's table whose Name is `name` in any letter case; null
+// when none is.
+template <typename TRow, std::size_t N>
+const TRow* RowNamed(const TRow (&table)[N], std::string_view name)
+{
+    for (const TRow& row : table)
+        if (EqualsIgnoringCase(name, row.Name))
+            return &row;
+    return nullptr;
+}
 
 // The Name of each row of a decoder's table, in order.
 template <typename TRow, std::size_t N>

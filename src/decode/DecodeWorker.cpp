@@ -59,9 +59,7 @@ void TDecodeWorker::Run()
         }
         TDecodeResult first;
         first.Request = request.Number;
-        first.Entry = DecodeEntry(request.FormatName, request.Bytes, request.ReplyType);
-        if (!request.Failure.empty())
-            first.Entry->Fields.insert(first.Entry->Fields.begin(), {"Not fetched", request.Failure});
+        first.Entry = DecodeShownEntry(request.FormatName, request.Bytes, request.Failure, request.ReplyType);
         if (!request.ReadFrom.empty())
             first.Entry->Fields.insert(first.Entry->Fields.begin(), {"Read from", request.ReadFrom});
         std::optional<TImageInfo> image = first.Entry->Image;

@@ -14,6 +14,9 @@ using TByteSpan = std::span<const std::uint8_t>;
 struct TDecodedField {
     std::string Name;
     std::string Value;
+    // The byte of the entry the value points at (an offset, where a part
+    // begins), for the view to move the hex view there; none for the rest.
+    std::optional<std::uint64_t> Offset = std::nullopt;
 };
 
 struct TDecodeWarning {
@@ -24,12 +27,13 @@ struct TDecodeWarning {
 // Enough about an image to say what it is and to hand its pixels to the
 // platform's image readers.
 struct TImageInfo {
-    std::string Container; // "PNG", "JPEG", "GIF", "BMP", "DIB"
+    std::string Container; // "PNG", "JPEG", "GIF", "BMP", "DIB", "ICO", "CUR", "EMF"
     std::int64_t Width = 0;
     std::int64_t Height = 0;
     int BitsPerPixel = 0;
     // Goes before the entry's bytes to make a file the readers accept: the
-    // BITMAPFILEHEADER a clipboard DIB lacks; empty for every other image.
+    // BITMAPFILEHEADER a clipboard DIB lacks, or both bitmap headers for the
+    // bare pixels of a drag image; empty for every other image.
     std::vector<std::uint8_t> FileHeader;
     // Why the pixels are not to be decoded (empty when they may be).
     std::string PixelsRefused;
@@ -50,6 +54,10 @@ struct TDecodedEntry {
 // wrong with them at which byte. replyType: the type an X owner named the
 // bytes by, empty when not known.
 TDecodedEntry DecodeEntry(std::string_view formatName, TByteSpan bytes, std::string_view replyType = {});
+// As the decoded view and --decode show it: `failure`, why the entry has no
+// bytes, comes first when there is one.
+TDecodedEntry DecodeShownEntry(std::string_view formatName, TByteSpan bytes, const std::string& failure,
+                               std::string_view replyType = {});
 
 // Text bodies stop after this many bytes of the entry; the rest is stated.
 inline constexpr std::size_t kDecodedTextLimit = 2 * 1024 * 1024;

@@ -4,20 +4,6 @@
 
 #include <algorithm>
 
-TViewRect DecodedViewPlace(const TViewRect& mainFrame, const TViewRect& viewFrame, const TViewRect& available)
-{
-    TViewRect place = viewFrame;
-    place.Left = mainFrame.Right();
-    if (place.Right() > available.Right() && mainFrame.Left - viewFrame.Width >= available.Left)
-        place.Left = mainFrame.Left - viewFrame.Width;
-    place.Top = mainFrame.Top;
-    // Moved in from the right and bottom first, so a view larger than the
-    // area keeps its caption and its left edge on the screen.
-    place.Left = std::max(std::min(place.Left, available.Right() - place.Width), available.Left);
-    place.Top = std::max(std::min(place.Top, available.Bottom() - place.Height), available.Top);
-    return place;
-}
-
 TDecodedViewCore::TDecodedViewCore(IDecodedViewPainter& painter, IPixelReader& reader,
                                    std::function<void()> resultsWaiting)
     : FPainter(painter), FWorker(reader, std::move(resultsWaiting))
@@ -34,6 +20,7 @@ void TDecodedViewCore::Follow(std::shared_ptr<const void> owner, const std::stri
     FOwner = std::move(owner);
     FFormatName = formatName;
     FFailure = failure;
+    FNote.clear();
     FReplyType = replyType;
     FBytes = bytes;
     FDecoded = false;
@@ -41,6 +28,20 @@ void TDecodedViewCore::Follow(std::shared_ptr<const void> owner, const std::stri
     if (!FOwner)
         FWorker.Forget();
     DecodeIfNeeded();
+}
+
+void TDecodedViewCore::SetNote(const std::string& note)
+{
+    if (note == FNote)
+        return;
+    FNote = note;
+    FDecoded = false;
+    DecodeIfNeeded();
+}
+
+std::string TDecodedViewCore::WithNote(const std::string& text) const
+{
+    return FNote.empty() ? text : FNote + "\n\n" + text;
 }
 
 void TDecodedViewCore::SetVisible(bool visible)
@@ -54,24 +55,39 @@ void TDecodedViewCore::DecodeIfNeeded()
     if (!FVisible || FDecoded)
         return;
     FDecoded = true;
+    FTargets.clear();
     if (!FOwner) {
         FPainter.ShowCaption(DecodedViewCaption(""));
         FPainter.ShowText(NothingDisplayedText());
         return;
     }
     FPainter.ShowCaption(DecodedViewCaption(FFormatName));
-    FPainter.ShowText(DecodingText(FFormatName));
+    FPainter.ShowText(WithNote(DecodingText(FFormatName)));
     FWorker.Decode(FOwner, FFormatName, FBytes, FFailure, FReplyType, FReadFrom);
 }
 
 void TDecodedViewCore::TakeResults()
 {
     for (TDecodeResult& result : FWorker.Take()) {
-        if (result.Entry)
-            FPainter.ShowText(DecodedEntryText(*result.Entry));
+        if (result.Entry) {
+            FTargets = DecodedEntryTargets(*result.Entry);
+            // The note, when there is one, comes first: the lines that point into the bytes move down.
+            FTargetShift = FNote.empty() ? 0 : static_cast<std::size_t>(std::count(FNote.begin(), FNote.end(), '\n')) + 2;
+            FPainter.ShowText(WithNote(DecodedEntryText(*result.Entry)));
+        }
         if (result.Pixels)
             FPainter.ShowPixels(std::move(result.Pixels));
         else if (!result.PixelError.empty())
             FPainter.AppendText("\n\nThe image readers could not decode the pixels: " + result.PixelError);
     }
+}
+
+void TDecodedViewCore::ChooseLine(std::size_t line)
+{
+    if (line < FTargetShift)
+        return;
+    line -= FTargetShift;
+    auto target = std::find_if(FTargets.begin(), FTargets.end(), [line](const TLineTarget& t) { return t.Line == line; });
+    if (target != FTargets.end() && FOffsetChosen)
+        FOffsetChosen(target->Offset);
 }

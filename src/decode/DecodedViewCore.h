@@ -1,13 +1,15 @@
 // The decoded view without its widgets: which entry it follows, when it
-// decodes, what it shows for each result, and where it opens. A shell paints
+// decodes and what it shows for each result. A shell paints
 // what the core hands its painter and tells it when the window shows or hides.
 #pragma once
 
 #include "decode/DecodeWorker.h"
+#include "decode/DecodedEntryText.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Calls made on the window's thread.
 class IDecodedViewPainter {
@@ -20,17 +22,6 @@ public:
     // `pixels` is the shell's own pixel type, made by its IPixelReader.
     virtual void ShowPixels(std::unique_ptr<TDecodedPixels> pixels) = 0;
 };
-
-struct TViewRect {
-    int Left = 0, Top = 0, Width = 0, Height = 0;
-    int Right() const { return Left + Width; }
-    int Bottom() const { return Top + Height; }
-};
-
-// Where the view's frame goes beside the main window's: right of it, else
-// left of it when it fits there, and always inside the screen's available
-// area (moved in, never resized).
-TViewRect DecodedViewPlace(const TViewRect& mainFrame, const TViewRect& viewFrame, const TViewRect& available);
 
 class TDecodedViewCore {
 public:
@@ -45,20 +36,32 @@ public:
     void Follow(std::shared_ptr<const void> owner, const std::string& formatName, TByteSpan bytes,
                 const std::string& failure = {}, const std::string& replyType = {},
                 const std::string& readFrom = {});
+    // Shown above the decoded text until another entry is followed: that
+    // the entry is no longer listed, and where it came from.
+    void SetNote(const std::string& note);
     // A hidden view decodes nothing; shown, it catches up.
     void SetVisible(bool visible);
     void TakeResults();
+    // The user chose a line of the shown text (from 0): one that points into
+    // the bytes (a warning, an offset, a fragment) hands its offset on.
+    void ChooseLine(std::size_t line);
+    void OnOffsetChosen(std::function<void(std::uint64_t offset)> chosen) { FOffsetChosen = std::move(chosen); }
 
 private:
     void DecodeIfNeeded();
+    std::string WithNote(const std::string& text) const;
 
     IDecodedViewPainter& FPainter;
     std::shared_ptr<const void> FOwner;
     std::string FFormatName;
     std::string FReadFrom;
     std::string FFailure;
+    std::string FNote;
     std::string FReplyType;
     TByteSpan FBytes;
+    std::vector<TLineTarget> FTargets; // of the text shown
+    std::size_t FTargetShift = 0;      // lines of the note above that text
+    std::function<void(std::uint64_t)> FOffsetChosen;
     bool FVisible = false;
     bool FDecoded = true; // the shown text is the current entry's
     TDecodeWorker FWorker; // last: its thread stops before the rest goes

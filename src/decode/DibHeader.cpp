@@ -1,6 +1,7 @@
 #include "decode/DibHeader.h"
 
 #include "decode/DecodeSupport.h"
+#include "decode/PixelAlpha.h"
 
 #include <algorithm>
 #include <iterator>
@@ -103,11 +104,33 @@ void CheckProfile(TByteSpan dib, std::uint64_t base, std::uint32_t headerSize, T
     if (headerSize < 124 || (csType != kProfileEmbedded && csType != kProfileLinked) ||
         !ReadLe32(dib, 112, profileData) || !ReadLe32(dib, 116, profileSize))
         return;
-    AddField(entry, "Profile", BytesText(profileSize) + " at byte " + std::to_string(base + profileData));
+    AddOffsetField(entry, "Profile", BytesText(profileSize) + " at byte " + std::to_string(base + profileData),
+                   base + profileData);
     if (std::uint64_t{profileData} + profileSize > dib.size())
         AddWarning(entry, base + 112,
                    "the color profile runs " + BytesText(std::uint64_t{profileData} + profileSize - dib.size()) +
                        " past the end of the block");
+}
+
+// The masks say where each channel lies in a pixel; V4 and V5 headers carry
+// them always, a BITMAPINFOHEADER only for bit fields (right after it).
+std::uint32_t ShowMasks(TByteSpan dib, std::uint32_t headerSize, const TDibFields& fields, TDecodedEntry& entry)
+{
+    bool bitfields = fields.Compression == kBiBitfields || fields.Compression == kBiAlphaBitfields;
+    if (!bitfields && headerSize < 108)
+        return 0;
+    static const char* const kChannels[] = {"Red mask", "Green mask", "Blue mask", "Alpha mask"};
+    bool alpha = headerSize >= 56 || fields.Compression == kBiAlphaBitfields;
+    std::uint32_t alphaMask = 0;
+    for (int channel = 0; channel < (alpha ? 4 : 3); ++channel) {
+        std::uint32_t mask = 0;
+        if (!ReadLe32(dib, 40 + 4 * channel, mask))
+            return 0;
+        AddField(entry, kChannels[channel], HexText(mask, 8));
+        if (channel == 3)
+            alphaMask = mask;
+    }
+    return alphaMask;
 }
 
 } // namespace
@@ -179,7 +202,7 @@ bool ReadDibHeader(TByteSpan dib, std::uint64_t base, TDecodedEntry& entry, TIma
         AddField(entry, "Color masks", BytesText(masks) + " after the header");
     AddField(entry, "Palette", std::to_string(paletteEntries) + " entries");
     pixelOffset = headerSize + masks + paletteEntries * fields.PaletteEntrySize;
-    AddField(entry, "Pixels at byte", std::to_string(base + pixelOffset));
+    AddOffsetField(entry, "Pixels at byte", std::to_string(base + pixelOffset), base + pixelOffset);
     if (pixelOffset > dib.size()) {
         AddWarning(entry, base + headerSize, "the color table runs " + BytesText(pixelOffset - dib.size()) +
                                                  " past the end of the block");
@@ -199,7 +222,11 @@ bool ReadDibHeader(TByteSpan dib, std::uint64_t base, TDecodedEntry& entry, TIma
             AddWarning(entry, base + 20, "SizeImage says " + BytesText(fields.SizeImage) + "; the dimensions need " +
                                              BytesText(expected));
     }
+    std::uint32_t alphaMask = ShowMasks(dib, headerSize, fields, entry);
     std::uint64_t available = dib.size() - pixelOffset;
+    // 32-bit pixels keep alpha in their top byte unless the masks say otherwise.
+    if (fields.BitCount == 32 && uncompressed && (fields.Compression == kBiRgb || alphaMask == 0xFF000000))
+        AddField(entry, "Alpha", AlphaText(dib.subspan(pixelOffset, std::min(expected, available))));
     if (expected > available)
         AddWarning(entry, base + pixelOffset, "the header calls for " + BytesText(expected) + " of pixels; the block holds " +
                                                   BytesText(available) + " after byte " + std::to_string(base + pixelOffset));

@@ -12,6 +12,12 @@ constexpr TDecoder kDecoders[] = {
     {"hdrop", IsHdrop, DecodeHdrop, HdropNames},
     {"filegroup", IsFileGroupDescriptor, DecodeFileGroupDescriptor, FileGroupDescriptorNames},
     {"urilist", IsUriList, DecodeUriList, UriListNames},
+    {"idlist", IsShellIdList, DecodeShellIdList, ShellIdListNames},
+    {"dropdescription", IsDropDescription, DecodeDropDescription, DropDescriptionNames},
+    {"dragimage", IsDragImage, DecodeDragImage, DragImageNames},
+    {"link", IsLink, DecodeLink, LinkNames},
+    {"metafile", IsMetafile, DecodeMetafile, MetafileNames},
+    {"icon", IsIcon, DecodeIcon, IconNames},
     {"image", IsImage, DecodeImage, ImageNames},
     {"objectdescriptor", IsObjectDescriptor, DecodeObjectDescriptor, ObjectDescriptorNames},
     {"officezip", IsOfficeZip, DecodeOfficeZip, OfficeZipNames},
@@ -44,4 +50,13 @@ TDecodedEntry DecodeEntry(std::string_view formatName, TByteSpan bytes, std::str
     if (decoder->Decode == DecodeText)
         return DecodeXText(formatName, bytes, replyType);
     return decoder->Decode(formatName, bytes);
+}
+
+TDecodedEntry DecodeShownEntry(std::string_view formatName, TByteSpan bytes, const std::string& failure,
+                               std::string_view replyType)
+{
+    TDecodedEntry entry = DecodeEntry(formatName, bytes, replyType);
+    if (!failure.empty())
+        entry.Fields.insert(entry.Fields.begin(), {"Not fetched", failure});
+    return entry;
 }

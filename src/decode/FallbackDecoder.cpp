@@ -40,13 +40,6 @@ constexpr TSignature kSignatures[] = {
 
 constexpr const char* kPointerWords[] = {"pointer", "ptr", "address", "handle"};
 
-bool StartsWith(TByteSpan bytes, std::string_view magic)
-{
-    return bytes.size() >= magic.size() &&
-           std::equal(magic.begin(), magic.end(), bytes.begin(),
-                      [](char c, std::uint8_t b) { return static_cast<std::uint8_t>(c) == b; });
-}
-
 bool IsTextControl(char32_t c)
 {
     return (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') || (c >= 0x7F && c < 0xA0);

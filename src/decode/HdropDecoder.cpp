@@ -49,7 +49,7 @@ TDecodedEntry DecodeHdrop(std::string_view, TByteSpan bytes)
                                  std::to_string(kDropFilesSize) + " are needed");
         return entry;
     }
-    AddField(entry, "pFiles", std::to_string(filesAt));
+    AddOffsetField(entry, "pFiles", std::to_string(filesAt), filesAt);
     std::string point = std::to_string(static_cast<std::int32_t>(x)) + ", " + std::to_string(static_cast<std::int32_t>(y));
     AddField(entry, "pt", point.insert(0, "(") + ")");
     AddField(entry, "fNC", nonClient ? "TRUE: pt is in screen coordinates (non-client area)" : "FALSE: pt is in client coordinates");

@@ -130,6 +130,8 @@ private:
                     offset.Value = ParseOffset(value);
                     if (!offset.Value)
                         AddWarning(FEntry, at, std::string(offset.Name) + " is not a number");
+                    else if (*offset.Value >= 0 && static_cast<std::uint64_t>(*offset.Value) <= FText.size())
+                        FEntry.Fields.back().Offset = static_cast<std::uint64_t>(*offset.Value);
                 }
             at = end;
             if (at < FText.size() && FText[at] == '\r')
@@ -251,12 +253,15 @@ private:
         if (start && end) {
             from = static_cast<std::size_t>(*start);
             to = static_cast<std::size_t>(*end);
-            AddField(FEntry, "Fragment", "bytes " + std::to_string(from) + " to " + std::to_string(to) + ", by the offsets");
+            AddOffsetField(FEntry, "Fragment", "bytes " + std::to_string(from) + " to " + std::to_string(to) + ", by the offsets",
+                           from);
         } else if (FStartMarker.End != std::string_view::npos && FEndMarker.Begin != std::string_view::npos) {
             from = FStartMarker.End;
             to = FEndMarker.Begin;
-            AddField(FEntry, "Fragment", "bytes " + std::to_string(from) + " to " + std::to_string(to) +
-                                             ", between the comments, as the offsets are unusable");
+            AddOffsetField(FEntry, "Fragment",
+                           "bytes " + std::to_string(from) + " to " + std::to_string(to) +
+                               ", between the comments, as the offsets are unusable",
+                           from);
         } else {
             AddField(FEntry, "Fragment", "none: neither the offsets nor the comments mark one");
             return;

@@ -22,6 +22,7 @@ constexpr TNamedImage kNamedImages[] = {
     {"image/jpeg", TKind::Jpeg},  {"GIF", TKind::Gif},             {"image/gif", TKind::Gif},
     {"image/bmp", TKind::Bmp},    {"image/x-bmp", TKind::Bmp},     {"image/x-ms-bmp", TKind::Bmp},
     {"CF_DIB", TKind::Dib},       {"CF_BITMAP", TKind::Dib},       {"CF_DIBV5", TKind::Dib},
+    {"UNKNOWN(17)", TKind::Dib}, // CF_DIBV5 as the list names it: Windows gives it no name
 };
 
 const char* KindName(TKind kind)
@@ -39,18 +40,8 @@ const char* KindName(TKind kind)
 
 TKind NamedKind(std::string_view formatName)
 {
-    std::string type = ParseMediaType(formatName).Type;
-    for (const auto& named : kNamedImages)
-        if (EqualsIgnoringCase(type, named.Name))
-            return named.Kind;
-    return TKind::Unknown;
-}
-
-bool StartsWith(TByteSpan bytes, std::string_view prefix)
-{
-    return bytes.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), bytes.begin(),
-                      [](char c, std::uint8_t b) { return static_cast<std::uint8_t>(c) == b; });
+    const TNamedImage* named = RowNamed(kNamedImages, ParseMediaType(formatName).Type);
+    return named ? named->Kind : TKind::Unknown;
 }
 
 TKind SignatureKind(TByteSpan bytes)

@@ -22,21 +22,6 @@ constexpr std::size_t kNameLimit = 8192;
 constexpr TFlagName kAspects[] = {
     {1, "DVASPECT_CONTENT"}, {2, "DVASPECT_THUMBNAIL"}, {4, "DVASPECT_ICON"}, {8, "DVASPECT_DOCPRINT"}};
 
-// {00020906-0000-0000-C000-000000000046}: the first three parts little-endian.
-std::string ClassIdText(TByteSpan bytes, std::size_t at)
-{
-    std::uint32_t data1 = 0;
-    std::uint16_t data2 = 0, data3 = 0;
-    ReadLe32(bytes, at, data1);
-    ReadLe16(bytes, at + 4, data2);
-    ReadLe16(bytes, at + 6, data3);
-    char text[40];
-    std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", data1, data2, data3,
-                  bytes[at + 8], bytes[at + 9], bytes[at + 10], bytes[at + 11], bytes[at + 12], bytes[at + 13],
-                  bytes[at + 14], bytes[at + 15]);
-    return text;
-}
-
 std::string SignedText(std::uint32_t value) { return std::to_string(static_cast<std::int32_t>(value)); }
 
 // The fields both records share, from `at`: class id, aspect, extent and a point.
@@ -53,7 +38,7 @@ bool AddCommonFields(TByteSpan bytes, std::size_t at, const char* pointName, TDe
     ReadLe32(bytes, at + 20, cx);
     ReadLe32(bytes, at + 24, cy);
     ReadLe32(bytes, at + 28, x);
-    AddField(entry, "Class id", ClassIdText(bytes, at));
+    AddField(entry, "Class id", GuidText(bytes, at));
     AddField(entry, "Aspect", FlagsText(aspect, kAspects));
     AddField(entry, "Extent", SignedText(cx) + " × " + SignedText(cy) + " (0.01 mm)");
     AddField(entry, pointName, SignedText(x) + ", " + SignedText(y));

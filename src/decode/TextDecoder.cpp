@@ -191,7 +191,7 @@ TDecodedEntry DecodeText(std::string_view formatName, TByteSpan bytes)
     std::size_t textEnd = TrailingNulStart(bytes, textStart, unit);
     std::size_t wholeUnits = textStart + (bytes.size() - textStart) / unit * unit;
     if (textEnd < wholeUnits) {
-        AddField(entry, "Terminator", "NUL at byte " + std::to_string(textEnd));
+        AddOffsetField(entry, "Terminator", "NUL at byte " + std::to_string(textEnd), textEnd);
         if (wholeUnits - textEnd > unit)
             AddField(entry, "After the terminator", BytesText(wholeUnits - textEnd - unit) + ", all NUL");
         if (wholeUnits < bytes.size())

@@ -37,7 +37,9 @@ std::string ReplaceFolderQuestion(const std::string& folder);
 
 // Save All: every entry into a folder the user chooses (see SaveAllEntries),
 // once the user agrees to replace what a folder that holds files holds.
-void SaveAllEntriesTo(const std::vector<std::shared_ptr<TDropFormatInfo>>& entries, ISaveDialogs& dialogs,
+// Returns what was saved where, for the window to say; empty when nothing
+// was (the user cancelled).
+std::string SaveAllEntriesTo(const std::vector<std::shared_ptr<TDropFormatInfo>>& entries, ISaveDialogs& dialogs,
                       IBcFileIo& io);
 
 // Puts saved entries on the clipboard: for good (Windows), or served by us
@@ -56,4 +58,5 @@ inline constexpr const char* kNothingOffered = "Nothing was offered: ";
 
 // Offer Saved: the entries of a folder the user chooses, whole or not at
 // all. Throws ESavedFolder naming the bad entry (see ReadSavedFolder).
-void OfferSavedFolder(ISaveDialogs& dialogs, IBcFileIo& io, ISavedOffer& offer);
+// Returns what is offered now and how it ends; empty when cancelled.
+std::string OfferSavedFolder(ISaveDialogs& dialogs, IBcFileIo& io, ISavedOffer& offer);

@@ -3,6 +3,7 @@
 #include "core/Utf.h"
 #include "inspect/EntryFailure.h"
 #include "inspect/EntryMedium.h"
+#include "inspect/TargetDevice.h"
 
 #include <algorithm>
 #include <charconv>
@@ -103,6 +104,12 @@ TDropFormatInfo::TDropFormatInfo(const FORMATETC& AFmtEtc) : FFmtEtc(AFmtEtc)
     const std::u16string name = RegisteredName(AFmtEtc.cfFormat);
     FRegisteredName = Utf16ToUtf8(name);
     FShownName = Utf16ToUtf8(std::u16string_view(name).substr(0, kShownNameLength));
+    if (!TaskTargetDeviceIsWhole(FFmtEtc.ptd)) {
+        // Never handed back to the owner: its marshalling would trust tdSize.
+        CoTaskMemFree(FFmtEtc.ptd);
+        FFmtEtc.ptd = nullptr;
+        FFetchResult = EntryFailureResult(TEntryFailure::BadTargetDevice);
+    }
 }
 
 TDropFormatInfo::~TDropFormatInfo()
@@ -126,7 +133,8 @@ void TDropFormatInfo::GetData(IDataObject* dataObj)
         }
         media->Release();
     }
-    if (!(FFmtEtc.tymed & TYMED_HGLOBAL) && !FReadMedium)
+    if ((!(FFmtEtc.tymed & TYMED_HGLOBAL) && !FReadMedium) ||
+        FFetchResult == EntryFailureResult(TEntryFailure::BadTargetDevice))
         return;
     FORMATETC request = FFmtEtc;
     request.tymed = TYMED_HGLOBAL;

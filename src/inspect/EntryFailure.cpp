@@ -22,6 +22,8 @@ std::string EntryFailureText(HRESULT result)
     case static_cast<HRESULT>(TEntryFailure::Lost): return "the owner went away before giving it";
     case static_cast<HRESULT>(TEntryFailure::Forgotten): return "the history gave its bytes up to stay within its budget";
     case static_cast<HRESULT>(TEntryFailure::Secret): return "the owner marked it secret, so the history kept no bytes";
+    case static_cast<HRESULT>(TEntryFailure::BadTargetDevice):
+        return "its target-device record gives sizes or offsets past its own bytes";
     default: break;
     }
     char text[48];

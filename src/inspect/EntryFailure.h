@@ -15,6 +15,7 @@ enum class TEntryFailure {
     Lost,     // the owner went away, or the read was abandoned
     Forgotten, // the history gave the bytes up to stay within its budget
     Secret,    // the owner marked the clipboard secret: the history kept no bytes
+    BadTargetDevice, // its target-device record's sizes or offsets lie about the record
 };
 
 HRESULT EntryFailureResult(TEntryFailure failure);

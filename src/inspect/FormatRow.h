@@ -14,7 +14,11 @@ struct TFormatRow {
     std::string Failure;              // why the entry has no bytes; empty when it has them
     TDropFormatInfo* Data = nullptr;  // the row's data reference, set by the list that holds the entry
     std::string Note{};               // what to know of the bytes it has; mostly empty
-    std::string ReadFrom{};           // All Media: the medium the bytes were read from (ReadFromText)
+    // What the columns cannot say, for the row's tooltip: the X reply's
+    // type and unit (the Media and Aspect columns speak Windows), and why a
+    // failed row has no bytes or the note of one that has them. Empty for
+    // a plain Windows entry.
+    std::string Tooltip = {};
 };
 
 TFormatRow FormatRowOf(const TDropFormatInfo& info);

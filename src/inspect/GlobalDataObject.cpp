@@ -2,23 +2,14 @@
 
 #include "core/Utf.h"
 #include "inspect/DropFormatInfo.h"
+#include "inspect/EntryFailure.h"
+#include "inspect/TargetDevice.h"
 #include "ole/GlobalMemory.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-// The caller of Next owns the target-device record it receives.
-DVTARGETDEVICE* CopyTargetDevice(const DVTARGETDEVICE* ptd)
-{
-    if (!ptd)
-        return nullptr;
-    auto* copy = static_cast<DVTARGETDEVICE*>(CoTaskMemAlloc(ptd->tdSize));
-    if (copy)
-        std::memcpy(copy, ptd, ptd->tdSize);
-    return copy;
-}
 
 // Owns one block for every medium that hands it out.
 class TBlockOwner final : public TInterfacedObject<IUnknown> {
@@ -48,7 +39,16 @@ TGlobalDataObject::~TGlobalDataObject()
 void TGlobalDataObject::Add(const FORMATETC& entry, HGLOBAL block)
 {
     FORMATETC format = entry;
-    format.ptd = CopyTargetDevice(entry.ptd);
+    if (!TaskTargetDeviceIsWhole(entry.ptd)) {
+        // Kept as a row that says why, without the record or any bytes.
+        format.ptd = nullptr;
+        if (block)
+            GlobalFree(block);
+        FEntries.push_back({format, nullptr, nullptr, EntryFailureResult(TEntryFailure::BadTargetDevice), false,
+                            std::nullopt});
+        return;
+    }
+    format.ptd = CopyWholeTargetDevice(entry.ptd);
     FEntries.push_back({format, block, block ? new TBlockOwner(block) : nullptr, E_OUTOFMEMORY, false, std::nullopt});
 }
 
@@ -148,7 +148,8 @@ void TGlobalDataObject::AddFailed(const std::string& formatName, HRESULT why)
 void TGlobalDataObject::AddFailed(const FORMATETC& entry, HRESULT why)
 {
     Add(entry, nullptr);
-    FEntries.back().failure = why;
+    if (FEntries.back().failure != EntryFailureResult(TEntryFailure::BadTargetDevice))
+        FEntries.back().failure = why;
 }
 
 void TGlobalDataObject::AddFailed(const FORMATETC& entry, const std::string& formatName, HRESULT why)
@@ -245,7 +246,7 @@ HRESULT TGlobalDataObject::EnumFormatEtc(DWORD dwDirection, IEnumFORMATETC** ppe
 TFormatEnumerator* TFormatEnumerator::Create(std::vector<FORMATETC> entries)
 {
     for (auto& entry : entries)
-        entry.ptd = CopyTargetDevice(entry.ptd);
+        entry.ptd = TaskTargetDeviceIsWhole(entry.ptd) ? CopyWholeTargetDevice(entry.ptd) : nullptr;
     return new TFormatEnumerator(std::move(entries));
 }
 
@@ -262,7 +263,7 @@ HRESULT TFormatEnumerator::Next(ULONG celt, FORMATETC* rgelt, ULONG* pceltFetche
     ULONG fetched = 0;
     while (fetched < celt && FNext < FEntries.size()) {
         rgelt[fetched] = FEntries[FNext++];
-        rgelt[fetched].ptd = CopyTargetDevice(rgelt[fetched].ptd);
+        rgelt[fetched].ptd = CopyWholeTargetDevice(rgelt[fetched].ptd);
         ++fetched;
     }
     if (pceltFetched)

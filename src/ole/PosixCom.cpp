@@ -1,6 +1,7 @@
 #include "ole/PosixOle.h"
 
 #include <cstdlib>
+#include <malloc.h>
 
 void ReleaseStgMedium(STGMEDIUM* pmedium)
 {
@@ -37,6 +38,8 @@ void ReleaseStgMedium(STGMEDIUM* pmedium)
 LPVOID CoTaskMemAlloc(SIZE_T cb) { return std::malloc(cb ? cb : 1); }
 
 void CoTaskMemFree(LPVOID pv) { std::free(pv); }
+
+SIZE_T TaskMemorySize(const void* block) { return block ? malloc_usable_size(const_cast<void*>(block)) : 0; }
 
 HRESULT OleInitialize(LPVOID) { return S_OK; }
 

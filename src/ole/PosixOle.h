@@ -244,6 +244,8 @@ void ReleaseStgMedium(STGMEDIUM* pmedium);
 
 LPVOID CoTaskMemAlloc(SIZE_T cb);
 void CoTaskMemFree(LPVOID pv);
+// The bytes a block of task memory really holds; 0 when it cannot tell.
+SIZE_T TaskMemorySize(const void* block);
 
 HRESULT OleInitialize(LPVOID pvReserved);
 void OleUninitialize();

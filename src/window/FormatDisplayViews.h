@@ -14,11 +14,15 @@ public:
     void ShowBytes(const void* address, std::int64_t size) final;
     void EntryShown(std::shared_ptr<TDropFormatInfo> entry, const std::string& formatName,
                     std::span<const std::uint8_t> bytes, const std::string& failure) final;
+    void EntryNote(const std::string& note) final;
 
 protected:
     ~TFormatDisplayViews() = default;
     void ShowBytesIn(TBcHexViewer& hexView) { FHexView = &hexView; }
-    void FollowEntriesIn(TDecodedViewCore& decodedView) { FDecodedView = &decodedView; }
+    // A line of the decoded view that points into the bytes moves the hex view there.
+    void FollowEntriesIn(TDecodedViewCore& decodedView);
+    // The hex view's tooltip: the note of an entry no longer listed, or empty.
+    virtual void ShowHexViewNote(const std::string& note) = 0;
 
 private:
     TBcHexViewer* FHexView = nullptr;

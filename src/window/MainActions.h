@@ -103,6 +103,10 @@ inline constexpr TMainAction kToolbarButtons[] = {
 const TActionInfo* FindAction(int id);
 // The part of a hint before its "|", or all of it.
 std::string TooltipOfHint(const std::string& hint);
+// A shortcut as menus write it ("Ctrl+Shift+S", "F3"); empty for none.
+std::string ShortcutText(TShortcut shortcut);
+// A toolbar button's tooltip: the action's, with its shortcut in brackets.
+std::string ToolbarTooltip(const TActionInfo& action);
 // Whether the action is available once the window has been idle: the help
 // action needs a help file name, every other action is always enabled.
 bool ActionEnabledWhenIdle(TMainAction action, const std::string& helpFile);

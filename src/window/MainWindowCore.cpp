@@ -34,29 +34,46 @@ void TMainWindowCore::Paste(IDataObject* clipboard, TPasteOrigin origin)
     if (clipboard || origin == TPasteOrigin::ListKey) {
         LoadDataObject(clipboard);
         ForgetSecretShown();
+        ListReplaced("the paste at ");
     }
 }
 
 void TMainWindowCore::FollowPaste(IDataObject* clipboard)
 {
     const std::string shownName = FDisplayed ? FDisplayed->ExactName() : std::string();
-    Paste(clipboard, TPasteOrigin::Action);
-    if (shownName.empty())
-        return;
+    if (clipboard) {
+        LoadDataObject(clipboard);
+        ForgetSecretShown();
+        FListOrigin = "the followed change at " + SnapshotTimeText(std::chrono::system_clock::now());
+    }
     for (const std::shared_ptr<TDropFormatInfo>& entry : FInspection.DropFormats()) {
-        if (entry->ExactName() == shownName) {
+        if (!shownName.empty() && entry->ExactName() == shownName) {
             DisplayFormat(entry.get());
             return;
         }
     }
+    if (clipboard)
+        ListReplaced("the followed change at ");
 }
 
 void TMainWindowCore::Drop(IDataObject* dropped)
 {
     LoadDataObject(dropped);
     ForgetSecretShown();
+    ListReplaced("the drop at ");
     if (dropped)
         KeepSnapshot(kDropOwner);
+}
+
+void TMainWindowCore::ListReplaced(const char* how)
+{
+    FListOrigin = how + SnapshotTimeText(std::chrono::system_clock::now());
+    if (!FDisplayed)
+        return;
+    for (const std::shared_ptr<TDropFormatInfo>& entry : FInspection.DropFormats())
+        if (entry.get() == FDisplayed.get())
+            return;
+    FDisplay.EntryNote(StaleEntryText(FDisplayed->FormatName(), FDisplayedOrigin));
 }
 
 void TMainWindowCore::KeepSnapshot(const std::string& owner)
@@ -71,6 +88,7 @@ void TMainWindowCore::ShowSnapshot(const TSnapshot& snapshot)
     if (snapshot.State == TSnapshotBytes::Kept) {
         FInspection.LoadEntries(snapshot.Entries);
         Listed();
+        ListReplaced("History's snapshot shown at ");
         return;
     }
     const HRESULT why = EntryFailureResult(snapshot.State == TSnapshotBytes::Secret ? TEntryFailure::Secret
@@ -80,6 +98,7 @@ void TMainWindowCore::ShowSnapshot(const TSnapshot& snapshot)
     for (const TSnapshotRow& row : snapshot.Rows)
         rows->AddFailed(row.Format, row.Name, why);
     LoadDataObject(rows);
+    ListReplaced("History's snapshot shown at ");
 }
 
 void TMainWindowCore::ShowSnapshotEntry(const TSnapshot& snapshot, const std::string& name,
@@ -103,9 +122,9 @@ void TMainWindowCore::SaveDisplayed(ISaveDialogs& dialogs, IBcFileIo& io) const
         SaveEntryAs(*FDisplayed, dialogs, io);
 }
 
-void TMainWindowCore::SaveAll(ISaveDialogs& dialogs, IBcFileIo& io) const
+std::string TMainWindowCore::SaveAll(ISaveDialogs& dialogs, IBcFileIo& io) const
 {
-    SaveAllEntriesTo(FInspection.DropFormats(), dialogs, io);
+    return SaveAllEntriesTo(FInspection.DropFormats(), dialogs, io);
 }
 
 void TMainWindowCore::SaveRows(const std::vector<TDropFormatInfo*>& rows, ISaveDialogs& dialogs, IBcFileIo& io) const
@@ -165,6 +184,7 @@ void TMainWindowCore::DisplayFormat(TDropFormatInfo* info)
     if (shown) {
         FDisplayed = std::move(shown);
         FDisplayedSecret = FListSecret;
+        FDisplayedOrigin = FListOrigin;
     }
     if (FDisplayed.get() != info) {
         FDisplay.EntryShown(nullptr, {}, {}, {});
@@ -173,6 +193,12 @@ void TMainWindowCore::DisplayFormat(TDropFormatInfo* info)
     FDisplay.EntryShown(FDisplayed, info->FormatName(),
                         {static_cast<const std::uint8_t*>(address), static_cast<std::size_t>(size)},
                         info->FailureText());
+}
+
+std::string StaleEntryText(const std::string& formatName, const std::string& origin)
+{
+    return "\"" + formatName + "\" is shown from " + (origin.empty() ? std::string("an earlier list") : origin) +
+           " and is no longer listed.";
 }
 
 std::string SnapshotTooltip(const TSnapshot& snapshot)

@@ -27,6 +27,9 @@ public:
     // the entry has no bytes; empty when it has them.
     virtual void EntryShown(std::shared_ptr<TDropFormatInfo> entry, const std::string& formatName,
                             std::span<const std::uint8_t> bytes, const std::string& failure) = 0;
+    // The entry on show is no longer listed: which list it came from. An
+    // entry shown again (EntryShown) has no note.
+    virtual void EntryNote(const std::string& note) = 0;
 
 protected:
     ~IFormatDisplay() = default;
@@ -81,7 +84,8 @@ public:
     // Save: the entry on show, nothing before the first display. Save All:
     // every listed entry. Both ask the dialogs where and write through io.
     void SaveDisplayed(ISaveDialogs& dialogs, IBcFileIo& io) const;
-    void SaveAll(ISaveDialogs& dialogs, IBcFileIo& io) const;
+    // What was saved where (see SaveAllEntriesTo).
+    std::string SaveAll(ISaveDialogs& dialogs, IBcFileIo& io) const;
     // Save from a context menu opened on rows: one row saved as a file,
     // several into a folder as Save All saves; no rows, the entry on show.
     void SaveRows(const std::vector<TDropFormatInfo*>& rows, ISaveDialogs& dialogs, IBcFileIo& io) const;
@@ -106,6 +110,8 @@ public:
 private:
     void Listed();
     void ForgetSecretShown();
+    // A new list: the entry on show, when it is not in it, says where it is from.
+    void ListReplaced(const char* how);
 
     TFormatInspection FInspection;
     IFormatDisplay& FDisplay;
@@ -114,6 +120,8 @@ private:
     std::shared_ptr<TDropFormatInfo> FDisplayed;
     bool FListSecret = false;      // the listed entries' clipboard is marked secret
     bool FDisplayedSecret = false; // FDisplayed came from such a list
+    std::string FListOrigin;      // "the paste at …" of the rows listed
+    std::string FDisplayedOrigin; // the same for the entry on show
     THistory FHistory;
     std::function<void()> FHistoryChanged;
     TServeLog FServeLog;
@@ -124,6 +132,9 @@ inline constexpr char kDropOwner[] = "Dropped";
 // The list's tooltip after a drop read later, as its source allows.
 inline constexpr char kDropReadLaterText[] =
     "Dropped by a source that extracts asynchronously: read after the drop, the source not held";
+// The note of an entry on show that a new list left out; origin as
+// "the paste at " and the time History lists.
+std::string StaleEntryText(const std::string& formatName, const std::string& origin);
 // The list's tooltip for a snapshot shown again: as after its paste or drop.
 std::string SnapshotTooltip(const TSnapshot& snapshot);
 

@@ -10,6 +10,15 @@ inline constexpr int kClientHeight = 432;
 inline constexpr int kDesignLeft = 331;
 inline constexpr int kDesignTop = 365;
 
+// Every number here is in pixels at 96 dpi; a window at another DPI scales
+// it (at 96 it stays exact).
+inline constexpr int kDesignDpi = 96;
+constexpr int ScaledToDpi(int pixels, int dpi)
+{
+    const long long scaled = static_cast<long long>(pixels) * dpi;
+    return static_cast<int>((scaled >= 0 ? scaled + kDesignDpi / 2 : scaled - kDesignDpi / 2) / kDesignDpi);
+}
+
 inline constexpr int kToolbarHeight = 22;
 inline constexpr int kToolButtonWidth = 23;
 inline constexpr int kToolSeparatorWidth = 8;

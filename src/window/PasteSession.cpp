@@ -251,4 +251,6 @@ void TPasteSession::Apply(const TRequest& request, TSelectionRead& read)
         FCore.Paste(read.Data.Get(), request.Origin);
     if (read.Data)
         FCore.KeepSnapshot(owner);
+    if (FCore.Inspection().DropFormats().empty())
+        FHost.ShowOwner(TooltipWithNote(owner, EmptySelectionText(request.Which == TSelection::Primary)));
 }

@@ -1,5 +1,7 @@
 #include "window/WindowTexts.h"
 
+#include "history/HistoryTexts.h"
+
 #include <cstdio>
 
 std::string CaptionWithVersion(const std::string& caption, const std::string& version)
@@ -41,12 +43,23 @@ bool IsPasteCharacter(char16_t character)
 
 std::string ClipboardOwnerText(const std::string& program)
 {
-    return "Clipboard owner: " + (program.empty() ? std::string("unknown") : program);
+    return std::string(kClipboardOwnerPrefix) + (program.empty() ? std::string("unknown") : program);
 }
 
 std::string ClipboardHolderText(const std::string& holder)
 {
     return "Clipboard held open by " + holder;
+}
+
+std::string EmptySelectionText(bool primary)
+{
+    return std::string(primary ? "The primary selection" : "The clipboard") + " is empty: it offers no formats.";
+}
+
+std::string TooltipWithNote(const std::string& tooltip, const std::string& note)
+{
+    const std::string first = tooltip.substr(0, tooltip.find('\n'));
+    return first.empty() ? note : first + "\n" + note;
 }
 
 std::string RegisterDragDropFailedText(std::uint32_t result)

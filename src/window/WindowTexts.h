@@ -25,5 +25,11 @@ inline constexpr char kOwnerNotTold[] = "not told by the desktop";
 // The list's tooltip after a paste that another program kept from reading
 // the clipboard, by holding it open.
 std::string ClipboardHolderText(const std::string& holder);
+// Added to the list's tooltip after a read that listed nothing.
+std::string EmptySelectionText(bool primary);
+// The list's tooltip with a note of what an action did under its first line
+// (the owner), in place of an earlier note; the note alone when the tooltip
+// is empty.
+std::string TooltipWithNote(const std::string& tooltip, const std::string& note);
 // "RegisterDragDrop() Failed: Reason " and eight upper-case hex digits.
 std::string RegisterDragDropFailedText(std::uint32_t result);

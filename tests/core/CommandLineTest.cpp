@@ -73,9 +73,15 @@ INSTANTIATE_TEST_SUITE_P(
                     TUsageCase{"--save-all", "--save-all needs a folder"},
                     TUsageCase{"--dump PNG -o", "-o needs a file name"},
                     TUsageCase{"--list -o x", "-o goes only with --dump"},
-                    TUsageCase{"--dump PNG --json", "--json goes only with --list, --watch or --log"},
+                    TUsageCase{"--dump PNG --json", "--json goes only with --list, --decode, --watch or --log"},
+                    TUsageCase{"--decode PNG", ""}, TUsageCase{"--json --decode PNG --primary", ""},
+                    TUsageCase{"--decode", "--decode needs the name of a format"},
+                    TUsageCase{"--decode PNG -o x", "-o goes only with --dump"},
+                    TUsageCase{"--decode PNG --dump PNG", "--decode and --dump cannot be used together"},
                     TUsageCase{"--version --primary", "--primary goes only with"},
                     TUsageCase{"--list --bogus", "unknown argument \"--bogus\""},
+                    TUsageCase{"--list --verbose --primary", ""},
+                    TUsageCase{"--dump PNG --verbose", "--verbose goes only with --list"},
                     TUsageCase{"stray", "unknown argument \"stray\""}, TUsageCase{"-h", ""},
                     TUsageCase{"-h --help", "-h and --help cannot be used together"},
                     TUsageCase{"--LIST", "unknown argument \"--LIST\""}, TUsageCase{"--lis", "unknown argument"},
@@ -190,6 +196,26 @@ TEST(CommandLineRun, ListPrintsTheRowsSeparatedByTabs)
     EXPECT_EQ(clipboard.asked, std::vector<TSelection>{TSelection::Clipboard});
 }
 
+TEST(CommandLineRun, AnEmptyListIsSaidOnStandardErrorOnlyWhenVerbose)
+{
+    const struct {
+        const char* Args;
+        const char* Err;
+    } cases[] = {{"--list", ""},
+                 {"--list --json", ""},
+                 {"--list --verbose", "qarvel: the clipboard offers no formats\n"},
+                 {"--list --verbose --primary", "qarvel: the primary selection offers no formats\n"}};
+    for (const auto& c : cases) {
+        TScriptedClipboard clipboard(std::vector<std::vector<TNamedBytes>>(1));
+        TRun run = RunCli(c.Args, clipboard);
+        EXPECT_EQ(run.code, kCliDone) << c.Args;
+        EXPECT_EQ(run.err, c.Err) << c.Args;
+        EXPECT_EQ(run.out.find("formats\":[{"), std::string::npos) << c.Args;
+    }
+    TScriptedClipboard full({kOffer});
+    EXPECT_EQ(RunCli("--list --verbose", full).err, "") << "rows listed: nothing to say";
+}
+
 struct TNameCase {
     std::string name;
     std::string printed;
@@ -238,6 +264,25 @@ TEST(CommandLineRun, DumpWritesTheExactBytes)
     TRun run = RunCli("--dump", clipboard, SystemFileIo(), {"odd \"name\"\t"});
     EXPECT_EQ(run.code, kCliDone);
     EXPECT_EQ(run.out, std::string("\0\1\2", 3));
+}
+
+// What the decoded view would show, for a script to check: as text, and as
+// one JSON object on one line.
+TEST(CommandLineRun, DecodePrintsTheDecodedViewsTextOrOneJsonObject)
+{
+    TScriptedClipboard clipboard({kOffer});
+    TRun text = RunCli("--decode text/html", clipboard);
+    EXPECT_EQ(text.code, kCliDone);
+    EXPECT_THAT(text.out, testing::StartsWith("Text\n\nEncoding:   UTF-8\n"));
+    EXPECT_TRUE(text.out.ends_with("<b>bold</b>\n")) << text.out;
+
+    TScriptedClipboard again({kOffer});
+    TRun json = RunCli("--json --decode", again, SystemFileIo(), {"odd \"name\"\t"});
+    EXPECT_EQ(json.code, kCliDone);
+    EXPECT_THAT(json.out, testing::StartsWith("{\"name\":\"odd \\\"name\\\"\\u0009\",\"title\":\"No interpretation\","
+                                              "\"interpreted\":false,\"fields\":[{\"name\":\"Reason\",\"value\":"));
+    EXPECT_TRUE(json.out.ends_with("],\"warnings\":[],\"warnings_not_listed\":0}\n")) << json.out;
+    EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 1);
 }
 
 TEST(CommandLineRun, DumpToAFileWritesItWhole)
@@ -301,7 +346,7 @@ TEST(CommandLineRun, OfferHandsOverEverySavedEntryExactly)
     clipboard.offerError = "another program holds it open";
     run = RunCli("--offer", clipboard, SystemFileIo(), {folder.Name("saved")});
     EXPECT_EQ(run.code, kCliFailed);
-    EXPECT_EQ(run.err, "The saved entries could not be offered on the clipboard: another program holds it open\n");
+    EXPECT_EQ(run.err, "qarvel: The saved entries could not be offered on the clipboard: another program holds it open\n");
 }
 
 // What a consumer asked while we served, as each program would print it.
@@ -400,8 +445,9 @@ TEST_P(CommandLineFailure, ReturnsItsCodeWithTheReasonOnStandardError)
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineFailure,
     testing::Values(
-        TFailureCase{"--dump PNG", kCliFailed, "The clipboard offers no format named \"PNG\""},
+        TFailureCase{"--dump PNG", kCliFailed, "qarvel: The clipboard offers no format named \"PNG\""},
         TFailureCase{"--dump TEXT/HTML", kCliFailed, "offers no format named \"TEXT/HTML\""},
+        TFailureCase{"--decode PNG --json", kCliFailed, "The clipboard offers no format named \"PNG\""},
         TFailureCase{"--list", kCliFailed, "The clipboard could not be read: it is held open by another program"},
         TFailureCase{"--dump x --primary", kCliFailed, "The primary selection could not be read"},
         TFailureCase{"--save-all x", kCliFailed, "could not be read"},
@@ -449,7 +495,7 @@ TEST(CommandLineRun, ADataObjectWithoutAFormatListCouldNotBeRead)
     TRun run = RunCli("--list", clipboard);
     EXPECT_EQ(run.code, kCliFailed);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "The clipboard could not be read: Assertion failure (Main, line 249)\n");
+    EXPECT_EQ(run.err, "qarvel: The clipboard could not be read: Assertion failure (Main, line 249)\n");
     EXPECT_EQ(noList.refs, 1u);
 }
 
@@ -476,8 +522,8 @@ TEST(CommandLineRun, WatchPrintsTheRowsAtStartAndAfterEachChange)
                   HashMember("22") + "},{\"name\":\"c\",\"media\":\"HGLOBAL\",\"aspect\":\"CONTENT\",\"size\":0" + HashMember("") +
                   "}]}\n");
     // The fourth read finds the clipboard held open: said, and watched on.
-    EXPECT_EQ(run.err, "The clipboard could not be read: it is held open by another program\n"
-                       "Changes of the clipboard cannot be watched: the connection closed\n");
+    EXPECT_EQ(run.err, "qarvel: The clipboard could not be read: it is held open by another program\n"
+                       "qarvel: Changes of the clipboard cannot be watched: the connection closed\n");
     // Counting changes began before the first read: one made during it is not lost.
     EXPECT_TRUE(clipboard.watchingBeforeRead);
 }

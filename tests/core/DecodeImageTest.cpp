@@ -72,6 +72,38 @@ TEST(DecodeImage, RealShapedSamples)
         CheckDecoding(c);
 }
 
+// CF_DIBV5 as Windows lists it (format 17 has no name there): its masks, and
+// what its alpha says, as a program reading it would need to know.
+TEST(DecodeImage, DibV5MasksAndAlphaAreSaidPlainly)
+{
+    auto pixels = [](std::initializer_list<std::uint32_t> bgra) {
+        std::string bytes;
+        for (std::uint32_t pixel : bgra)
+            bytes += Le32(pixel);
+        return bytes;
+    };
+    const TDecodeCase cases[] = {
+        {"by its number, alpha all zero", "UNKNOWN(17)", V5Header(2, 1) + pixels({0x00112233, 0x00445566}),
+         {{"Header", "BITMAPV5HEADER, 124 bytes"}, {"Red mask", "0x00FF0000"}, {"Green mask", "0x0000FF00"},
+          {"Blue mask", "0x000000FF"}, {"Alpha mask", "0xFF000000"}, {"Alpha", "all zero: no alpha given (readers take "
+                                                                               "the pixels as opaque, or as wholly transparent)"}},
+         {}},
+        {"straight alpha", "CF_DIBV5", V5Header(2, 1) + pixels({0x80FF0000, 0xFF000000}),
+         {{"Alpha", "straight: a colour exceeds its pixel's alpha, so it is not premultiplied"}}, {}},
+        {"premultiplied alpha", "CF_DIBV5", V5Header(2, 1) + pixels({0x80800000, 0x00000000}),
+         {{"Alpha", "premultiplied, or straight with no colour above its alpha"}}, {}},
+        {"opaque", "CF_DIBV5", V5Header(1, 1) + pixels({0xFF123456}), {{"Alpha", "opaque: every pixel's alpha is 255"}}, {}},
+        {"a 32-bit CF_DIB without masks keeps alpha in its top byte", "CF_DIB", InfoHeader(1, 1, 32) + pixels({0x40102030}),
+         {{"Alpha", "premultiplied, or straight with no colour above its alpha"}, {"Red mask", "<no field Red mask>"}}, {}},
+        {"BI_BITFIELDS after a BITMAPINFOHEADER", "CF_DIB",
+         InfoHeader(1, 1, 16, 3) + Le32(0xF800) + Le32(0x07E0) + Le32(0x001F) + std::string(4, '\0'),
+         {{"Red mask", "0x0000F800"}, {"Blue mask", "0x0000001F"}, {"Alpha mask", "<no field Alpha mask>"},
+          {"Alpha", "<no field Alpha>"}}, {}},
+    };
+    for (const auto& c : cases)
+        CheckDecoding(c);
+}
+
 TEST(DecodeImage, BrokenHeadersAreNamedAndThePixelsRefused)
 {
     std::string png = Png(40, 30, 8, 2);

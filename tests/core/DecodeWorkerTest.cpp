@@ -190,17 +190,23 @@ TEST(DecodedEntryText, ListsFieldsWarningsAndTheBody)
 {
     TDecodedEntry entry;
     entry.Title = "HTML Format";
-    entry.Fields = {{"Size", "230 bytes"}, {"StartFragment", "171"}};
+    entry.Fields = {{"Size", "230 bytes"}, {"StartFragment", "171", 171}, {"Fragment", "bytes 171 to 200", 171}};
     entry.Warnings = {{55, "StartFragment (174) is 3 bytes after the end of <!--StartFragment--> at byte 171"}};
     entry.WarningsNotListed = 4;
     entry.Body = "<b>x</b>";
     EXPECT_EQ(DecodedEntryText(entry), "HTML Format\n\n"
                                        "Size:          230 bytes\n"
-                                       "StartFragment: 171\n"
+                                       "StartFragment: 171 (0x000000AB)\n"
+                                       "Fragment:      bytes 171 to 200 (byte 0x000000AB)\n"
                                        "\nWarnings (5)\n"
-                                       "  byte 55: StartFragment (174) is 3 bytes after the end of <!--StartFragment--> at byte 171\n"
+                                       "  byte 55 (0x00000037): StartFragment (174) is 3 bytes after the end of <!--StartFragment--> at byte 171\n"
                                        "  and 4 more, not listed\n"
                                        "\n<b>x</b>");
+    // The lines that point into the bytes: the two offsets and the warning.
+    std::vector<std::pair<std::size_t, std::uint64_t>> targets;
+    for (const TLineTarget& target : DecodedEntryTargets(entry))
+        targets.emplace_back(target.Line, target.Offset);
+    EXPECT_EQ(targets, (std::vector<std::pair<std::size_t, std::uint64_t>>{{3, 171}, {4, 171}, {7, 55}}));
 
     TDecodedEntry image = DecodeEntry("PNG", Span(kPng));
     std::string text = DecodedEntryText(image);

@@ -5,37 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <tuple>
 
 namespace {
 
-struct TPlaceCase {
-    const char* What;
-    TViewRect Main, View, Available, Expected;
-};
-
-TEST(DecodedViewPlace, OpensBesideTheMainWindowAndInsideTheAvailableArea)
-{
-    const TViewRect screen{0, 0, 1280, 1024};
-    const TPlaceCase cases[] = {
-        {"room on the right", {100, 100, 457, 480}, {0, 0, 520, 432}, screen, {557, 100, 520, 432}},
-        {"no room on the right, room on the left", {700, 100, 457, 480}, {0, 0, 520, 432}, screen, {180, 100, 520, 432}},
-        {"room on neither side", {400, 100, 457, 480}, {0, 0, 520, 432}, screen, {760, 100, 520, 432}},
-        {"low on the screen", {100, 800, 457, 480}, {0, 0, 520, 432}, screen, {557, 592, 520, 432}},
-        {"larger than the area", {100, 100, 457, 480}, {0, 0, 1400, 1100}, screen, {0, 0, 1400, 1100}},
-        {"an area that does not start at 0", {1300, 40, 457, 480}, {0, 0, 520, 432}, {1280, 30, 1280, 994},
-         {1757, 40, 520, 432}},
-    };
-    for (const TPlaceCase& c : cases) {
-        TViewRect place = DecodedViewPlace(c.Main, c.View, c.Available);
-        EXPECT_EQ(std::make_tuple(place.Left, place.Top, place.Width, place.Height),
-                  std::make_tuple(c.Expected.Left, c.Expected.Top, c.Expected.Width, c.Expected.Height))
-            << c.What;
-    }
-}
+using namespace std::string_literals;
 
 class TRecordingPainter : public IDecodedViewPainter {
 public:
@@ -116,6 +94,57 @@ TEST_F(DecodedViewCore, PixelsTheReadersRefuseAreNamedAfterTheFields)
     FCore.Follow(bytes, "CF_DIB", Span(*bytes));
     EXPECT_TRUE(TakeResultsUntil("\n\nThe image readers could not decode the pixels: no reader for this"));
     EXPECT_EQ(FPainter.Pictures, 0);
+}
+
+// Choosing a line that points into the bytes (here the warnings) hands on
+// its offset; any other line, and every line of an entry no longer shown, hands on nothing.
+TEST_F(DecodedViewCore, ALineThatPointsIntoTheBytesHandsOnItsOffset)
+{
+    std::vector<std::uint64_t> chosen;
+    FCore.OnOffsetChosen([&](std::uint64_t offset) { chosen.push_back(offset); });
+    auto bytes = std::make_shared<std::string>("words\0"s + "\xFF"s);
+    FCore.SetVisible(true);
+    FCore.Follow(bytes, "text/plain", Span(*bytes));
+    ASSERT_TRUE(TakeResultsUntil("Warnings"));
+    auto lines = [&] {
+        std::vector<std::string> split;
+        std::istringstream text(FPainter.Text);
+        for (std::string line; std::getline(text, line);)
+            split.push_back(line);
+        return split;
+    }();
+    for (std::size_t line = 0; line < lines.size(); ++line)
+        FCore.ChooseLine(line);
+    EXPECT_EQ(chosen, (std::vector<std::uint64_t>{5, 6})) << FPainter.Text;
+    EXPECT_NE(FPainter.Text.find("\n  byte 6 (0x00000006): "), std::string::npos) << FPainter.Text;
+
+    chosen.clear();
+    FCore.Follow(nullptr, "", {});
+    for (std::size_t line = 0; line < lines.size(); ++line)
+        FCore.ChooseLine(line);
+    EXPECT_TRUE(chosen.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DecodedViewCore, ANoteStandsAboveTheTextUntilAnotherEntryIsFollowed)
+{
+    auto bytes = std::make_shared<std::string>("plain words");
+    FCore.Follow(bytes, "text/plain", Span(*bytes));
+    FCore.SetVisible(true);
+    ASSERT_TRUE(TakeResultsUntil("plain words"));
+
+    FCore.SetNote("\"text/plain\" is shown from the paste at T and is no longer listed.");
+    ASSERT_TRUE(TakeResultsUntil("plain words"));
+    EXPECT_TRUE(FPainter.Text.starts_with("\"text/plain\" is shown from the paste at T and is no longer listed.\n\n"))
+        << FPainter.Text;
+
+    auto other = std::make_shared<std::string>("other words");
+    FCore.Follow(other, "text/plain", Span(*other));
+    ASSERT_TRUE(TakeResultsUntil("other words"));
+    EXPECT_EQ(FPainter.Text.find("no longer listed"), std::string::npos);
 }
 
 } // namespace

@@ -36,6 +36,7 @@ struct TDisplay : IFormatDisplay {
     std::string following; // what the decoded view is handed
     bool entry = false;
     void SetInfoText(const std::string& text) override { info = text; }
+    void EntryNote(const std::string&) override {}
     void ShowBytes(const void* address, std::int64_t size) override
     {
         bytes = address ? std::string(static_cast<const char*>(address), static_cast<std::size_t>(size)) : "";

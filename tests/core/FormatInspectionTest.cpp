@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <list>
+
 namespace {
 
 struct TRecordingRows : IFormatRows {
@@ -26,6 +29,8 @@ struct TRecordingDisplay : IFormatDisplay {
     const void* address = nullptr;
     std::int64_t size = -1;
     void SetInfoText(const std::string& text) override { info = text; }
+    std::string note;
+    void EntryNote(const std::string& text) override { note = text; }
     void ShowBytes(const void* a, std::int64_t s) override
     {
         address = a;
@@ -294,6 +299,69 @@ TEST(GlobalDataObject, SharesEachBlockUntilTheLastReceiverLetsGo)
     first.clear();
     EXPECT_EQ(std::string(static_cast<char*>(secondBytes), 3), std::string("a\0b", 3))
         << "still valid for the other receiver";
+}
+
+} // namespace
+
+namespace {
+
+TEST(MainWindowCore, AnEntryANewListLeavesOutSaysWhereItIsFrom)
+{
+    // Every source outlives the rows and the entries it gave.
+    std::list<TOwnedBlocksSource> sources;
+    auto source = [&](UINT format) -> IDataObject* {
+        return &sources.emplace_back(std::vector<FORMATETC>{Entry(format)}).object;
+    };
+    TRecordingRows rows;
+    TRecordingDisplay display;
+    TMainWindowCore logic(rows, display);
+    logic.Paste(source(CF_TEXT), TPasteOrigin::Action);
+    logic.DisplaySelected(true, rows.rows[0].Data, kDisplayActionAssertLine);
+    EXPECT_EQ(display.note, "");
+
+    const struct {
+        const char* What;
+        std::function<void(IDataObject*)> List;
+        const char* Origin;
+    } cases[] = {
+        {"a paste", [&](IDataObject* o) { logic.Paste(o, TPasteOrigin::Action); }, "the paste at "},
+        {"a drop", [&](IDataObject* o) { logic.Drop(o); }, "the paste at "},
+    };
+    for (const auto& c : cases) {
+        display.note.clear();
+        c.List(source(CF_DIB));
+        EXPECT_TRUE(display.note.starts_with("\"CF_TEXT\" is shown from " + std::string(c.Origin))) << c.What << ": " << display.note;
+        EXPECT_TRUE(display.note.ends_with(" and is no longer listed.")) << c.What;
+    }
+
+    // Displayed from a drop, then left out by a paste: the drop is named.
+    logic.Drop(source(CF_OEMTEXT));
+    logic.DisplaySelected(true, rows.rows[0].Data, kDisplayActionAssertLine);
+    display.note.clear();
+    logic.Paste(source(CF_DIB), TPasteOrigin::Action);
+    EXPECT_TRUE(display.note.starts_with("\"CF_OEMTEXT\" is shown from the drop at ")) << display.note;
+
+    // A followed change that lists the same name shows the new entry: no note.
+    display.note.clear();
+    logic.FollowPaste(source(CF_OEMTEXT));
+    EXPECT_EQ(display.note, "");
+    EXPECT_EQ(display.entry.get(), rows.rows[0].Data);
+}
+
+TEST(WindowTexts, ANoteGoesUnderTheOwnerInPlaceOfAnEarlierOne)
+{
+    const struct {
+        const char* Tooltip;
+        const char* Note;
+        const char* Expected;
+    } cases[] = {
+        {"Clipboard owner: xclip", "Saved.", "Clipboard owner: xclip\nSaved."},
+        {"Clipboard owner: xclip\nSaved.", "Offered.", "Clipboard owner: xclip\nOffered."},
+        {"", "Saved.", "Saved."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TooltipWithNote(c.Tooltip, c.Note), c.Expected) << c.Tooltip;
+    EXPECT_EQ(EmptySelectionText(true), "The primary selection is empty: it offers no formats.");
 }
 
 } // namespace

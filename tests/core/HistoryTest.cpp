@@ -2,6 +2,7 @@
 #include "history/History.h"
 #include "history/HistoryComparison.h"
 #include "history/HistorySetting.h"
+#include "history/HistoryTexts.h"
 #include "history/SnapshotCompare.h"
 
 #include "bc/BcIniFile.h"
@@ -279,6 +280,36 @@ TEST(HistoryComparison, ARemovedEntryIsFoundInTheOlderSnapshotAndTheRestInTheNew
                   comparison.Rows()[row].Change == TEntryChange::Removed ? "older" : "newer")
             << comparison.Rows()[row].Name;
     EXPECT_EQ(comparison.SnapshotOf(3), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(HistoryTexts, OwnerWithoutTheTooltipsPrefixAndTheFirstDifferenceInHex)
+{
+    const struct {
+        const char* Owner;
+        const char* Column;
+    } owners[] = {{"Clipboard owner: xclip", "xclip"},
+                  {"Clipboard owner: unknown", "unknown"},
+                  {"Clipboard held open by notepad.exe", "Clipboard held open by notepad.exe"},
+                  {"", ""}};
+    for (const auto& c : owners) {
+        TSnapshot snapshot;
+        snapshot.Owner = c.Owner;
+        EXPECT_EQ(SnapshotTexts(snapshot)[1], c.Column) << c.Owner;
+    }
+
+    const struct {
+        std::optional<std::uint64_t> Offset;
+        const char* Text;
+    } offsets[] = {{std::nullopt, ""}, {0, "00000000"}, {26, "0000001A"}, {0x123456789AULL, "123456789A"}};
+    for (const auto& c : offsets) {
+        TEntryComparison row;
+        row.FirstDifference = c.Offset;
+        EXPECT_EQ(ComparisonTexts(row)[4], c.Text);
+    }
 }
 
 } // namespace

@@ -22,6 +22,23 @@ TEST(MainActions, TooltipIsTheHintBeforeItsBar)
         EXPECT_EQ(TooltipOfHint(c.hint), c.tooltip) << c.hint;
 }
 
+TEST(MainActions, ToolbarTooltipsGiveTheShortcut)
+{
+    const struct {
+        TMainAction Action;
+        const char* Tooltip;
+    } cases[] = {
+        {cmdPaste, "Paste (Ctrl+V)"},        {cmdDisplay, "Display"},
+        {cmdDecodedView, "Decoded View (F3)"}, {cmdSaveAll, "Save All (Ctrl+Shift+S)"},
+        {cmdHistory, "History (Ctrl+H)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ToolbarTooltip(*FindAction(c.Action)), c.Tooltip);
+    EXPECT_EQ(ToolbarTooltip(kPasteSelectionAction), "Paste Selection (Shift+Insert)");
+    EXPECT_EQ(ShortcutText(kShortcutAlt | kVkEscape), "Alt+Esc");
+    EXPECT_EQ(ShortcutText(0), "");
+}
+
 TEST(MainActions, EveryToolbarButtonIsAnActionAndNoShortcutIsTakenTwice)
 {
     for (TMainAction button : kToolbarButtons)

@@ -117,6 +117,7 @@ struct TRows : IFormatRows {
 
 struct TNoDisplay : IFormatDisplay {
     void SetInfoText(const std::string&) override {}
+    void EntryNote(const std::string&) override {}
     void ShowBytes(const void*, std::int64_t) override {}
     void EntryShown(std::shared_ptr<TDropFormatInfo>, const std::string&, std::span<const std::uint8_t>,
                     const std::string&) override
@@ -133,6 +134,16 @@ protected:
     TTestHost FHost;
     TPasteSession FSession{FSource, FCore, FHost};
 };
+
+TEST_F(PasteSession, AnEmptyClipboardIsSaidUnderItsOwner)
+{
+    FSession.Paste(TSelection::Clipboard, TPasteOrigin::Action);
+    FSource->Asked(1);
+    FSource->Answer({}, "");
+    ASSERT_TRUE(FHost.RunNext());
+    EXPECT_TRUE(FRows.names.empty());
+    EXPECT_EQ(FHost.Owner, "Clipboard owner: unknown\nThe clipboard is empty: it offers no formats.");
+}
 
 TEST_F(PasteSession, AReadIsShownWithItsOwnerOnTheWindowsThread)
 {

@@ -64,7 +64,8 @@ TEST(SaveCommands, SaveAllWritesIntoTheChosenFolder)
     TInspectedSource source({TNamedBytes{"a", "1"}, TNamedBytes{"b", "2"}});
     TAnsweringDialogs dialogs;
     dialogs.answer = folder.Name();
-    SaveAllEntriesTo(source.inspection.DropFormats(), dialogs, SystemFileIo());
+    EXPECT_EQ(SaveAllEntriesTo(source.inspection.DropFormats(), dialogs, SystemFileIo()),
+              "Saved 2 entries and index.json into \"" + folder.Name() + "\".");
     EXPECT_EQ(dialogs.folderAsked, 1);
     EXPECT_EQ(ReadBytes(folder.Name("b.bin")), "2");
     EXPECT_NE(ReadBytes(folder.Name("index.json")), "");
@@ -84,7 +85,7 @@ TEST(SaveCommands, SaveAllAsksOnlyBeforeSavingIntoAFolderThatHoldsFiles)
     dialogs.answer = folder.Name("full");
     std::filesystem::create_directory(PathFromUtf8(dialogs.answer));
     folder.Write("full/a.bin", "old");
-    SaveAllEntriesTo(source.inspection.DropFormats(), dialogs, SystemFileIo());
+    EXPECT_EQ(SaveAllEntriesTo(source.inspection.DropFormats(), dialogs, SystemFileIo()), "") << "declined: no word";
     EXPECT_EQ(dialogs.replaceAsked, std::vector<std::string>{dialogs.answer});
     EXPECT_EQ(ReadBytes(folder.Name("full/a.bin")), "old");
     EXPECT_EQ(ReadBytes(folder.Name("full/index.json")), "");
@@ -102,11 +103,13 @@ TEST(SaveCommands, OfferSavedOffersTheChosenFolderWholeOrNotAtAll)
     SaveAllEntries(SystemFileIo(), source.inspection.DropFormats(), folder.Name());
     TAnsweringDialogs dialogs;
     TRecordingOffer offer;
-    OfferSavedFolder(dialogs, SystemFileIo(), offer);
+    EXPECT_EQ(OfferSavedFolder(dialogs, SystemFileIo(), offer), "");
     EXPECT_TRUE(offer.offers.empty()) << "a cancelled dialog offers nothing";
 
     dialogs.answer = folder.Name();
-    OfferSavedFolder(dialogs, SystemFileIo(), offer);
+    EXPECT_EQ(OfferSavedFolder(dialogs, SystemFileIo(), offer),
+              "Qarvel now owns the clipboard, offering the 2 entries saved in \"" + folder.Name() +
+                  "\"; copy something else to stop.");
     ASSERT_EQ(offer.offers.size(), 1u);
     ASSERT_EQ(offer.offers[0].size(), 2u);
     EXPECT_EQ(offer.offers[0][1].Name, "b");

@@ -5,10 +5,13 @@
 #include "QtTestSupport.h"
 #include "X11TestOwner.h"
 #include "bc/BcIniFile.h"
+#include "bc/BcHexViewer.h"
+#include "qt/ui/BcHexViewerWidget.h"
 #include "qt/ui/DecodedView.h"
 #include "qt/ui/MainForm.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
@@ -17,6 +20,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -130,6 +134,54 @@ TEST_F(QtDecodedView, ClosingOnlyHidesItAndAHiddenViewCatchesUpWhenShown)
     ASSERT_TRUE(WaitUntil([&] { return FForm->isActiveWindow(); }));
     QTest::keyClick(FForm->CFormats, Qt::Key_F3);
     EXPECT_TRUE(ViewShows("two"));
+}
+
+// A line that points into the bytes moves the main window's hex view to
+// them when double-clicked or given Enter; long lines wrap when asked.
+TEST_F(QtDecodedView, ALineThatPointsIntoTheBytesMovesTheHexViewAndLongLinesWrapOnRequest)
+{
+    // A UTF-16 text of 300 characters whose NUL lies 16 lines of the hex view in.
+    QByteArray text;
+    for (int i = 0; i < 300; ++i)
+        text += QByteArray("a\0", 2);
+    XclipOffer("text/plain;charset=utf-16le", text + QByteArray("\0\0", 2));
+    QTest::keyClick(FForm->CFormats, Qt::Key_V, Qt::ControlModifier);
+    WaitForPaste(*FForm);
+    FForm->CFormats->setCurrentItem(FForm->CFormats->topLevelItem(0));
+    for (int row = 0; row < FForm->CFormats->topLevelItemCount(); ++row)
+        if (FForm->CFormats->topLevelItem(row)->text(0) == "text/plain;charset=utf-16le")
+            FForm->CFormats->setCurrentItem(FForm->CFormats->topLevelItem(row));
+    FForm->cmdDisplay->trigger();
+    QTest::keyClick(FForm->CFormats, Qt::Key_F3);
+    ASSERT_TRUE(ViewShows("Terminator:"));
+    TDecodedView* view = View();
+    const QString shown = view->Text->toPlainText();
+    EXPECT_EQ(FieldOf(shown, "Terminator"), "NUL at byte 600 (byte 0x00000258)");
+
+    TBcHexViewer& hex = FForm->hexView->Viewer();
+    ASSERT_GT(hex.Layout().BytesPerLine, 0);
+    const int expectedLine = 600 / hex.Layout().BytesPerLine;
+    ASSERT_NE(hex.CurrentLine(), expectedLine);
+    QTextBlock line = view->Text->document()->begin();
+    while (line.isValid() && !line.text().startsWith("Terminator:"))
+        line = line.next();
+    ASSERT_TRUE(line.isValid());
+    QTextCursor cursor(line);
+    view->Text->setTextCursor(cursor);
+    QPoint inLine = view->Text->cursorRect(cursor).center();
+    QTest::mouseDClick(view->Text->viewport(), Qt::LeftButton, Qt::NoModifier, inLine);
+    EXPECT_TRUE(WaitUntil([&] { return hex.CurrentLine() == expectedLine; })) << hex.CurrentLine();
+
+    hex.SetCurrentLine(0);
+    QTest::keyClick(view->Text, Qt::Key_Return);
+    EXPECT_EQ(hex.CurrentLine(), expectedLine);
+
+    EXPECT_EQ(view->Text->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_FALSE(view->WrapLines->isChecked());
+    view->WrapLines->click();
+    EXPECT_EQ(view->Text->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    view->WrapLines->click();
+    EXPECT_EQ(view->Text->lineWrapMode(), QPlainTextEdit::NoWrap);
 }
 
 // TEXT is answered in whatever type the owner names; the view reads it by

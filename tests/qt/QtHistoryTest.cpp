@@ -135,8 +135,9 @@ TEST_F(QtHistory, EachOwnersChangeIsListedOnceAndShownAgainWithoutTheDesktop)
     EXPECT_EQ(Snapshots()[1]->Owner, xclipOwner.toStdString());
     EXPECT_EQ(Snapshots()[2]->Owner, "Clipboard owner: qarvel_qt_tests");
     ASSERT_TRUE(WaitUntil([&] { return window.Snapshots->topLevelItemCount() == static_cast<int>(Snapshots().size()); }));
-    EXPECT_EQ(window.Snapshots->topLevelItem(0)->text(1), "Clipboard owner: qarvel_qt_tests") << "newest first";
-    EXPECT_EQ(window.Snapshots->topLevelItem(1)->text(1), xclipOwner);
+    // The Owner column names the program alone.
+    EXPECT_EQ(window.Snapshots->topLevelItem(0)->text(1), "qarvel_qt_tests") << "newest first";
+    EXPECT_EQ("Clipboard owner: " + window.Snapshots->topLevelItem(1)->text(1), xclipOwner);
     EXPECT_EQ(window.Snapshots->topLevelItem(0)->text(2).toULongLong(), Snapshots()[0]->Rows.size());
     EXPECT_EQ(window.Snapshots->topLevelItem(0)->text(3).toULongLong(), Snapshots()[0]->TotalSize());
 
@@ -177,7 +178,7 @@ TEST_F(QtHistory, EachOwnersChangeIsListedOnceAndShownAgainWithoutTheDesktop)
     EXPECT_EQ(status["text/x-qarvel-history-3"], "added");
     ASSERT_NE(same, nullptr);
     EXPECT_EQ(same->text(1), "changed");
-    EXPECT_EQ(same->text(4), "70");
+    EXPECT_EQ(same->text(4), "00000046") << "70, counted as the hex view counts";
 
     window.Comparison->setCurrentItem(same);
     emit window.Comparison->itemActivated(same, 0);
@@ -186,6 +187,8 @@ TEST_F(QtHistory, EachOwnersChangeIsListedOnceAndShownAgainWithoutTheDesktop)
     const TBcHexViewer& hex = FForm->hexView->Viewer();
     ASSERT_GT(hex.Layout().BytesPerLine, 0);
     EXPECT_EQ(hex.CurrentLine(), 70 / hex.Layout().BytesPerLine) << "the line of the first differing byte";
+    EXPECT_EQ(hex.SelectionStart(), 70) << "the byte itself is marked";
+    EXPECT_EQ(hex.SelectionLength(), 1);
 }
 
 TEST_F(QtHistory, ASecretClipboardIsShownInFullButKeptWithoutBytes)

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -131,6 +133,39 @@ TEST_F(QtMainFormPaste, TheListNamesTheOwner)
     FForm->cmdPaste->trigger();
     WaitForPaste(*FForm);
     EXPECT_EQ(FForm->CFormats->toolTip().toStdString(), "Clipboard owner: qarvel_qt_tests");
+}
+
+// Each row's tooltip gives the X reply's type and unit the Windows columns
+// cannot; a refused row is greyed and says why, an empty one is not.
+TEST_F(QtMainFormPaste, RowsTellTheirReplyTypeAndAFailedRowLooksFailed)
+{
+    TX11TestOwner owner({{"text/plain", TOwnerAnswer::Bytes, "owned", "UTF8_STRING"},
+                         {"application/x-qarvel-words", TOwnerAnswer::Units32, QByteArray(8, 'w'), "ATOM"},
+                         {"application/x-qarvel-empty", TOwnerAnswer::Bytes, ""},
+                         {"application/x-qarvel-refused", TOwnerAnswer::Refuse, "no"}});
+    ASSERT_TRUE(owner.Owns());
+    FForm->cmdPaste->trigger();
+    WaitForPaste(*FForm);
+    std::map<QString, QTreeWidgetItem*> rows;
+    for (int row = 0; row < FForm->CFormats->topLevelItemCount(); ++row)
+        rows[FForm->CFormats->topLevelItem(row)->text(0)] = FForm->CFormats->topLevelItem(row);
+    const struct {
+        const char* Name;
+        const char* TooltipStart;
+        bool Greyed;
+    } cases[] = {
+        {"text/plain", "X reply: UTF8_STRING/8", false},
+        {"application/x-qarvel-words", "X reply: ATOM/32", false},
+        {"application/x-qarvel-empty", "X reply: application/x-qarvel-empty/8", false},
+        {"application/x-qarvel-refused", "No bytes: ", true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(rows.count(c.Name)) << c.Name;
+        QTreeWidgetItem* item = rows[c.Name];
+        EXPECT_TRUE(item->toolTip(0).startsWith(c.TooltipStart)) << c.Name << ": " << item->toolTip(0).toStdString();
+        EXPECT_EQ(item->foreground(0) == FForm->CFormats->palette().brush(QPalette::Disabled, QPalette::Text), c.Greyed)
+            << c.Name;
+    }
 }
 
 // Text this program put on the clipboard, as Copy in the help window does:

@@ -4,6 +4,7 @@
 #include "MainFormInside.h"
 #include "QtTestSupport.h"
 #include "qt/ui/BcHexViewerWidget.h"
+#include "qt/ui/HelpWindow.h"
 #include "qt/ui/MainForm.h"
 #include "bc/BcIniFile.h"
 
@@ -16,6 +17,11 @@
 #include <QMenu>
 #include <QHeaderView>
 #include <QLabel>
+#include <QHelpEvent>
+#include <QToolTip>
+#include <QTextBrowser>
+#include <QPushButton>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -298,6 +304,64 @@ TEST_F(QtMainForm, AssistiveTechnologyHearsTheListTheHexViewAndTheSplitPaneByNam
         ASSERT_TRUE(accessible);
         EXPECT_EQ(accessible->text(QAccessible::Name), name);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QtMainForm, ToolbarButtonsTellTheirShortcutsAndTheActionsKeepTheirTooltips)
+{
+    const struct {
+        QAction* Action;
+        const char* Button;
+        const char* ActionTooltip;
+    } cases[] = {{FForm->cmdPaste, "Paste (Ctrl+V)", "Paste"}, {FForm->cmdDisplay, "Display", "Display"}};
+    for (const auto& c : cases) {
+        QToolButton* button = nullptr;
+        for (auto* candidate : FForm->tbMain->findChildren<QToolButton*>())
+            if (candidate->defaultAction() == c.Action)
+                button = candidate;
+        ASSERT_TRUE(button) << c.Button;
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(button, &help);
+        EXPECT_EQ(QToolTip::text().toStdString(), c.Button);
+        EXPECT_EQ(c.Action->toolTip().toStdString(), c.ActionTooltip);
+        QToolTip::hideText();
+    }
+}
+
+TEST_F(QtMainForm, TheHelpWindowListsItsContentsAndGoesBack)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    auto write = [&](const char* name, const QByteArray& text) {
+        QFile file(QDir(folder.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write("Qarvel.hhp", "[OPTIONS]\r\nContents file=Contents.hhc\r\nDefault topic=first.html\r\nTitle=Test Help\r\n");
+    write("Contents.hhc", "<UL>\r\n  <LI><OBJECT type=\"text/sitemap\">\r\n    <param name=\"Name\" value=\"First\">\r\n"
+                          "    <param name=\"Local\" value=\"first.html\">\r\n  </OBJECT>\r\n"
+                          "  <LI><OBJECT type=\"text/sitemap\">\r\n    <param name=\"Name\" value=\"Second\">\r\n"
+                          "    <param name=\"Local\" value=\"second.html\">\r\n  </OBJECT>\r\n</UL>\r\n");
+    write("first.html", "<html><body>first</body></html>");
+    write("second.html", "<html><body>second</body></html>");
+
+    THelpWindow help(folder.path().toStdString(), FForm.get());
+    help.ShowContents(*FForm);
+    EXPECT_EQ(help.windowTitle(), "Test Help");
+    ASSERT_EQ(help.Contents->count(), 2);
+    EXPECT_EQ(help.Contents->item(0)->text(), "First");
+    EXPECT_EQ(help.Contents->item(1)->text(), "Second");
+    EXPECT_FALSE(help.BackButton->isEnabled());
+
+    emit help.Contents->itemClicked(help.Contents->item(1));
+    EXPECT_TRUE(help.Pages->toPlainText().contains("second"));
+    ASSERT_TRUE(help.BackButton->isEnabled());
+    help.BackButton->click();
+    EXPECT_TRUE(help.Pages->toPlainText().contains("first"));
+    EXPECT_FALSE(help.frameGeometry().intersects(FForm->frameGeometry()));
 }
 
 } // namespace

@@ -147,10 +147,9 @@ TEST_F(QtX11ReplyLines, ClipboardRowsAreLinesWithinTheirBudgetElseAsSent)
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].Target.Name);
         QString tip = list.topLevelItem(static_cast<int>(i))->toolTip(0);
-        EXPECT_EQ(tip.isEmpty(), cases[i].Lines.has_value()) << tip.toStdString();
-        if (!cases[i].Lines) {
-            EXPECT_TRUE(tip.startsWith("Bytes kept as the 32-bit items the owner sent")) << tip.toStdString();
-        }
+        // Beside the reply's type and unit, where known, the note says why.
+        EXPECT_EQ(tip.contains("Bytes kept as the 32-bit items the owner sent"), !cases[i].Lines.has_value())
+            << tip.toStdString();
     }
 }
 

@@ -52,6 +52,9 @@ public:
     TOwnerThread(const TOwnerThread&) = delete;
     TOwnerThread& operator=(const TOwnerThread&) = delete;
 
+    // Every stall ends, now and later.
+    void EndStalls() { SetEvent(FRelease); }
+
 private:
     HANDLE FRelease;
     DWORD FThreadId = 0;

@@ -1,14 +1,15 @@
 // The tests' own clipboard owners: a data object put on the clipboard with
-// OleSetClipboard whose entries may stall, an owner that delays rendering and
-// never renders, and a program that holds the clipboard open. Used by the
+// OleSetClipboard whose entries may stall or carry target-device records
+// that lie about their sizes, an owner that delays rendering and never
+// renders, and a program that holds the clipboard open. Used by the
 // unit tests (on threads of their own) and by the program tests' helper.
 #pragma once
 
-#include "inspect/GlobalDataObject.h"
 #include "ole/InterfacedObject.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -34,6 +35,65 @@ inline FORMATETC TestFormatEtc(const wchar_t* name, DWORD tymed = TYMED_HGLOBAL,
 inline std::uint8_t TestByte(const FORMATETC& format, std::size_t offset)
 {
     return static_cast<std::uint8_t>(format.cfFormat + format.lindex + offset);
+}
+
+// Hands each entry out as a hostile program would: its target-device record
+// copied by the bytes it really has, whatever its tdSize says.
+class TAsIsEnumerator final : public TInterfacedObject<IEnumFORMATETC> {
+public:
+    explicit TAsIsEnumerator(std::vector<FORMATETC> entries)
+        : TInterfacedObject(IID_IEnumFORMATETC, 1), FEntries(std::move(entries)) {}
+
+    HRESULT STDMETHODCALLTYPE Next(ULONG count, FORMATETC* out, ULONG* fetched) override
+    {
+        if (!out || (count > 1 && !fetched))
+            return E_INVALIDARG;
+        ULONG done = 0;
+        for (; done < count && FNext < FEntries.size(); ++done) {
+            out[done] = FEntries[FNext++];
+            if (const DVTARGETDEVICE* record = out[done].ptd) {
+                const SIZE_T size = TaskMemorySize(record);
+                out[done].ptd = static_cast<DVTARGETDEVICE*>(CoTaskMemAlloc(size));
+                if (out[done].ptd)
+                    std::memcpy(out[done].ptd, record, size);
+            }
+        }
+        if (fetched)
+            *fetched = done;
+        return done == count ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE Skip(ULONG count) override
+    {
+        FNext = std::min<std::size_t>(FEntries.size(), FNext + count);
+        return FNext < FEntries.size() ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE Reset() override
+    {
+        FNext = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Clone(IEnumFORMATETC** result) override
+    {
+        if (!result)
+            return E_INVALIDARG;
+        auto* clone = new TAsIsEnumerator(FEntries);
+        clone->FNext = FNext;
+        *result = clone;
+        return S_OK;
+    }
+
+private:
+    std::vector<FORMATETC> FEntries; // the records stay the source's
+    std::size_t FNext = 0;
+};
+
+// A target-device record of the given size holding bytes, in task memory.
+inline DVTARGETDEVICE* TestTargetDevice(std::size_t size, const std::vector<std::uint8_t>& bytes)
+{
+    auto* record = static_cast<DVTARGETDEVICE*>(CoTaskMemAlloc(size));
+    std::memset(record, 0, size);
+    std::memcpy(record, bytes.data(), std::min(size, bytes.size()));
+    return record;
 }
 
 class TTestDataSource final : public TInterfacedObject<IDataObject> {
@@ -108,7 +168,7 @@ public:
         formats.reserve(FEntries.size());
         for (const TTestEntry& entry : FEntries)
             formats.push_back(entry.Format);
-        *result = TFormatEnumerator::Create(std::move(formats));
+        *result = new TAsIsEnumerator(std::move(formats));
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override

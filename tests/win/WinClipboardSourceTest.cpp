@@ -3,6 +3,7 @@
 // rendering and never renders, and a clipboard held open.
 #include "OwnerThread.h"
 #include "TestDataSource.h"
+#include "core/Utf.h"
 #include "inspect/EntryFailure.h"
 #include "inspect/FormatInspection.h"
 #include "win/clipboard/ClipboardOwner.h"
@@ -11,8 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <tlhelp32.h>
+
+#include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <cwchar>
 #include <functional>
 #include <future>
 #include <memory>
@@ -90,6 +96,48 @@ std::string ThisProgram()
     std::wstring full(path, GetModuleFileNameW(nullptr, path, MAX_PATH));
     std::string name(full.begin() + static_cast<std::ptrdiff_t>(full.find_last_of(L"\\/") + 1), full.end());
     return name;
+}
+
+// The clipboard helpers this process has now, told by their name.
+int HelperCount()
+{
+    using TGetName = HRESULT(WINAPI*)(HANDLE, PWSTR*);
+    auto getName = reinterpret_cast<TGetName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetThreadDescription")));
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (!getName || snapshot == INVALID_HANDLE_VALUE)
+        return -1;
+    int count = 0;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID != GetCurrentProcessId())
+            continue;
+        HANDLE thread = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID);
+        PWSTR name = nullptr;
+        if (thread && SUCCEEDED(getName(thread, &name)) && name) {
+            count += std::wcscmp(name, kClipboardHelperName) == 0;
+            LocalFree(name);
+        }
+        if (thread)
+            CloseHandle(thread);
+    }
+    CloseHandle(snapshot);
+    return count;
+}
+
+// What a read that throws says; empty when it does not throw.
+std::string ReadFailure(std::chrono::milliseconds deadline)
+{
+    TTransferControl control;
+    control.StallDeadline = deadline;
+    try {
+        long long took = 0;
+        ReadClipboard(control, took);
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return {};
 }
 
 } // namespace
@@ -348,4 +396,110 @@ TEST(WinClipboardSource, AHundredThousandEntriesEachKeepTheirBytes)
         ASSERT_EQ(rows[index].Index, static_cast<LONG>(index));
         ASSERT_EQ(rows[index].Size, std::to_string(index % 251 + 1)) << "entry " << index;
     }
+}
+
+// A stuck entry keeps the clipboard closed: the reads after it wait for its
+// helper rather than start more, say which entry of which owner keeps them
+// out, and read as usual once it answers.
+TEST(WinClipboardSource, ReadsWhileAnEntryIsStuckShareItsHelperNameItAndRecover)
+{
+    TTestDataSource* source = nullptr;
+    auto owner = OleOwner({{TestFormatEtc(L"Qarvel before"), 5},
+                           {TestFormatEtc(L"Qarvel stuck"), 5, INFINITE},
+                           {TestFormatEtc(L"Qarvel after"), 5}},
+                          source);
+    ASSERT_TRUE(source);
+    TTransferControl control;
+    control.StallDeadline = 2000ms;
+    long long took = 0;
+    TSelectionRead first = ReadClipboard(control, took);
+    ASSERT_TRUE(first.Data);
+    EXPECT_EQ(Rows(first.Data.Get()), (std::vector<TRow>{{"Qarvel before", "HGLOBAL", "CONTENT", "5", "", -1},
+                                                          {"Qarvel stuck", "HGLOBAL", "CONTENT", "0", TimedOut(), -1},
+                                                          {"Qarvel after", "HGLOBAL", "CONTENT", "0", TimedOut(), -1}}));
+    EXPECT_EQ(HelperCount(), 1) << "the stuck one";
+
+    for (int read = 2; read <= 5; ++read) {
+        SCOPED_TRACE(read);
+        const std::string failure = ReadFailure(1000ms);
+        std::printf("read %d while an entry is stuck: %s\n", read, failure.c_str());
+        EXPECT_NE(failure.find("\"Qarvel stuck\""), std::string::npos) << failure;
+        EXPECT_NE(failure.find(ThisProgram()), std::string::npos) << failure;
+    }
+    EXPECT_EQ(HelperCount(), 1) << "a helper per read";
+
+    owner->EndStalls();
+    control.StallDeadline = 60s;
+    TSelectionRead recovered = ReadClipboard(control, took);
+    ASSERT_TRUE(recovered.Data);
+    EXPECT_EQ(Rows(recovered.Data.Get()), (std::vector<TRow>{{"Qarvel before", "HGLOBAL", "CONTENT", "5", "", -1},
+                                                             {"Qarvel stuck", "HGLOBAL", "CONTENT", "5", "", -1},
+                                                             {"Qarvel after", "HGLOBAL", "CONTENT", "5", "", -1}}));
+}
+
+// Records whose sizes or offsets point past their own bytes: that entry's
+// row says so, is never asked for with its record, and the others keep
+// their bytes.
+TEST(WinClipboardSource, AnEntryWhoseTargetDeviceLiesFailsAloneAndTheOthersKeepTheirBytes)
+{
+    // tdSize, then the driver, device, port and device-mode offsets.
+    auto header = [](std::uint32_t size, std::uint16_t driver, std::uint16_t device, std::uint16_t port,
+                     std::uint16_t mode) {
+        std::vector<std::uint8_t> bytes(12);
+        std::memcpy(&bytes[0], &size, 4);
+        for (std::size_t i = 0; i < 4; ++i) {
+            const std::uint16_t offset = std::array<std::uint16_t, 4>{driver, device, port, mode}[i];
+            std::memcpy(&bytes[4 + 2 * i], &offset, 2);
+        }
+        return bytes;
+    };
+    auto named = [&](std::uint32_t size, std::uint16_t driver) {
+        auto bytes = header(size, driver, 0, 0, 0);
+        for (char16_t c : std::u16string(u"drv"))
+            bytes.insert(bytes.end(), {static_cast<std::uint8_t>(c), 0});
+        return bytes;
+    };
+    auto withMode = [&](std::uint16_t modeSize) {
+        auto bytes = header(12 + 72, 0, 0, 0, 12);
+        bytes.resize(12 + 72);
+        std::memcpy(&bytes[12 + 68], &modeSize, 2);
+        return bytes;
+    };
+    const struct {
+        const wchar_t* Name;
+        std::size_t Size; // the record's real bytes
+        std::vector<std::uint8_t> Bytes;
+        bool Whole;
+    } records[] = {
+        {L"Qarvel good device", 20, [&] { auto b = named(20, 12); b.resize(20); return b; }(), true},
+        {L"Qarvel short header", 12, header(6, 0, 0, 0, 0), false},
+        {L"Qarvel name past the end", 16, header(16, 200, 0, 0, 0), false},
+        {L"Qarvel name without its end", 18, named(18, 12), false},
+        {L"Qarvel name in the header", 20, [&] { auto b = named(20, 4); b.resize(20); return b; }(), false},
+        {L"Qarvel device mode past the end", 84, withMode(400), false},
+        {L"Qarvel good device mode", 84, withMode(72), true},
+    };
+    std::vector<TTestEntry> entries;
+    std::vector<TRow> expected;
+    for (const auto& record : records) {
+        FORMATETC format = TestFormatEtc(record.Name);
+        format.ptd = TestTargetDevice(record.Size, record.Bytes);
+        entries.push_back({format, 3});
+        const std::string name = Utf16ToUtf8(std::u16string(record.Name, record.Name + std::wcslen(record.Name)));
+        expected.push_back(record.Whole ? TRow{name, "HGLOBAL", "CONTENT", "3", "", -1}
+                                        : TRow{name, "HGLOBAL", "CONTENT", "0",
+                                               EntryFailureText(EntryFailureResult(TEntryFailure::BadTargetDevice)),
+                                               -1});
+    }
+    entries.push_back({TestFormatEtc(L"Qarvel plain"), 4});
+    expected.push_back({"Qarvel plain", "HGLOBAL", "CONTENT", "4", "", -1});
+    TTestDataSource* source = nullptr;
+    auto owner = OleOwner(std::move(entries), source);
+    ASSERT_TRUE(source);
+
+    TTransferControl control;
+    long long took = 0;
+    TSelectionRead read = ReadClipboard(control, took);
+    ASSERT_TRUE(read.Data);
+    EXPECT_EQ(Rows(read.Data.Get()), expected);
 }

@@ -1,12 +1,16 @@
 #include "qt/ui/DecodedView.h"
 
+#include "decode/DecodedEntryText.h"
 #include "qt/ui/ErrorMessages.h"
+#include "qt/ui/SideWindow.h"
 
+#include <QCheckBox>
 #include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTextCursor>
@@ -15,18 +19,16 @@
 
 namespace {
 
-constexpr int kWidth = 520;
 constexpr qsizetype kTextPart = 32 * 1024; // characters the widget lays out in one pass
-constexpr int kHeight = 432;
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
 } // namespace
 
-TDecodedView::TDecodedView(QWidget* owner) : QWidget(owner, Qt::Window)
+TDecodedView::TDecodedView(QWidget* owner) : QWidget(owner, SideWindowFlags())
 {
     setObjectName("DecodedView");
-    resize(kWidth, kHeight);
+    resize(kDecodedViewDesign.Width, kDecodedViewDesign.Height);
 
     Text = new QPlainTextEdit(this);
     Text->setReadOnly(true);
@@ -43,9 +45,17 @@ TDecodedView::TDecodedView(QWidget* owner) : QWidget(owner, Qt::Window)
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(Text);
     split->addWidget(FPictureArea);
+    WrapLines = new QCheckBox(FromUtf8(WrapLinesCaption()), this);
+    connect(WrapLines, &QCheckBox::toggled, this, [this](bool wrap) {
+        Text->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    });
+    Text->installEventFilter(this);
+    Text->viewport()->installEventFilter(this);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(split);
+    layout->addWidget(WrapLines);
 
     FCore = std::make_unique<TDecodedViewCore>(static_cast<IDecodedViewPainter&>(*this), FReader, [this] {
         QMetaObject::invokeMethod(
@@ -57,12 +67,8 @@ TDecodedView::~TDecodedView() = default;
 
 void TDecodedView::ShowBeside(const QWidget& mainWindow)
 {
-    if (!isVisible()) {
-        auto rect = [](const QRect& r) { return TViewRect{r.left(), r.top(), r.width(), r.height()}; };
-        TViewRect place = DecodedViewPlace(rect(mainWindow.frameGeometry()), rect(frameGeometry()),
-                                           rect(mainWindow.screen()->availableGeometry()));
-        move(place.Left, place.Top);
-    }
+    if (!isVisible())
+        PlaceBeside(*this, kDecodedViewDesign, mainWindow);
     show();
     raise();
     activateWindow();
@@ -78,6 +84,19 @@ void TDecodedView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     FCore->SetVisible(false);
+}
+
+bool TDecodedView::eventFilter(QObject* watched, QEvent* event)
+{
+    int line = -1;
+    if (watched == Text->viewport() && event->type() == QEvent::MouseButtonDblClick)
+        line = Text->cursorForPosition(static_cast<QMouseEvent*>(event)->position().toPoint()).blockNumber();
+    else if (watched == Text && event->type() == QEvent::KeyPress &&
+             (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter))
+        line = Text->textCursor().blockNumber();
+    if (line >= 0)
+        RunGuarded(this, [this, line] { FCore->ChooseLine(static_cast<std::size_t>(line)); });
+    return QWidget::eventFilter(watched, event);
 }
 
 void TDecodedView::ShowCaption(const std::string& caption) { setWindowTitle(FromUtf8(caption)); }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
 class QScrollArea;
@@ -29,10 +30,13 @@ public:
 
     QPlainTextEdit* Text = nullptr;
     QLabel* Picture = nullptr;
+    QCheckBox* WrapLines = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // A double-click or Enter on a line of the text chooses it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ShowCaption(const std::string& caption) override;

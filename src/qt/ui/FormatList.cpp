@@ -64,11 +64,14 @@ void TFormatList::AppendRow(const TFormatRow& row)
         {QString::fromStdString(row.Name), QString::fromStdString(row.Tymed),
          QString::fromStdString(row.Aspect), QString::fromStdString(row.Size)});
     item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(row.Data)));
-    // The row's own tooltip, in place of the list's (the owner), says why.
-    if (!row.Failure.empty() || !row.Note.empty())
-        for (int column = 0; column < kFormatColumnCount; ++column)
-            item->setToolTip(column, QString::fromStdString(row.Failure.empty() ? "Bytes " + row.Note
-                                                                                : "No bytes: " + row.Failure));
+    // The row's own tooltip, in place of the list's (the owner), says what
+    // the columns do not; a failed row is greyed, unlike an empty one.
+    for (int column = 0; column < kFormatColumnCount; ++column) {
+        if (!row.Tooltip.empty())
+            item->setToolTip(column, QString::fromStdString(row.Tooltip));
+        if (!row.Failure.empty())
+            item->setForeground(column, palette().brush(QPalette::Disabled, QPalette::Text));
+    }
     addTopLevelItem(item);
     for (int column = 0; column < kFormatColumnCount; ++column)
         if (kFormatColumns[column].Width == 0)

@@ -1,12 +1,12 @@
 #include "qt/ui/HistoryWindow.h"
 
 #include "qt/ui/ErrorMessages.h"
+#include "qt/ui/SideWindow.h"
 #include "history/HistoryTexts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QScreen>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -15,9 +15,6 @@
 #include <set>
 
 namespace {
-
-constexpr int kWidth = 560;
-constexpr int kHeight = 432;
 
 template <std::size_t N>
 QTreeWidget* NewTree(const std::array<const char*, N>& columns, QWidget* parent)
@@ -42,14 +39,21 @@ QTreeWidgetItem* NewItem(const std::array<std::string, N>& texts)
     return item;
 }
 
+// Times, owners and entry names are read whole, not cut.
+void FitColumns(QTreeWidget& tree)
+{
+    for (int column = 0; column < tree.columnCount(); ++column)
+        tree.resizeColumnToContents(column);
+}
+
 } // namespace
 
 THistoryWindow::THistoryWindow(const THistory& history, TShowSnapshot show, TShowEntry showEntry, QWidget* owner)
-    : QWidget(owner, Qt::Window), FHistory(history), FShow(std::move(show)), FShowEntry(std::move(showEntry))
+    : QWidget(owner, SideWindowFlags()), FHistory(history), FShow(std::move(show)), FShowEntry(std::move(showEntry))
 {
     setObjectName("HistoryWindow");
     setWindowTitle(kHistoryCaption);
-    resize(kWidth, kHeight);
+    resize(kHistoryDesign.Width, kHistoryDesign.Height);
 
     Snapshots = NewTree(kSnapshotColumns, this);
     Snapshots->setObjectName("Snapshots");
@@ -99,6 +103,7 @@ void THistoryWindow::Refresh()
         items.append(NewItem(SnapshotTexts(*snapshot)));
     Snapshots->clear();
     Snapshots->addTopLevelItems(items);
+    FitColumns(*Snapshots);
     for (std::size_t row = 0; row < FListed.size(); ++row) {
         if (FListed[row].get() == current)
             Snapshots->setCurrentItem(items[static_cast<qsizetype>(row)], 0, QItemSelectionModel::NoUpdate);
@@ -110,12 +115,7 @@ void THistoryWindow::Refresh()
 void THistoryWindow::ShowBeside(const QWidget& mainWindow)
 {
     if (!isVisible()) {
-        const QRect main = mainWindow.frameGeometry();
-        QPoint place(main.left(), main.bottom() + 1);
-        if (const QScreen* screen = mainWindow.screen())
-            if (place.y() + height() > screen->availableGeometry().bottom())
-                place = QPoint(main.left(), std::max(0, main.top() - frameGeometry().height()));
-        move(place);
+        PlaceBeside(*this, kHistoryDesign, mainWindow);
         show();
     }
     raise();
@@ -157,6 +157,7 @@ void THistoryWindow::CompareSelected()
     Comparison->clear();
     for (const TEntryComparison& row : FCompared.Rows())
         Comparison->addTopLevelItem(NewItem(ComparisonTexts(row)));
+    FitColumns(*Comparison);
 }
 
 void THistoryWindow::ShowComparedEntry()

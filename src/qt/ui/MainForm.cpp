@@ -9,6 +9,7 @@
 #include "qt/ui/DecodedView.h"
 #include "qt/ui/ErrorMessages.h"
 #include "qt/ui/HelpWindow.h"
+#include "qt/ui/SideWindow.h"
 #include "qt/ui/HistoryWindow.h"
 #include "qt/ui/RequestsWindow.h"
 #include "qt/ui/ProductInfo.h"
@@ -28,6 +29,7 @@
 #include <QGuiApplication>
 #include <QDropEvent>
 #include <QFrame>
+#include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -35,6 +37,7 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -55,9 +58,27 @@ QAction* NewAction(const TActionInfo& info, QObject* parent)
     return action;
 }
 
-QToolButton* ToolButton(QAction* action, QWidget* parent)
+// The action keeps its tooltip; its button tells the shortcut too.
+class TToolbarButton : public QToolButton {
+public:
+    TToolbarButton(const TActionInfo& info, QWidget* parent) : QToolButton(parent), FInfo(info) {}
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QToolButton::event(event);
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), FromUtf8(ToolbarTooltip(FInfo)), this);
+        return true;
+    }
+
+private:
+    const TActionInfo& FInfo;
+};
+
+QToolButton* ToolButton(QAction* action, const TActionInfo& info, QWidget* parent)
 {
-    auto* button = new QToolButton(parent);
+    auto* button = new TToolbarButton(info, parent);
     button->setDefaultAction(action);
     button->setAutoRaise(true);
     button->setFixedSize(kToolButtonWidth, kToolbarHeight);
@@ -98,6 +119,9 @@ TMainForm::TMainForm(TCustomIniFile& settings, QWidget* parent)
     CreateClientArea();
 
     CreatePosition();
+    // At a large scale the designed place runs off a small screen.
+    if (windowState() == Qt::WindowNoState)
+        KeepInsideScreen(*this);
 
     FormCreate();
 }
@@ -175,7 +199,7 @@ void TMainForm::CreateToolbar()
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);
     for (TMainAction id : kToolbarButtons)
-        buttons->addWidget(id == ::cmdNone ? ToolSeparator(tbMain) : ToolButton(Action(id), tbMain));
+        buttons->addWidget(id == ::cmdNone ? ToolSeparator(tbMain) : ToolButton(Action(id), *FindAction(id), tbMain));
     buttons->addStretch();
 }
 
@@ -245,6 +269,16 @@ void TMainForm::CreatePosition()
     position.SetSection(kPlacementSection);
     position.SetOnGetIniFile([this](TBcFormPosition&, TCustomIniFile*& ini) { CPositionGetIniFile(ini); });
     position.Loaded();
+}
+
+// Once a window manager has framed the window, its frame is kept inside too.
+void TMainForm::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (FKeptInsideWithFrame || !isVisible() || windowState() != Qt::WindowNoState || frameGeometry() == geometry())
+        return;
+    FKeptInsideWithFrame = true;
+    KeepInsideScreen(*this);
 }
 
 void TMainForm::CPositionGetIniFile(TCustomIniFile*& ini) { ini = &FSettings; }
@@ -333,7 +367,7 @@ void TMainForm::cmdAboutExecute()
     about.exec();
 }
 
-void TMainForm::cmdHelpExecute() { FHelp->ShowContents(); }
+void TMainForm::cmdHelpExecute() { FHelp->ShowContents(*this); }
 
 void TMainForm::cmdDecodedViewExecute()
 {
@@ -359,13 +393,21 @@ void TMainForm::CFormatsContextMenu(QPoint point)
 void TMainForm::cmdSaveAllExecute()
 {
     TQtSaveDialogs dialogs(this);
-    FCore.SaveAll(dialogs, SystemFileIo());
+    ShowNote(FCore.SaveAll(dialogs, SystemFileIo()));
 }
 
 void TMainForm::cmdOfferSavedExecute()
 {
     TQtSaveDialogs dialogs(this);
-    OfferSavedFolder(dialogs, SystemFileIo(), FSavedOffer);
+    ShowNote(OfferSavedFolder(dialogs, SystemFileIo(), FSavedOffer));
+}
+
+void TMainForm::ShowHexViewNote(const std::string& note) { hexView->setToolTip(FromUtf8(note)); }
+
+void TMainForm::ShowNote(const std::string& note)
+{
+    if (!note.empty())
+        CFormats->setToolTip(FromUtf8(TooltipWithNote(CFormats->toolTip().toStdString(), note)));
 }
 
 void TMainForm::ShowSnapshot(const TSnapshot& snapshot)
@@ -378,8 +420,11 @@ void TMainForm::ShowSnapshotEntry(const TSnapshot& snapshot, const TEntryCompari
 {
     FCore.ShowSnapshotEntry(snapshot, entry.Name, entry.Occurrence);
     CFormats->setToolTip(FromUtf8(SnapshotTooltip(snapshot)));
-    if (entry.FirstDifference)
+    // The first differing byte, shown and marked.
+    if (entry.FirstDifference) {
         hexView->Viewer().ShowOffset(*entry.FirstDifference);
+        hexView->Viewer().Select(static_cast<std::int64_t>(*entry.FirstDifference), 1);
+    }
 }
 
 void TMainForm::cmdExitExecute()

@@ -62,6 +62,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     // The tests' window into the form's state (tests/qt/MainFormInside.h).
@@ -91,6 +92,8 @@ private:
     void CFormatsContextMenu(QPoint point);
     void cmdSaveAllExecute();
     void cmdOfferSavedExecute();
+    // What Save All or Offer Saved did, in the list's tooltip.
+    void ShowNote(const std::string& note);
     void ShowSnapshot(const TSnapshot& snapshot);
     void ShowSnapshotEntry(const TSnapshot& snapshot, const TEntryComparison& entry);
     void CInfoKeyPress();
@@ -100,6 +103,7 @@ private:
     void CPositionGetIniFile(TCustomIniFile*& ini);
 
     void SetInfoText(const std::string& text) override;
+    void ShowHexViewNote(const std::string& note) override;
 
     TCustomIniFile& FSettings;
     TMainWindowCore FCore;
@@ -115,6 +119,7 @@ private:
     std::map<TMainAction, QAction*> FActions;
     TQtSavedOffer FSavedOffer{{}, &FCore.ServeLog()};
     TEntryDrag FEntryDrag{&FCore.ServeLog()};
+    bool FKeptInsideWithFrame = false;
     // The rows the list's context menu was opened on, while it is open.
     std::vector<TDropFormatInfo*> FMenuRows;
 };

@@ -5,6 +5,10 @@
 
 std::unique_ptr<TDecodedPixels> TQtPixelReader::Read(const TImageInfo& image, TByteSpan bytes, std::string& error)
 {
+    if (image.Container == "EMF") {
+        error = "EMF pictures are drawn by the Windows program only";
+        return nullptr;
+    }
     // A file needs no copy; a clipboard DIB needs its file header in front.
     QByteArray data;
     if (image.FileHeader.empty()) {

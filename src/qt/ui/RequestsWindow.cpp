@@ -1,10 +1,10 @@
 #include "qt/ui/RequestsWindow.h"
 
+#include "qt/ui/SideWindow.h"
 #include "serve/ServeTexts.h"
 
 #include <QHeaderView>
 #include <QLabel>
-#include <QScreen>
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeWidget>
@@ -14,19 +14,20 @@
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 432;
 // Requests are served on other threads; the window looks at the log this often.
 constexpr int kPollMilliseconds = 200;
+// Columns fit their texts while the list is short; past this, fitting
+// would read every row on every look at the log.
+constexpr std::size_t kFittedRows = 500;
 
 } // namespace
 
 TRequestsWindow::TRequestsWindow(const TServeLog& log, QWidget* owner)
-    : QWidget(owner, Qt::Window), FLog(log), FPoll(new QTimer(this))
+    : QWidget(owner, SideWindowFlags()), FLog(log), FPoll(new QTimer(this))
 {
     setObjectName("RequestsWindow");
     setWindowTitle(QString::fromUtf8(kRequestsCaption));
-    resize(kWidth, kHeight);
+    resize(kRequestsDesign.Width, kRequestsDesign.Height);
 
     Requests = new QTreeWidget(this);
     Requests->setObjectName("Requests");
@@ -81,6 +82,9 @@ void TRequestsWindow::Refresh()
         FListed.push_back(request);
     }
     Requests->addTopLevelItems(items);
+    if (FListed.size() <= kFittedRows)
+        for (int column = 0; column + 1 < Requests->columnCount(); ++column)
+            Requests->resizeColumnToContents(column);
     // Newest last, followed while the user has not chosen an older row.
     if (atEnd)
         Requests->setCurrentItem(items.back());
@@ -96,12 +100,7 @@ void TRequestsWindow::ShowChosen()
 void TRequestsWindow::ShowBeside(const QWidget& mainWindow)
 {
     if (!isVisible()) {
-        const QRect main = mainWindow.frameGeometry();
-        QPoint place(main.left(), main.bottom() + 1);
-        if (const QScreen* screen = mainWindow.screen())
-            if (place.y() + height() > screen->availableGeometry().bottom())
-                place = QPoint(main.left(), std::max(0, main.top() - frameGeometry().height()));
-        move(place);
+        PlaceBeside(*this, kRequestsDesign, mainWindow);
         show();
     }
     raise();

@@ -3,6 +3,7 @@
 #include "inspect/DropFormatInfo.h"
 #include "inspect/EntryFailure.h"
 #include "inspect/GlobalDataObject.h"
+#include "inspect/TargetDevice.h"
 #include "ole/InterfacedObject.h"
 #include "win/clipboard/ClipboardOwner.h"
 #include "win/clipboard/MediumReader.h"
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -58,7 +60,8 @@ private:
 // Whoever holds Mutex may touch the rest; once Abandoned is set the helper
 // only releases what it holds itself.
 struct TCallState {
-    TCallState(std::uint64_t cap, bool allMedia, IStream* dropped) : Cap(cap), AllMedia(allMedia), Dropped(dropped) {}
+    TCallState(std::uint64_t cap, std::string owner, bool allMedia, IStream* dropped)
+        : Cap(cap), Owner(std::move(owner)), AllMedia(allMedia), Dropped(dropped) {}
     ~TCallState()
     {
         if (Dropped) {
@@ -76,6 +79,8 @@ struct TCallState {
     TCallState& operator=(const TCallState&) = delete;
 
     const std::uint64_t Cap;
+    const std::string Owner; // the program whose clipboard this read is
+    const DWORD Clipboard = GetClipboardSequenceNumber(); // which of its contents
     const bool AllMedia;
     IStream* Dropped; // a drop's marshalled data object, until the helper takes it
     std::mutex Mutex;
@@ -88,6 +93,7 @@ struct TCallState {
     bool HasEnumerator = false;
     TClock::time_point CallStarted = TClock::now();
     std::vector<FORMATETC> Formats; // owns each ptd
+    std::vector<bool> Malformed;    // for each of Formats: its record was dropped, as it lied about its sizes
     std::vector<TFetched> Fetched;  // one for each of the first Formats
     TVirtualFiles Files;            // All Media: FileContents asked for by index
     std::vector<TFetched> Virtual;  // one for each of the first Files.Count indexes
@@ -179,6 +185,13 @@ void MakeCalls(const std::shared_ptr<TCallState>& state) noexcept
             FORMATETC entry{};
             if (enumerator->Next(1, &entry, nullptr) != S_OK)
                 break;
+            // A record that lies about its sizes is never handed back: the
+            // marshalling of GetData would read as far as tdSize says.
+            const bool whole = TaskTargetDeviceIsWhole(entry.ptd);
+            if (!whole) {
+                CoTaskMemFree(entry.ptd);
+                entry.ptd = nullptr;
+            }
             std::lock_guard lock(state->Mutex);
             if (state->Abandoned || state->Formats.size() >= kMaxClipboardEntries) {
                 CoTaskMemFree(entry.ptd);
@@ -187,6 +200,7 @@ void MakeCalls(const std::shared_ptr<TCallState>& state) noexcept
                 break;
             }
             state->Formats.push_back(entry);
+            state->Malformed.push_back(!whole);
         }
         std::size_t count = 0;
         {
@@ -199,15 +213,19 @@ void MakeCalls(const std::shared_ptr<TCallState>& state) noexcept
         bool virtualFilesAsked = false;
         for (std::size_t index = 0; index < count; ++index) {
             FORMATETC request{};
+            bool malformed = false;
             {
                 std::lock_guard lock(state->Mutex);
                 if (state->Abandoned)
                     return;
                 request = state->Formats[index];
+                malformed = state->Malformed[index];
                 state->CallStarted = TClock::now();
             }
             TFetched fetched;
-            if (state->AllMedia) {
+            if (malformed) {
+                fetched.Result = EntryFailureResult(TEntryFailure::BadTargetDevice);
+            } else if (state->AllMedia) {
                 // A stream or file that keeps coming keeps its call alive.
                 fetched = FetchInItsMedium(*clipboard.Get(), request, state->Cap, startCall);
             } else if (request.tymed & TYMED_HGLOBAL) {
@@ -255,6 +273,84 @@ std::string EntryName(const FORMATETC& entry)
     return TDropFormatInfo(named).FormatName();
 }
 
+// The process's one OLE helper for the clipboard's contents. A stuck call
+// keeps the clipboard open, so a second helper could only wait behind it or
+// fail: each read of the same contents waits for the one before to end
+// instead, and the helpers never pile up. A helper stuck on contents since
+// replaced is left to end alone, so that a new owner is read at once.
+struct THelperSlot {
+    std::mutex Mutex;
+    std::condition_variable Ended;
+    std::shared_ptr<TCallState> Running;
+};
+
+THelperSlot& Helper()
+{
+    // Never destroyed: a helper left stuck may end after the program's statics.
+    static auto* slot = new THelperSlot;
+    return *slot;
+}
+
+void ReleaseHelper(const std::shared_ptr<TCallState>& state)
+{
+    THelperSlot& slot = Helper();
+    std::lock_guard lock(slot.Mutex);
+    if (slot.Running == state)
+        slot.Running.reset();
+    slot.Ended.notify_all();
+}
+
+// Windows 10 and Wine name threads; older systems go without.
+void NameThisHelper()
+{
+    using TSetName = HRESULT(WINAPI*)(HANDLE, PCWSTR);
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    auto setName = reinterpret_cast<TSetName>(
+        reinterpret_cast<void*>(kernel ? GetProcAddress(kernel, "SetThreadDescription") : nullptr));
+    if (setName)
+        setName(GetCurrentThread(), kClipboardHelperName);
+}
+
+void RunHelper(std::shared_ptr<TCallState> state) noexcept
+{
+    NameThisHelper();
+    MakeCalls(state);
+    ReleaseHelper(state);
+}
+
+// Which call of which owner the running helper still waits for.
+std::string StuckCallText(TCallState& state)
+{
+    std::lock_guard lock(state.Mutex);
+    const auto silent = std::chrono::duration_cast<std::chrono::seconds>(TClock::now() - state.CallStarted).count();
+    const std::size_t waiting = state.Fetched.size();
+    const std::string call = state.Listed && waiting < state.Formats.size()
+                                 ? "its entry \"" + EntryName(state.Formats[waiting]) + "\""
+                                 : std::string("its list of entries");
+    const std::string owner = state.Owner.empty() ? std::string("the clipboard's owner") : state.Owner;
+    return "The clipboard cannot be read: " + owner + " has left " + call + " unanswered for " +
+           std::to_string(silent) + " s, and the clipboard stays closed until it answers.";
+}
+
+// Makes state the running helper's once the one before has ended: false when
+// the read is cancelled meanwhile; throws, naming the call it waits for,
+// when that one is still stuck after the read's own deadline.
+bool ClaimHelper(const std::shared_ptr<TCallState>& state, const TTransferControl& control)
+{
+    THelperSlot& slot = Helper();
+    std::unique_lock lock(slot.Mutex);
+    const TClock::time_point deadline = TClock::now() + control.StallDeadline;
+    while (slot.Running && slot.Running->Clipboard == GetClipboardSequenceNumber()) {
+        if (control.Cancelled)
+            return false;
+        if (TClock::now() >= deadline)
+            throw std::runtime_error(StuckCallText(*slot.Running));
+        slot.Ended.wait_for(lock, kPollInterval);
+    }
+    slot.Running = state;
+    return true;
+}
+
 } // namespace
 
 TWinClipboardSource::~TWinClipboardSource()
@@ -271,8 +367,21 @@ TSelectionRead TWinClipboardSource::Read(TSelection, TTransferControl& control)
     const bool dropped = FDropped != nullptr;
     if (!dropped)
         read.Owner = ClipboardOwnerProgram();
-    auto state = std::make_shared<TCallState>(control.EntryCap, control.AllMedia, std::exchange(FDropped, nullptr));
-    std::thread(MakeCalls, state).detach();
+    auto state = std::make_shared<TCallState>(control.EntryCap, read.Owner, control.AllMedia, std::exchange(FDropped, nullptr));
+    // A drop's data object is not the clipboard: no helper stuck on the
+    // clipboard stands in its way.
+    if (dropped) {
+        std::thread(MakeCalls, state).detach();
+    } else {
+        if (!ClaimHelper(state, control))
+            return read;
+        try {
+            std::thread(RunHelper, state).detach();
+        } catch (...) {
+            ReleaseHelper(state);
+            throw;
+        }
+    }
 
     std::unique_lock lock(state->Mutex);
     std::size_t reported = SIZE_MAX;
@@ -318,7 +427,9 @@ TSelectionRead TWinClipboardSource::Read(TSelection, TTransferControl& control)
     read.Data.Reset(&object);
     for (std::size_t index = 0; index < state->Formats.size(); ++index) {
         const FORMATETC& entry = state->Formats[index];
-        if (state->AllMedia) {
+        if (state->Malformed[index]) {
+            object.AddFailed(entry, EntryFailureResult(TEntryFailure::BadTargetDevice));
+        } else if (state->AllMedia) {
             AddRead(object, entry, index < state->Fetched.size() ? &state->Fetched[index] : nullptr);
             if (state->Files.Count && index == state->Files.ContentsAt)
                 for (std::size_t file = 0; file < state->Files.Count; ++file) {

@@ -12,6 +12,10 @@
 // never ends must not take all memory.
 inline constexpr std::size_t kMaxClipboardEntries = std::size_t{1} << 20;
 
+// The OLE helper thread's name, where the system keeps thread names (a
+// debugger's thread list then tells it apart).
+inline constexpr wchar_t kClipboardHelperName[] = L"Qarvel clipboard helper";
+
 class TWinClipboardSource final : public ISelectionSource {
 public:
     TWinClipboardSource() = default;
@@ -33,6 +37,15 @@ public:
     // it: the stuck call keeps the clipboard open, so each of them could
     // only fail or wait in turn. The helper is then left to end whenever the
     // owner answers, and touches nothing of ours again.
+    //
+    // The process has one helper at a time: a read first waits, within its
+    // own deadline, for the one before to end (and then reads as usual);
+    // when it does not, the read throws, naming the entry and the owner
+    // that keep the clipboard closed.
+    //
+    // An entry whose target-device record gives sizes or offsets past its
+    // own bytes is never asked for: it fails as BadTargetDevice, without
+    // the record.
     //
     // Each entry's bytes go into a fixed block (fixed blocks take no slot of
     // the process's 65,536 handles, so a list of any length keeps them all).

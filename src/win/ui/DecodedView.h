@@ -26,6 +26,8 @@ public:
     void ShowBeside(HWND mainWindow);
 
     HWND Handle() const { return FHandle; }
+    HWND TextHandle() const { return FText; }
+    HWND WrapLinesHandle() const { return FWrapLines; }
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -35,10 +37,18 @@ private:
     void AppendText(const std::string& text) override;
     void ShowPixels(std::unique_ptr<TDecodedPixels> pixels) override;
     void Layout();
+    // The text's font at the window's DPI.
+    void SetDpi(int dpi);
     void Paint();
+    // (Re)makes the text control: wrapping is fixed when an edit control is made.
+    void CreateText(bool wrap);
+    static LRESULT CALLBACK TextProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                     DWORD_PTR self);
+    void ChooseCaretLine();
 
     HWND FHandle = nullptr;
     HWND FText = nullptr;
+    HWND FWrapLines = nullptr;
     TFontHandle FFont;
     std::unique_ptr<TWinPixels> FPixels;
     TWicPixelReader FReader;

@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include <iterator>
+
 namespace {
 
 // Room for the cell's margins around the text, as the list itself leaves it.
@@ -112,10 +114,28 @@ bool TFormatListView::Selected(TDropFormatInfo*& data) const
 
 void TFormatListView::FitColumns()
 {
+    const int rows = static_cast<int>(SendMessageW(FHandle, LVM_GETITEMCOUNT, 0, 0));
     for (int column = 0; column < kFormatColumnCount; ++column) {
         FTextWidths[column] = 0;
+        if (kFormatColumns[column].Width != 0)
+            SendMessageW(FHandle, LVM_SETCOLUMNWIDTH, column, ScaledToDpi(kFormatColumns[column].Width, FDpi));
         Widen(column, TextWidth(FHandle, WideText(kFormatColumns[column].Header)));
+        for (int row = 0; row < rows; ++row) {
+            wchar_t text[512] = {};
+            LVITEMW cell{};
+            cell.iSubItem = column;
+            cell.pszText = text;
+            cell.cchTextMax = static_cast<int>(std::size(text));
+            SendMessageW(FHandle, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&cell));
+            Widen(column, TextWidth(FHandle, text));
+        }
     }
+}
+
+void TFormatListView::SetDpi(int dpi)
+{
+    FDpi = dpi;
+    FitColumns();
 }
 
 void TFormatListView::Widen(int column, int textWidth)
@@ -123,25 +143,21 @@ void TFormatListView::Widen(int column, int textWidth)
     if (kFormatColumns[column].Width != 0 || textWidth <= FTextWidths[column])
         return;
     FTextWidths[column] = textWidth;
-    SendMessageW(FHandle, LVM_SETCOLUMNWIDTH, column, textWidth + kCellPadding);
+    SendMessageW(FHandle, LVM_SETCOLUMNWIDTH, column, textWidth + ScaledToDpi(kCellPadding, FDpi));
 }
 
-void TFormatListView::SetTooltip(const std::string& text)
+LRESULT TFormatListView::CustomDraw(NMLVCUSTOMDRAW& draw) const
 {
-    FTooltipText = WideText(text);
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    // The list itself is the tool; the tooltip watches its mouse messages.
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = GetParent(FHandle);
-    tool.uId = reinterpret_cast<UINT_PTR>(FHandle);
-    tool.lpszText = FTooltipText.data();
-    if (FTooltip) {
-        SendMessageW(FTooltip.Get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-        return;
+    if (draw.nmcd.dwDrawStage == CDDS_PREPAINT)
+        return CDRF_NOTIFYITEMDRAW;
+    if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+        const auto* entry = reinterpret_cast<const TDropFormatInfo*>(draw.nmcd.lItemlParam);
+        if (entry && !entry->FailureText().empty())
+            draw.clrText = GetSysColor(COLOR_GRAYTEXT);
     }
-    FTooltip.Reset(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, FHandle, nullptr,
-                                   GetModuleHandleW(nullptr), nullptr));
-    SendMessageW(FTooltip.Get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    return CDRF_DODEFAULT;
 }
+
+std::string TFormatListView::Tooltip() const { return FTooltip.Text(); }
+
+void TFormatListView::SetTooltip(const std::string& text) { FTooltip.Set(FHandle, text); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "inspect/FormatInspection.h"
+#include "win/ui/ControlTooltip.h"
 #include "win/ui/WinHandles.h"
 #include "window/MainWindowDesign.h"
 
@@ -18,6 +19,9 @@ public:
     HWND Handle() const { return FHandle; }
     // The fitted columns follow the font's text widths.
     void SetFont(HFONT font);
+    // The Size column and the cells' padding scaled from 96 dpi; set before
+    // the font that goes with it.
+    void SetDpi(int dpi);
 
     void ClearRows() override;
     void AppendRow(const TFormatRow& row) override;
@@ -27,8 +31,13 @@ public:
     // The row at a point of the screen; false off the rows.
     bool RowAt(POINT screen, TDropFormatInfo*& data) const;
 
+    // Answers the list's NM_CUSTOMDRAW: a row without bytes is greyed,
+    // unlike an empty one.
+    LRESULT CustomDraw(NMLVCUSTOMDRAW& draw) const;
+
     // The text shown while the pointer rests on the list.
     void SetTooltip(const std::string& text);
+    std::string Tooltip() const;
 
 private:
     // Back to the headers' widths, as in an empty list.
@@ -37,7 +46,7 @@ private:
     void Widen(int column, int textWidth);
 
     HWND FHandle;
+    int FDpi = kDesignDpi;
     int FTextWidths[kFormatColumnCount] = {};
-    TWindowHandle FTooltip;
-    std::wstring FTooltipText; // the tooltip control reads it in place
+    TControlTooltip FTooltip;
 };

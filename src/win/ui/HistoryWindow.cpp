@@ -4,6 +4,7 @@
 #include "history/HistoryTexts.h"
 #include "win/ui/Application.h"
 #include "win/ui/ChildWindows.h"
+#include "win/ui/WindowDpi.h"
 #include "win/ui/ReportList.h"
 #include "win/ui/WindowObject.h"
 
@@ -16,8 +17,6 @@
 namespace {
 
 constexpr wchar_t kHistoryClass[] = L"THistoryWindow";
-constexpr int kWidth = 560;
-constexpr int kHeight = 432;
 constexpr int kMargin = 4;
 constexpr int idShow = 1;
 constexpr int idCompare = 2;
@@ -34,7 +33,7 @@ THistoryWindow::THistoryWindow(HWND owner, const THistory& history, TShowSnapsho
                          .Background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1),
                          .Icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1))});
     FHandle = CreateWindowExW(0, kHistoryClass, WideText(kHistoryCaption).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                              CW_USEDEFAULT, CW_USEDEFAULT, kWidth, kHeight, owner, nullptr, GetModuleHandleW(nullptr),
+                              CW_USEDEFAULT, CW_USEDEFAULT, kHistoryDesign.Width, kHistoryDesign.Height, owner, nullptr, GetModuleHandleW(nullptr),
                               this);
     if (!FHandle)
         throw std::runtime_error("Cannot create the History window");
@@ -42,11 +41,8 @@ THistoryWindow::THistoryWindow(HWND owner, const THistory& history, TShowSnapsho
     FCompareButton = CreateChild(FHandle, L"BUTTON", kCompareCaption, BS_PUSHBUTTON, idCompare);
     FSnapshots = CreateReportList(FHandle, kSnapshotColumns, 0, idSnapshots);
     FComparison = CreateReportList(FHandle, kComparisonColumns, LVS_SINGLESEL, idComparison);
-    const auto font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
-    for (HWND child : {FShowButton, FCompareButton, FSnapshots, FComparison})
-        SendMessageW(child, WM_SETFONT, font, TRUE);
+    SetDpi(WindowDpi(owner));
     EnableWindow(FCompareButton, FALSE);
-    Layout();
 }
 
 THistoryWindow::~THistoryWindow()
@@ -81,17 +77,15 @@ void THistoryWindow::Refresh()
             SendMessageW(FSnapshots, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
         }
     }
+    FitColumns(FSnapshots, kSnapshotColumns.size());
     SendMessageW(FSnapshots, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(FSnapshots, nullptr, TRUE);
 }
 
 void THistoryWindow::ShowBeside(HWND mainWindow)
 {
-    if (!IsWindowVisible(FHandle)) {
-        RECT main{};
-        GetWindowRect(mainWindow, &main);
-        SetWindowPos(FHandle, nullptr, main.left, main.bottom, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    if (!IsWindowVisible(FHandle))
+        PlaceBeside(FHandle, kHistoryDesign, mainWindow);
     ShowWindow(FHandle, SW_SHOW);
     SetForegroundWindow(FHandle);
     Refresh();
@@ -114,6 +108,10 @@ LRESULT THistoryWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
     case WM_CLOSE:
         ShowWindow(FHandle, SW_HIDE);
         return 0;
+    case WM_DPICHANGED:
+        MoveToSuggested(FHandle, lParam);
+        SetDpi(HIWORD(wParam));
+        return 0;
     case WM_COMMAND:
         if (LOWORD(wParam) == idShow)
             ShowChosen();
@@ -135,13 +133,27 @@ LRESULT THistoryWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
     }
 }
 
+void THistoryWindow::SetDpi(int dpi)
+{
+    FDpi = dpi;
+    FFont = DialogFontFor(dpi);
+    const auto font = reinterpret_cast<WPARAM>(FFont.Get());
+    for (HWND child : {FShowButton, FCompareButton, FSnapshots, FComparison})
+        SendMessageW(child, WM_SETFONT, font, TRUE);
+    FitColumns(FSnapshots, kSnapshotColumns.size());
+    FitColumns(FComparison, kComparisonColumns.size());
+    Layout();
+}
+
 void THistoryWindow::Layout()
 {
     RECT client{};
     GetClientRect(FHandle, &client);
-    MoveWindow(FShowButton, kMargin, kMargin, kButtonWidth, kButtonHeight, TRUE);
-    MoveWindow(FCompareButton, 2 * kMargin + kButtonWidth, kMargin, kButtonWidth, kButtonHeight, TRUE);
-    const int top = 2 * kMargin + kButtonHeight;
+    const int margin = ScaledToDpi(kMargin, FDpi);
+    const int width = ScaledToDpi(kButtonWidth, FDpi), height = ScaledToDpi(kButtonHeight, FDpi);
+    MoveWindow(FShowButton, margin, margin, width, height, TRUE);
+    MoveWindow(FCompareButton, 2 * margin + width, margin, width, height, TRUE);
+    const int top = 2 * margin + height;
     const int half = std::max(0, static_cast<int>(client.bottom) - top) / 2;
     MoveWindow(FSnapshots, 0, top, client.right, half, TRUE);
     MoveWindow(FComparison, 0, top + half, client.right, std::max(0, static_cast<int>(client.bottom) - top - half),
@@ -174,6 +186,7 @@ void THistoryWindow::CompareSelected()
     SendMessageW(FComparison, LVM_DELETEALLITEMS, 0, 0);
     for (const TEntryComparison& row : FCompared.Rows())
         AppendRow(FComparison, ComparisonTexts(row));
+    FitColumns(FComparison, kComparisonColumns.size());
 }
 
 void THistoryWindow::ShowComparedEntry()

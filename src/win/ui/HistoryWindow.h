@@ -5,6 +5,8 @@
 
 #include "history/History.h"
 #include "history/HistoryComparison.h"
+#include "win/ui/WinHandles.h"
+#include "window/MainWindowDesign.h"
 
 #include <windows.h>
 
@@ -36,12 +38,16 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void Layout();
+    // Buttons, margins and font at the window's DPI.
+    void SetDpi(int dpi);
     std::vector<std::shared_ptr<TSnapshot>> Selected() const;
     void ShowChosen();
     void CompareSelected();
     void ShowComparedEntry();
 
     HWND FHandle = nullptr;
+    int FDpi = kDesignDpi;
+    TFontHandle FFont;
     HWND FSnapshots = nullptr;
     HWND FComparison = nullptr;
     HWND FShowButton = nullptr;

@@ -15,6 +15,7 @@
 #include "win/ui/SaveDialogs.h"
 #include "win/ui/VersionInfo.h"
 #include "win/clipboard/WinClipboardSource.h"
+#include "win/ui/WindowDpi.h"
 #include "win/ui/WindowObject.h"
 #include "window/FollowClipboard.h"
 #include "window/MainActions.h"
@@ -54,7 +55,7 @@ struct TMainForm::TPostedTasks {
     HWND Window = nullptr; // null once the window is going: tasks are dropped
 };
 
-TMainForm::TMainForm(TCustomIniFile& settings) : FListHeight(kListHeight), FSettings(settings)
+TMainForm::TMainForm(TCustomIniFile& settings) : FDpi(WindowDpi(nullptr)), FSettings(settings)
 {
     RegisterWindowClass({.Name = kFormClass,
                          .Procedure = WindowProc,
@@ -63,13 +64,19 @@ TMainForm::TMainForm(TCustomIniFile& settings) : FListHeight(kListHeight), FSett
     // Maximizing is not offered; the frame is sizeable; the window stays on top.
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME | WS_CLIPCHILDREN;
     const DWORD exStyle = WS_EX_TOPMOST | WS_EX_CONTROLPARENT;
-    RECT frame{0, 0, kClientWidth, kClientHeight};
-    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-    FHandle = CreateWindowExW(exStyle, kFormClass, WideText(kMainCaption).c_str(), style, kDesignLeft, kDesignTop,
-                              frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                              GetModuleHandleW(nullptr), this);
+    SIZE frame = FrameSizeFor(Scaled(kClientWidth), Scaled(kClientHeight), style, exStyle, FDpi);
+    FHandle = CreateWindowExW(exStyle, kFormClass, WideText(kMainCaption).c_str(), style, Scaled(kDesignLeft),
+                              Scaled(kDesignTop), frame.cx, frame.cy, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (!FHandle)
         throw std::runtime_error("Cannot create the main window");
+    // Opened on a monitor of another DPI than the system's: sized for it.
+    if (const int dpi = WindowDpi(FHandle); dpi != FDpi) {
+        FDpi = dpi;
+        frame = FrameSizeFor(Scaled(kClientWidth), Scaled(kClientHeight), style, exStyle, FDpi);
+        SetWindowPos(FHandle, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    KeepInsideWorkArea(FHandle);
+    FListHeight = Scaled(kListHeight);
 
     try {
         CreateComponents(settings);
@@ -85,14 +92,11 @@ TMainForm::TMainForm(TCustomIniFile& settings) : FListHeight(kListHeight), FSett
 
 void TMainForm::CreateComponents(TCustomIniFile& settings)
 {
-    // A negative height asks for the character height, not the cell's.
-    FFont.Reset(CreateFontW(-kFontPixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                            WideText(kFontName).c_str()));
+    CreateFormFont();
 
     // Creation order is tab order: the list, then the hex view.
     const RECT none{};
-    tbMain = std::make_unique<TMainToolbar>(FHandle, idToolbar);
+    tbMain = std::make_unique<TMainToolbar>(FHandle, idToolbar, FDpi);
     CFormats = std::make_unique<TFormatListView>(FHandle, idFormats, none);
     SetWindowSubclass(CFormats->Handle(), FormatsProc, 1, reinterpret_cast<DWORD_PTR>(this));
     hexView = std::make_unique<TBcHexViewerWindow>(FHandle, idHexView, none);
@@ -102,11 +106,8 @@ void TMainForm::CreateComponents(TCustomIniFile& settings)
     Splitter1 = std::make_unique<TSplitter>(FHandle, none, [this](int top) { MoveSplitter(top); });
     Panel1 = CreatePanel(FHandle, none);
     lblInfo = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX,
-                              kLabelLeft, kLabelTop, kLabelWidth, kLabelHeight, Panel1, nullptr, GetModuleHandleW(nullptr),
-                              nullptr);
-    CFormats->SetFont(FFont.Get());
-    for (HWND child : {hexView->Handle(), lblInfo})
-        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FFont.Get()), TRUE);
+                              0, 0, 0, 0, Panel1, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetChildFonts();
     Layout();
 
     FCore = std::make_unique<TMainWindowCore>(*CFormats, static_cast<IFormatDisplay&>(*this));
@@ -147,6 +148,37 @@ TMainForm::~TMainForm()
     FServed.reset();
     DestroyWindow(FHandle);
 }
+
+// A negative height asks for the character height, not the cell's.
+void TMainForm::CreateFormFont()
+{
+    FFont.Reset(CreateFontW(-Scaled(kFontPixels), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                            WideText(kFontName).c_str()));
+}
+
+void TMainForm::SetChildFonts()
+{
+    CFormats->SetDpi(FDpi);
+    CFormats->SetFont(FFont.Get());
+    for (HWND child : {hexView->Handle(), lblInfo})
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FFont.Get()), TRUE);
+}
+
+// Moved to a monitor of another DPI: every design number and the font
+// follow, in the rectangle the system suggests.
+void TMainForm::ChangeDpi(int dpi, LPARAM suggested)
+{
+    FListHeight = MulDiv(FListHeight, dpi, FDpi);
+    FDpi = dpi;
+    CreateFormFont();
+    tbMain->SetDpi(dpi);
+    SetChildFonts();
+    MoveToSuggested(FHandle, suggested);
+    Layout();
+}
+
+int TMainForm::Scaled(int designPixels) const { return ScaledToDpi(designPixels, FDpi); }
 
 void TMainForm::FormCreate()
 {
@@ -238,6 +270,9 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         Execute(LOWORD(wParam));
         return 0;
+    case WM_DPICHANGED:
+        ChangeDpi(HIWORD(wParam), lParam);
+        return 0;
     case WM_NOTIFY:
         return HandleNotify(*reinterpret_cast<NMHDR*>(lParam));
     case WM_ACTIVATE:
@@ -277,6 +312,8 @@ LRESULT TMainForm::HandleNotify(NMHDR& header)
 {
     if (tbMain && tbMain->SupplyTooltip(header))
         return 0;
+    if (CFormats && header.hwndFrom == CFormats->Handle() && header.code == NM_CUSTOMDRAW)
+        return CFormats->CustomDraw(reinterpret_cast<NMLVCUSTOMDRAW&>(header));
     if (CFormats && header.hwndFrom == CFormats->Handle() && header.code == NM_DBLCLK)
         CFormatsDblClick();
     // The list tells once a pressed row has moved past the system's drag distance.
@@ -334,10 +371,11 @@ void TMainForm::Layout()
     int top = tbMain->Height();
     MoveChild(CFormats->Handle(), 0, top, width, FListHeight);
     top += FListHeight;
-    MoveChild(Splitter1->Handle(), 0, top, width, kSplitterHeight);
-    top += kSplitterHeight;
-    MoveChild(Panel1, 0, top, width, kPanelHeight);
-    top += kPanelHeight;
+    MoveChild(Splitter1->Handle(), 0, top, width, Scaled(kSplitterHeight));
+    top += Scaled(kSplitterHeight);
+    MoveChild(Panel1, 0, top, width, Scaled(kPanelHeight));
+    MoveChild(lblInfo, Scaled(kLabelLeft), Scaled(kLabelTop), Scaled(kLabelWidth), Scaled(kLabelHeight));
+    top += Scaled(kPanelHeight);
     MoveChild(hexView->Handle(), 0, top, width, client.bottom - top);
 }
 
@@ -346,9 +384,10 @@ void TMainForm::MoveSplitter(int top)
     RECT client{};
     GetClientRect(FHandle, &client);
     const int listTop = tbMain->Height();
-    const int highest = std::max(kMinPaneHeight, static_cast<int>(client.bottom) - listTop - kSplitterHeight -
-                                                     kPanelHeight - kMinPaneHeight);
-    FListHeight = std::clamp(top - listTop, kMinPaneHeight, highest);
+    const int lowest = Scaled(kMinPaneHeight);
+    const int highest = std::max(lowest, static_cast<int>(client.bottom) - listTop - Scaled(kSplitterHeight) -
+                                             Scaled(kPanelHeight) - lowest);
+    FListHeight = std::clamp(top - listTop, lowest, highest);
     Layout();
 }
 
@@ -426,8 +465,11 @@ void TMainForm::ShowSnapshotEntry(const TSnapshot& snapshot, const TEntryCompari
 {
     FCore->ShowSnapshotEntry(snapshot, entry.Name, entry.Occurrence);
     CFormats->SetTooltip(SnapshotTooltip(snapshot));
-    if (entry.FirstDifference)
+    // The first differing byte, shown and marked.
+    if (entry.FirstDifference) {
         hexView->Viewer().ShowOffset(*entry.FirstDifference);
+        hexView->Viewer().Select(static_cast<std::int64_t>(*entry.FirstDifference), 1);
+    }
 }
 
 void TMainForm::cmdSaveExecute()
@@ -439,13 +481,19 @@ void TMainForm::cmdSaveExecute()
 void TMainForm::cmdSaveAllExecute()
 {
     TWinSaveDialogs dialogs(FHandle);
-    FCore->SaveAll(dialogs, SystemFileIo());
+    ShowNote(FCore->SaveAll(dialogs, SystemFileIo()));
 }
 
 void TMainForm::cmdOfferSavedExecute()
 {
     TWinSaveDialogs dialogs(FHandle);
-    OfferSavedFolder(dialogs, SystemFileIo(), *FServed);
+    ShowNote(OfferSavedFolder(dialogs, SystemFileIo(), *FServed));
+}
+
+void TMainForm::ShowNote(const std::string& note)
+{
+    if (!note.empty())
+        CFormats->SetTooltip(TooltipWithNote(CFormats->Tooltip(), note));
 }
 
 // The list's context menu; from the keyboard (Shift+F10) it opens at the
@@ -600,4 +648,10 @@ void TMainForm::ShowTransferStatus()
 void TMainForm::ShowOwner(const std::string& text) { CFormats->SetTooltip(text); }
 
 void TMainForm::SetInfoText(const std::string& text) { SetWindowTextW(lblInfo, WideText(text).c_str()); }
+
+void TMainForm::ShowHexViewNote(const std::string& note)
+{
+    if (hexView)
+        FHexTooltip.Set(hexView->Handle(), note);
+}
 

@@ -61,6 +61,11 @@ private:
     void Execute(int command);
     void Layout();
     void MoveSplitter(int top);
+    void CreateFormFont();
+    void SetChildFonts();
+    void ChangeDpi(int dpi, LPARAM suggested);
+    // A design number at the window's DPI.
+    int Scaled(int designPixels) const;
     bool MoveFocus(bool backwards);
 
     // Everything the form description would build, then CPosition's Loaded.
@@ -80,6 +85,8 @@ private:
     void cmdSaveExecute();
     void cmdSaveAllExecute();
     void cmdOfferSavedExecute();
+    // What Save All or Offer Saved did, in the list's tooltip.
+    void ShowNote(const std::string& note);
     void ShowSnapshot(const TSnapshot& snapshot);
     void ShowSnapshotEntry(const TSnapshot& snapshot, const TEntryComparison& entry);
     // The context menu of the list or the hex view (source); it acts on
@@ -98,8 +105,10 @@ private:
     void ShowOwner(const std::string& text) override;
 
     void SetInfoText(const std::string& text) override;
+    void ShowHexViewNote(const std::string& note) override;
 
     HWND FHandle = nullptr;
+    int FDpi;
     TFontHandle FFont;
     TAcceleratorHandle FAccelerators;
     std::unique_ptr<TMainToolbar> tbMain;
@@ -108,6 +117,7 @@ private:
     HWND Panel1 = nullptr;
     HWND lblInfo = nullptr;
     std::unique_ptr<TBcHexViewerWindow> hexView;
+    TControlTooltip FHexTooltip;
     std::unique_ptr<TMainWindowCore> FCore;
     std::unique_ptr<THexViewCommands> FHexCommands;
     // The rows the list's context menu was opened on, while its choice runs.
@@ -117,7 +127,7 @@ private:
     std::unique_ptr<TRequestsWindow> FRequestsWindow;
     // What Offer Saved and Serve Shown put on the clipboard, rendered on demand.
     std::unique_ptr<TRenderedClipboardOffer> FServed;
-    int FListHeight;
+    int FListHeight = kListHeight;
     std::unique_ptr<TMainFormPlacement> CPosition;
     TCustomIniFile& FSettings;
     bool FFollowing = false;

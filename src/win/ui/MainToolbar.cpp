@@ -27,7 +27,7 @@ TBBUTTON Button(TMainAction id)
 
 } // namespace
 
-TMainToolbar::TMainToolbar(HWND parent, int id) : FImages(CreateActionImages())
+TMainToolbar::TMainToolbar(HWND parent, int id, int dpi) : FDpi(dpi)
 {
     FHandle = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"",
                               WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_NORESIZE | CCS_NOPARENTALIGN |
@@ -35,20 +35,42 @@ TMainToolbar::TMainToolbar(HWND parent, int id) : FImages(CreateActionImages())
                               0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                               GetModuleHandleW(nullptr), nullptr);
     SendMessageW(FHandle, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-    SendMessageW(FHandle, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(FImages.Get()));
-    SendMessageW(FHandle, TB_SETBITMAPSIZE, 0, MAKELPARAM(kActionPictureSize, kActionPictureSize));
     // Help starts disabled; idle processing enables it once there is a help file.
     std::vector<TBBUTTON> buttons;
     for (TMainAction id : kToolbarButtons)
         buttons.push_back(Button(id));
     SendMessageW(FHandle, TB_ADDBUTTONSW, buttons.size(), reinterpret_cast<LPARAM>(buttons.data()));
-    SendMessageW(FHandle, TB_SETBUTTONSIZE, 0, MAKELPARAM(kToolButtonWidth, kToolbarHeight));
+    SetDpi(dpi);
+}
+
+void TMainToolbar::SetDpi(int dpi)
+{
+    FDpi = dpi;
+    const int picture = ScaledToDpi(kActionPictureSize, dpi);
+    TImageListHandle images = CreateActionImages(picture);
+    SendMessageW(FHandle, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images.Get()));
+    FImages = std::move(images);
+    SendMessageW(FHandle, TB_SETBITMAPSIZE, 0, MAKELPARAM(picture, picture));
+    const int count = static_cast<int>(SendMessageW(FHandle, TB_BUTTONCOUNT, 0, 0));
+    for (int index = 0; index < count; ++index) {
+        TBBUTTON button{};
+        SendMessageW(FHandle, TB_GETBUTTON, index, reinterpret_cast<LPARAM>(&button));
+        if (!(button.fsStyle & BTNS_SEP))
+            continue;
+        TBBUTTONINFOW info{};
+        info.cbSize = sizeof info;
+        info.dwMask = TBIF_SIZE | TBIF_BYINDEX;
+        info.cx = static_cast<WORD>(ScaledToDpi(kToolSeparatorWidth, dpi));
+        SendMessageW(FHandle, TB_SETBUTTONINFOW, index, reinterpret_cast<LPARAM>(&info));
+    }
+    SendMessageW(FHandle, TB_SETBUTTONSIZE, 0,
+                 MAKELPARAM(ScaledToDpi(kToolButtonWidth, dpi), ScaledToDpi(kToolbarHeight, dpi)));
 }
 
 // Exactly one button high: the control's own sizing would add padding.
-int TMainToolbar::Height() const { return kToolbarHeight; }
+int TMainToolbar::Height() const { return ScaledToDpi(kToolbarHeight, FDpi); }
 
-void TMainToolbar::Resize(int width) { MoveWindow(FHandle, 0, 0, width, kToolbarHeight, TRUE); }
+void TMainToolbar::Resize(int width) { MoveWindow(FHandle, 0, 0, width, Height(), TRUE); }
 
 void TMainToolbar::SetEnabled(int command, bool enabled)
 {
@@ -69,7 +91,7 @@ bool TMainToolbar::SupplyTooltip(NMHDR& header)
     if (!action)
         return false;
     auto& request = reinterpret_cast<NMTTDISPINFOW&>(header);
-    FTooltip = WideText(TooltipOfHint(action->Hint));
+    FTooltip = WideText(ToolbarTooltip(*action));
     request.lpszText = FTooltip.data();
     return true;
 }

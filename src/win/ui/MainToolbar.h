@@ -8,10 +8,13 @@
 
 class TMainToolbar {
 public:
-    TMainToolbar(HWND parent, int id);
+    // Sized for `dpi`, as SetDpi does.
+    TMainToolbar(HWND parent, int id, int dpi);
 
     HWND Handle() const { return FHandle; }
     int Height() const;
+    // Buttons, separators and pictures scaled from their 96-dpi sizes.
+    void SetDpi(int dpi);
     // Along the top edge of the parent, full width.
     void Resize(int width);
     void SetEnabled(int command, bool enabled);
@@ -25,6 +28,7 @@ public:
 
 private:
     HWND FHandle;
+    int FDpi;
     TImageListHandle FImages;
     std::wstring FTooltip; // the text the tooltip control reads after the request
 };

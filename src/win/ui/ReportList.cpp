@@ -53,3 +53,9 @@ bool IsRowSelected(HWND list, int row)
 }
 
 int FocusedRow(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, -1, LVNI_FOCUSED)); }
+
+void FitColumns(HWND list, std::size_t columns)
+{
+    for (std::size_t column = 0; column < columns; ++column)
+        SendMessageW(list, LVM_SETCOLUMNWIDTH, column, LVSCW_AUTOSIZE_USEHEADER);
+}

@@ -30,6 +30,10 @@ void AppendRow(HWND list, const std::array<std::string, N>& texts)
     AppendRow(list, texts.data(), N);
 }
 
+// Each column as wide as its widest text, header included: times, owners
+// and entry names are read whole, not cut.
+void FitColumns(HWND list, std::size_t columns);
+
 bool IsRowSelected(HWND list, int row);
 // The focused row; -1 for none.
 int FocusedRow(HWND list);

@@ -4,6 +4,7 @@
 #include "serve/ServeTexts.h"
 #include "win/ui/Application.h"
 #include "win/ui/ReportList.h"
+#include "win/ui/WindowDpi.h"
 #include "win/ui/WindowObject.h"
 
 #include <algorithm>
@@ -12,14 +13,15 @@
 namespace {
 
 constexpr wchar_t kRequestsClass[] = L"TRequestsWindow";
-constexpr int kWidth = 640;
-constexpr int kHeight = 432;
 constexpr int kDetailsHeight = 110;
 constexpr int idRequests = 1;
 constexpr int idDetails = 2;
 // Requests are served on other threads and windows; the window looks at the log this often.
 constexpr UINT kPollMilliseconds = 200;
 constexpr UINT_PTR kPollTimer = 1;
+// Columns fit their texts while the list is short; past this, fitting
+// would read every row on every look at the log.
+constexpr std::size_t kFittedRows = 500;
 
 } // namespace
 
@@ -30,7 +32,7 @@ TRequestsWindow::TRequestsWindow(HWND owner, const TServeLog& log) : FLog(log)
                          .Background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1),
                          .Icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1))});
     FHandle = CreateWindowExW(0, kRequestsClass, WideText(kRequestsCaption).c_str(),
-                              WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, kWidth, kHeight,
+                              WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, kRequestsDesign.Width, kRequestsDesign.Height,
                               owner, nullptr, GetModuleHandleW(nullptr), this);
     if (!FHandle)
         throw std::runtime_error("Cannot create the Requests window");
@@ -70,6 +72,8 @@ void TRequestsWindow::Refresh()
         AppendRow(FRequests, ServeRequestTexts(request));
         FListed.push_back(request);
     }
+    if (FListed.size() <= kFittedRows)
+        FitColumns(FRequests, kRequestColumns.size());
     // Newest last, followed while the user has not chosen an older row.
     if (atEnd) {
         LVITEMW item{};
@@ -86,11 +90,8 @@ void TRequestsWindow::Refresh()
 
 void TRequestsWindow::ShowBeside(HWND mainWindow)
 {
-    if (!IsWindowVisible(FHandle)) {
-        RECT main{};
-        GetWindowRect(mainWindow, &main);
-        SetWindowPos(FHandle, nullptr, main.left, main.bottom, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    if (!IsWindowVisible(FHandle))
+        PlaceBeside(FHandle, kRequestsDesign, mainWindow);
     ShowWindow(FHandle, SW_SHOW);
     SetForegroundWindow(FHandle);
     SetTimer(FHandle, kPollTimer, kPollMilliseconds, nullptr);

@@ -1,6 +1,7 @@
 #include "win/ui/WicPixelReader.h"
 
 #include "ole/ComRef.h"
+#include "win/ui/EnhMetafilePixels.h"
 
 #include <windows.h>
 #include <wincodec.h>
@@ -37,6 +38,8 @@ std::string Failed(const char* step, HRESULT result)
 
 std::unique_ptr<TDecodedPixels> TWicPixelReader::Read(const TImageInfo& image, TByteSpan bytes, std::string& error)
 {
+    if (image.Container == "EMF")
+        return DrawEnhMetafile(image, bytes, error);
     // A file needs no copy; a clipboard DIB needs its file header in front.
     std::vector<std::uint8_t> file;
     const std::uint8_t* data = bytes.data();

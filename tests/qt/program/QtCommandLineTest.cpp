@@ -1,4 +1,4 @@
-// The real `qarvel` run from a shell: --list, --dump, --save-all, --watch
+// The real `qarvel` run from a shell: --list, --dump, --decode, --save-all, --watch
 // and --primary against clipboards that xclip and the tests' own source
 // own, and the exit codes of what goes wrong.
 #include "QtTestProcess.h"
@@ -107,6 +107,63 @@ TEST_F(QtCommandLine, DumpGivesTheBytesXclipReads)
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty());
     EXPECT_TRUE(ReadFile(file) == QByteArray("\0\1\2\377", 4));
+}
+
+QByteArray Le32(quint32 value)
+{
+    QByteArray bytes;
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes += static_cast<char>((value >> shift) & 0xFF);
+    return bytes;
+}
+
+struct TDecodeCase {
+    QString target;
+    QByteArray bytes;
+    QString title;
+    QString field;
+    QString value;
+};
+
+// A few entries as the office suite and a browser offer them, each written
+// by the test in its layout: what --decode --json says of each.
+TEST_F(QtCommandLine, DecodeJsonSaysWhatTheDecodedViewShows)
+{
+    QByteArray emf = Le32(1) + Le32(88);
+    for (quint32 value : {0u, 0u, 9u, 9u, 0u, 0u, 100u, 100u})
+        emf += Le32(value);
+    emf += Le32(0x464D4520) + Le32(0x10000) + Le32(88 + 20) + Le32(2) + Le32(1) + QByteArray(12, '\0');
+    for (quint32 value : {640u, 480u, 160u, 120u})
+        emf += Le32(value);
+    emf += Le32(14) + Le32(20) + QByteArray(12, '\0');
+    const QByteArray icon = QByteArray("\0\0\1\0\1\0\x10\x10\0\0\1\0\x20\0", 14) + Le32(40 + 16 * 16 * 4 + 64) + Le32(22) +
+                            Le32(40) + Le32(16) + Le32(32) + QByteArray("\1\0\x20\0", 4) + QByteArray(24 + 16 * 16 * 4 + 64, '\0');
+    const TDecodeCase cases[] = {
+        {"image/x-emf", emf, "Enhanced metafile (EMF)", "Frame", "(0, 0) to (100, 100) in 0.01 mm (1.00 \u00D7 1.00 mm)"},
+        {"application/x-openoffice-link;windows_formatname=\"Link\"", QByteArray("soffice\0doc.ods\0Sheet1.A1\0\0", 28),
+         "Link (application, document, item)", "Item", "Sheet1.A1"},
+        {"image/vnd.microsoft.icon", icon, "Icon (ICO)", "Image 1",
+         "16 \u00D7 16, 32 bits per pixel, 1128 bytes at byte 22 (DIB, 32 bits per pixel)"},
+    };
+    for (const TDecodeCase& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        XclipOffer(c.target, c.bytes);
+        TQarvelRun run = RunQarvel({"--decode", c.target, "--json"});
+        ASSERT_EQ(run.code, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out.count('\n'), 1);
+        QJsonObject decoded = QJsonDocument::fromJson(run.out).object();
+        EXPECT_EQ(decoded["name"].toString(), c.target);
+        EXPECT_EQ(decoded["title"].toString(), c.title) << run.out.toStdString();
+        QString value;
+        for (const QJsonValue& field : decoded["fields"].toArray())
+            if (field["name"].toString() == c.field)
+                value = field["value"].toString();
+        EXPECT_EQ(value, c.value) << run.out.toStdString();
+        EXPECT_TRUE(decoded["warnings"].toArray().isEmpty()) << run.out.toStdString();
+    }
+    TQarvelRun text = RunQarvel({"--decode", "image/vnd.microsoft.icon"});
+    EXPECT_EQ(text.code, 0);
+    EXPECT_TRUE(text.out.startsWith("Icon (ICO)\n\n")) << text.out.toStdString();
 }
 
 // Names any owner may give its targets; every one is saved inside the
@@ -257,6 +314,8 @@ TEST_F(QtCommandLine, FailuresGiveTheirExitCodeAndSayWhyOnStandardError)
         {{"-platform", "xcb"}, 2, "unknown argument \"-platform\""},
         {{"--list", "--dump", "x"}, 2, "cannot be used together"},
         {{"--dump"}, 2, "--dump needs the name of a format"},
+        {{"--decode", "application/x-qarvel-missing", "--json"}, 1,
+         "offers no format named \"application/x-qarvel-missing\""},
         {{"--json"}, 2, "nothing to do"},
     };
     for (const TExitCase& exit : cases) {

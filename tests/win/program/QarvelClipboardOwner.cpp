@@ -1,9 +1,14 @@
 // A clipboard owner of the tests' own, put on the clipboard with
 // OleSetClipboard and served for a while:
 //   stall SECONDS LIFETIME  three entries, the middle one answering only
-//                           after SECONDS; on exit prints how often each
-//                           entry was asked for
+//                           after SECONDS (or once released); on exit prints
+//                           how often each entry was asked for
+//   release 0 0             ends the stalls of the running owner, now and later
 //   many COUNT LIFETIME     COUNT entries of one format, each its own size
+//   devices SIZE LIFETIME   entries of SIZE bytes with a whole target-device
+//                           record, one whose tdSize is shorter than its
+//                           header, one whose name lies past its end, and
+//                           one without a record
 //   table SIZE LIFETIME     registered entries of sizes 1, 16 and SIZE put
 //                           on the clipboard with SetClipboardData, as a
 //                           plain Win32 program does
@@ -33,6 +38,9 @@ void Serve(DWORD milliseconds)
     }
 }
 
+// Set by the release mode: the stalls end.
+constexpr wchar_t kReleaseEvent[] = L"QarvelClipboardOwnerRelease";
+
 // Puts source on the clipboard and serves it for lifetime seconds; false
 // when it could not be put there.
 bool OwnFor(IDataObject* source, int lifetime)
@@ -50,7 +58,9 @@ bool OwnFor(IDataObject* source, int lifetime)
 
 int Own(std::vector<TTestEntry> entries, int lifetime, bool printCalls)
 {
-    HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE never = CreateEventW(nullptr, TRUE, FALSE, kReleaseEvent);
+    ResetEvent(never); // one left set by an owner before
+
     auto* source = new TTestDataSource(std::move(entries), never);
     if (!OwnFor(source, lifetime))
         return 1;
@@ -113,7 +123,7 @@ int OwnMedia(const std::wstring& folder, int lifetime)
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 4) {
-        std::puts("usage: QarvelClipboardOwner stall SECONDS LIFETIME | many COUNT LIFETIME | table SIZE LIFETIME"
+        std::puts("usage: QarvelClipboardOwner stall SECONDS LIFETIME | release 0 0 | many COUNT LIFETIME | devices SIZE LIFETIME | table SIZE LIFETIME"
                   " | media FOLDER LIFETIME");
         return 2;
     }
@@ -135,7 +145,31 @@ int wmain(int argc, wchar_t** argv)
                      lifetime);
     else if (mode == L"media")
         result = OwnMedia(argv[2], lifetime);
-    else if (mode == L"many")
+    else if (mode == L"release") {
+        HANDLE release = OpenEventW(EVENT_MODIFY_STATE, FALSE, kReleaseEvent);
+        result = release && SetEvent(release) ? 0 : 1;
+        std::puts(result == 0 ? "released" : "no owner to release");
+        if (release)
+            CloseHandle(release);
+    } else if (mode == L"devices") {
+        const auto size = static_cast<std::uint32_t>(value);
+        // tdSize, the driver name's offset, the name "d" and its end.
+        auto record = [](std::uint32_t tdSize, std::uint16_t nameAt) {
+            std::vector<std::uint8_t> bytes(16);
+            std::memcpy(&bytes[0], &tdSize, 4);
+            std::memcpy(&bytes[4], &nameAt, 2);
+            bytes[12] = 'd';
+            return TestTargetDevice(bytes.size(), bytes);
+        };
+        auto entry = [&](const wchar_t* name, DVTARGETDEVICE* device) {
+            FORMATETC format = TestFormatEtc(name);
+            format.ptd = device;
+            return TTestEntry{format, size};
+        };
+        result = Own({entry(L"Qarvel whole device", record(16, 12)), entry(L"Qarvel short device", record(6, 0)),
+                      entry(L"Qarvel device name outside", record(16, 900)), entry(L"Qarvel no device", nullptr)},
+                     lifetime, false);
+    } else if (mode == L"many")
         result = Own(ManyTestEntries(L"Qarvel many", static_cast<std::size_t>(value)), lifetime, false);
     std::fflush(stdout);
     OleUninitialize();

@@ -119,6 +119,41 @@ int ViewEdges()
     return 0;
 }
 
+// A side window against the main window: "FRAME MAINFRAME WORKAREA OWNED ABOVE",
+// rectangles as left,top,right,bottom.
+int SideWindow(const std::wstring& which)
+{
+    HWND main = MainWindow();
+    HWND side = which == L"history" ? HistoryWindow() : DecodedView();
+    if (!side || !IsWindowVisible(side)) {
+        std::puts("not shown");
+        return 1;
+    }
+    RECT frame{}, mainFrame{};
+    GetWindowRect(side, &frame);
+    GetWindowRect(main, &mainFrame);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(main, MONITOR_DEFAULTTONEAREST), &monitor);
+    bool above = false;
+    for (HWND over = GetWindow(main, GW_HWNDPREV); over; over = GetWindow(over, GW_HWNDPREV))
+        above = above || over == side;
+    auto print = [](const RECT& r) { std::printf("%ld,%ld,%ld,%ld ", r.left, r.top, r.right, r.bottom); };
+    print(frame);
+    print(mainFrame);
+    print(monitor.rcWork);
+    std::printf("%s %s\n", GetWindow(side, GW_OWNER) == main ? "owned" : "unowned", above ? "above" : "below");
+    return 0;
+}
+
+int ClientSize()
+{
+    RECT client{};
+    GetClientRect(MainWindow(), &client);
+    std::printf("%ld %ld\n", client.right, client.bottom);
+    return 0;
+}
+
 int Wait()
 {
     for (int tries = 0; tries < 300; ++tries) {
@@ -223,7 +258,8 @@ int CommandId(const std::wstring& name)
         int id;
     } const kCommands[] = {{L"paste", cmdPaste}, {L"display", cmdDisplay}, {L"about", cmdAbout},
                            {L"help", cmdHelp},   {L"exit", cmdExit},       {L"follow", cmdFollow},
-                           {L"history", cmdHistory}, {L"serve", cmdServeShown}, {L"requests", cmdRequests}};
+                           {L"history", cmdHistory}, {L"serve", cmdServeShown}, {L"requests", cmdRequests},
+                           {L"decodedview", cmdDecodedView}};
     for (const auto& command : kCommands)
         if (name == command.name)
             return command.id;
@@ -297,6 +333,36 @@ int Shown()
     for (unsigned char byte : ReadOtherProcess(main, address, size))
         std::printf("%02x", byte);
     std::puts("");
+    return 0;
+}
+
+int HexLine()
+{
+    std::printf("%ld\n", static_cast<long>(SendMessageW(MainWindow(), RegisterWindowMessageW(kShownBytesMessageName),
+                                                        sbCurrentLine, 0)));
+    return 0;
+}
+
+// Puts the decoded view's caret at the start of line N of its text and
+// presses Enter there, as a user choosing that line does.
+int ChooseDecodedLine(int line)
+{
+    HWND text = Child(DecodedView(), L"EDIT");
+    auto at = SendMessageW(text, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+    if (at < 0)
+        return 1;
+    SendMessageW(text, EM_SETSEL, static_cast<WPARAM>(at), at);
+    SendMessageW(text, WM_KEYDOWN, VK_RETURN, 0);
+    return 0;
+}
+
+// Clicks the decoded view's wrap toggle; prints whether its text wraps now.
+int ToggleDecodedWrap()
+{
+    HWND view = DecodedView();
+    SendMessageW(Child(view, L"BUTTON"), BM_CLICK, 0, 0);
+    LONG_PTR style = GetWindowLongPtrW(Child(view, L"EDIT"), GWL_STYLE);
+    std::puts(style & ES_AUTOHSCROLL ? "nowrap" : "wrap");
     return 0;
 }
 
@@ -499,13 +565,15 @@ int ClipboardData(const std::wstring& name)
 
 int Usage()
 {
-    std::puts("usage: QarvelProbe wait|rows|count|info|caption|focus|shown|placement|helpenabled|maximize|minimize|close|decoded|viewedges\n"
+    std::puts("usage: QarvelProbe wait|rows|count|info|caption|focus|shown|placement|helpenabled|maximize|minimize|close|decoded|viewedges|clientsize\n"
+              "       QarvelProbe hexline | decodedwrap | decodedline N\n"
               "       QarvelProbe menushown\n"
               "       QarvelProbe select|rowpoint N | buttonpoint COMMAND | controlpoint list|hex | bounds list|hex|label|toolbar\n"
-              "       QarvelProbe command paste|display|about|help|exit|follow|history | dialog|closedialog TITLE | holdclipboard SECONDS\n"
-              "       QarvelProbe tooltip | tooltipshown | clipboardnumber | following | postping | progress | row N | ownclipboard TEXT SECONDS\n"
+              "       QarvelProbe command paste|display|about|help|exit|follow|history |decodedview | dialog|closedialog TITLE | holdclipboard SECONDS\n"
+              "       QarvelProbe tooltip | tooltipshown | clipboardnumber | clipboardcount | following | postping | progress | row N | ownclipboard TEXT SECONDS\n"
               "       QarvelProbe clipboarddata FORMATNAME\n"
               "       QarvelProbe choosefile|choosefolder TITLE PATH | historyrows | historyshow N | windows | move X Y\n"
+              "       QarvelProbe sidewindow history|decoded\n"
               "       QarvelProbe requestrows | command serve|requests\n"
               "QARVEL_PROBE_WINDOW=HANDLE (from windows) picks one of several Qarvel windows");
     return 2;
@@ -554,6 +622,16 @@ int Run(int argc, wchar_t** argv)
         return Decoded();
     if (command == L"viewedges")
         return ViewEdges();
+    if (command == L"sidewindow" && argc > 2)
+        return SideWindow(argv[2]);
+    if (command == L"clientsize")
+        return ClientSize();
+    if (command == L"hexline")
+        return HexLine();
+    if (command == L"decodedwrap")
+        return ToggleDecodedWrap();
+    if (command == L"decodedline" && argc > 2)
+        return ChooseDecodedLine(static_cast<int>(std::wcstol(argv[2], nullptr, 10)));
     if (command == L"placement")
         return Placement();
     if (command == L"tooltip")
@@ -562,6 +640,10 @@ int Run(int argc, wchar_t** argv)
         return TooltipShown();
     if (command == L"clipboardnumber") {
         std::printf("%lu\n", static_cast<unsigned long>(GetClipboardSequenceNumber()));
+        return 0;
+    }
+    if (command == L"clipboardcount") {
+        std::printf("%d\n", CountClipboardFormats());
         return 0;
     }
     if (command == L"postping")

@@ -24,6 +24,8 @@ LRESULT CALLBACK AnswerShownBytes(HWND window, UINT message, WPARAM wParam, LPAR
         const TBcHexViewer* viewer = HexViewer(window);
         if (!viewer)
             return 0;
+        if (wParam == sbCurrentLine)
+            return viewer->CurrentLine();
         return wParam == sbAddress ? reinterpret_cast<LRESULT>(viewer->Address())
                                    : static_cast<LRESULT>(viewer->DataSize());
     }

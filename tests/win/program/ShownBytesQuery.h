@@ -1,6 +1,6 @@
 // A read-only diagnostic the test build of the program answers through a
 // registered message: where the bytes that the hex view shows are, and how
-// many. The program tests use it to compare those bytes with the source's.
+// many, and its current line. The program tests use it to compare those bytes with the source's.
 #pragma once
 
 #include <windows.h>
@@ -10,4 +10,5 @@ inline constexpr wchar_t kShownBytesMessageName[] = L"Qarvel.ShownBytes";
 enum TShownBytesPart : WPARAM {
     sbAddress = 0,
     sbSize = 1,
+    sbCurrentLine = 2, // the hex view's current line
 };

@@ -101,9 +101,12 @@ stop_qarvel() {
 # A Unix path as the Windows program sees it (Wine's Z: is the root).
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 
-# Moves the pointer onto a control: list, hex.
+# Moves the pointer onto a control: list, hex. It comes in from the
+# screen's corner: a window made under a resting pointer (the one before it
+# stood there too) never saw it enter, and Wine then dropped the keys.
 point_at() {
     set -- $(probe controlpoint "$1")
+    xdotool mousemove 0 0
     xdotool mousemove --sync "$1" "$2"
 }
 
@@ -113,6 +116,18 @@ click_on() {
     point_at "$1"
     xdotool click 1
     wait_for_eq "$1" "focus after clicking the $1" probe focus
+}
+
+# Waits until Wine's clipboard number is no longer $1: the change is then
+# counted, and the window told of it before any key sent after. $2 names the
+# change for the failure.
+wait_for_clipboard_change() {
+    tries=0
+    until [ "$(probe clipboardnumber)" != "$1" ]; do
+        tries=$((tries + 1))
+        [ $tries -gt 100 ] && fail "Wine did not take note of $2"
+        sleep 0.1
+    done
 }
 
 # Offers a file's bytes on the X clipboard under one type, and waits until
@@ -133,10 +148,13 @@ put_clipboard() {
             sleep 0.1
         done
         [ -n "$qarvel_pid" ] || return 0
+        wait_for_clipboard_change "$before" "xclip's $type"
+        # Wine empties its clipboard, then fills it from xclip; seen under
+        # load to stay empty, xclip's offer is made again then.
         tries=0
-        until [ "$(probe clipboardnumber)" != "$before" ]; do
+        until [ "$(probe clipboardcount)" -gt 0 ] 2>/dev/null; do
             tries=$((tries + 1))
-            [ $tries -gt 100 ] && fail "Wine did not take note of xclip's $type"
+            [ $tries -gt 50 ] && continue 2
             sleep 0.1
         done
         return 0

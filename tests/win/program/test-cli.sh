@@ -1,6 +1,7 @@
 #!/bin/sh
 # qarvel-cli.exe under Wine: --list gives the rows the window shows for the
-# same clipboard; --dump, --save-all and --watch against xclip's clipboard;
+# same clipboard; --dump, --decode, --save-all and --watch against xclip's
+# clipboard;
 # the exit codes of what goes wrong.
 . "$(dirname "$0")/program-lib.sh"
 
@@ -81,6 +82,29 @@ for command in "--list" "--list --json" "--dump application/x-qarvel-test" "--wa
         fail "$command into /dev/full: $(cat "$work/err")"
 done
 
+# --decode --json: the decoded view's fields for a link and a drop
+# description, written here in their layouts.
+printf 'Excel\000C:\\Budget.xls\000R1C1:R3C2\000\000' >"$work/link"
+put_clipboard ObjectLink "$work/link"
+cli_until '"name":"Item"' --decode ObjectLink --json
+expect_eq "$cli_rc" 0 "exit code of --decode ObjectLink ($(cat "$work/err"))"
+expect_eq "$(tr -d '\r' <"$work/out" | wc -l)" 1 "lines of --decode --json"
+for field in '{"name":"Application","value":"Excel"}' '{"name":"Document","value":"C:\\Budget.xls"}' \
+    '{"name":"Item","value":"R1C1:R3C2"}'; do
+    grep -qF "$field" "$work/out" || fail "--decode ObjectLink has no $field: $(cat "$work/out")"
+done
+{
+    printf '\002\000\000\000'
+    printf 'M\000o\000v\000e\000 \000t\000o\000 \000%%\0001\000'
+    head -c 500 /dev/zero
+    printf 'D\000o\000c\000s\000'
+    head -c 512 /dev/zero
+} >"$work/description"
+put_clipboard DropDescription "$work/description"
+cli_until '"name":"Shown"' --decode DropDescription --json
+grep -qF '{"name":"Image type","value":"DROPIMAGE_MOVE"}' "$work/out" &&
+    grep -qF '{"name":"Shown","value":"Move to Docs"}' "$work/out" || fail "--decode DropDescription: $(cat "$work/out")"
+
 # --save-all: names any X program may give its targets, saved inside the
 # folder with the bytes and SHA-256 of what was offered.
 long=$(printf '%0250d' 0 | tr 0 n)
@@ -129,6 +153,7 @@ wait $watcher 2>/dev/null
 
 # What goes wrong: exit code, reason on standard error, nothing on output.
 expect_cli 1 'The clipboard offers no format named "application/x-qarvel-missing"' --dump application/x-qarvel-missing
+expect_cli 1 'The clipboard offers no format named "application/x-qarvel-missing"' --decode application/x-qarvel-missing --json
 expect_cli 2 '--primary: there is no primary selection on Windows' --list --primary
 expect_cli 2 'unknown argument "--bogus"' --list --bogus
 expect_cli 2 'unknown argument "--LIST"' --LIST

@@ -2,7 +2,8 @@
 # Decoded view: F3 opens a window beside the main one that interprets the
 # displayed entry. HTML that an X program offers arrives as "HTML Format":
 # its header is read, its offsets agree with the data and the comments, and
-# the fragment is shown. The view follows the display to the next entry,
+# the fragment is shown; choosing its line moves the hex view to it; long
+# lines wrap on request. The view follows the display to the next entry,
 # and reads an entry of a name no decoder knows by its bytes.
 . "$(dirname "$0")/program-lib.sh"
 
@@ -22,6 +23,7 @@ $decoded"
     done
 }
 
+use_hooked_program # for the hex view's current line
 start_qarvel
 put_clipboard text/html "$work/html"
 xdotool key ctrl+v
@@ -43,6 +45,25 @@ case "$decoded" in *Warnings*) fail "Wine's HTML Format drew warnings:
 $decoded" ;; esac
 case "$decoded" in *"<b>Grüße</b> &amp; more"*) ;; *) fail "the fragment is not shown:
 $decoded" ;; esac
+
+# A line that points into the bytes moves the hex view there; one that does
+# not leaves it. Text line N is the probe's line N + 2, after the caption.
+text_line() { # field
+    printf '%s\n' "$decoded" | grep -n "^$1:" | head -n 1 | cut -d: -f1 | awk '{ print $1 - 2 }'
+}
+expect_eq "$(probe hexline)" 0 "the hex view's line before a line is chosen"
+probe decodedline "$(text_line Version)" || fail "no Version line to choose"
+expect_eq "$(probe hexline)" 0 "the hex view's line after choosing Version"
+probe decodedline "$(text_line Fragment)" || fail "no Fragment line to choose"
+fragment_line=$(probe hexline)
+[ "$fragment_line" -gt 0 ] || fail "choosing the Fragment line left the hex view at line $fragment_line"
+probe decodedline "$(text_line StartHTML)"
+[ "$(probe hexline)" -gt 0 ] && [ "$(probe hexline)" -le "$fragment_line" ] ||
+    fail "choosing StartHTML moved the hex view to line $(probe hexline), past the fragment's $fragment_line"
+
+expect_eq "$(probe decodedwrap)" wrap "the text after the wrap toggle is clicked"
+case "$(probe decoded)" in *"<b>Grüße</b> &amp; more"*) ;; *) fail "wrapping lost the text" ;; esac
+expect_eq "$(probe decodedwrap)" nowrap "the text after the wrap toggle is clicked again"
 
 [ -n "${QARVEL_SCREENSHOT:-}" ] && import -window root "$QARVEL_SCREENSHOT"
 

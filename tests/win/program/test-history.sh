@@ -31,7 +31,8 @@ until history=$(probe historyrows) && [ -n "$history" ]; do
 done
 # The probe's, then xclip's second and first, one row each.
 owner_of() { printf '%s\n' "$history" | sed -n "$1p" | cut -f2; }
-expect_eq "$(owner_of 1)" "Clipboard owner: QarvelProbe.exe" "the newest snapshot's owner"
+# The Owner column names the program alone, without the tooltip's "Clipboard owner: ".
+expect_eq "$(owner_of 1)" "QarvelProbe.exe" "the newest snapshot's owner"
 count=$(printf '%s\n' "$history" | wc -l)
 [ "$count" -ge 3 ] || fail "fewer than three snapshots: $history"
 [ "$(printf '%s\n' "$history" | cut -f2 | grep -c 'QarvelProbe.exe')" -eq 1 ] ||

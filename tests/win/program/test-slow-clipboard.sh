@@ -8,6 +8,9 @@
 . "$(dirname "$0")/program-lib.sh"
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# Waits until Wine's clipboard serves the stalling owner's first entry: seen
+# under load, a read right after the owner's start found none of its entries.
+wait_for_stalling_owner() { wait_for_eq 5 "the stalling owner's first entry on Wine's clipboard" probe clipboarddata "Qarvel before"; }
 deadline_ms=5000
 
 printf 'Hello, Qarvel!' >"$work/text"
@@ -16,9 +19,14 @@ put_clipboard UTF8_STRING "$work/text"
 xdotool key ctrl+v
 wait_for_row CF_UNICODETEXT >/dev/null
 
-# The stuck entry answers after 8 s, past its deadline.
+# The stuck entry answers after 8 s, past its deadline. The paste begins
+# once the window knows of the new owner: told of it during the paste, the
+# repeated Ctrl+V below would read again.
+before=$(probe clipboardnumber)
 start_helper owning "$QARVEL_BIN/QarvelClipboardOwner.exe" stall 8 12
 owner_pid=$helper_pid
+wait_for_clipboard_change "$before" "the stalling owner"
+wait_for_stalling_owner
 cp "$work/started.out" "$work/owner.out"
 started=$(now_ms)
 xdotool key ctrl+v
@@ -40,12 +48,13 @@ echo "rows after $took ms with a stuck entry (deadline $deadline_ms ms per entry
 expect_eq "$(printf '%s\n' "$rows" | grep '^Qarvel')" "$(printf 'Qarvel before\tHGLOBAL\tCONTENT\t5
 Qarvel stuck\tHGLOBAL/IStream\tCONTENT\t0
 Qarvel after\tHGLOBAL\tCONTENT\t0')" "rows of the stalling owner"
-expect_eq "$(probe progress)" none "progress after the paste"
+wait_for_eq none "progress after the paste" probe progress
 wait $owner_pid
 
 # The command line: the same rows within the same bound.
 start_helper owning "$QARVEL_BIN/QarvelClipboardOwner.exe" stall 8 10
 owner_pid=$helper_pid
+wait_for_stalling_owner
 started=$(now_ms)
 "$WINELOADER" "$QARVEL_BIN/qarvel-cli.exe" --list </dev/null >"$work/out" 2>"$work/err" &
 cli_pid=$!
