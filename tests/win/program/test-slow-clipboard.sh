@@ -47,7 +47,7 @@ echo "rows after $took ms with a stuck entry (deadline $deadline_ms ms per entry
 [ "$took" -lt $((3 * deadline_ms + 2000)) ] || fail "the rows took $took ms"
 expect_eq "$(printf '%s\n' "$rows" | grep '^Qarvel')" "$(printf 'Qarvel before\tHGLOBAL\tCONTENT\t5
 Qarvel stuck\tHGLOBAL/IStream\tCONTENT\t0
-Qarvel after\tHGLOBAL\tCONTENT\t0')" "rows of the stalling owner"
+Qarvel after\tHGLOBAL\tCONTENT\t0')" "rows of the stalling owner (all rows: $rows; listed again now: $(probe rows))"
 wait_for_eq none "progress after the paste" probe progress
 wait $owner_pid
 
