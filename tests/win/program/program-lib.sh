@@ -163,11 +163,14 @@ put_clipboard() {
 }
 
 # Waits until the list holds a row whose name is $1; prints the rows.
+# The probe reads the rows one message at a time, so a read that meets the
+# list being filled holds old rows and new ones: the rows count once two
+# reads in a row agree.
 wait_for_row() {
     i=0
     while :; do
         rows=$(probe rows)
-        if printf '%s\n' "$rows" | cut -f1 | grep -qxF "$1"; then
+        if printf '%s\n' "$rows" | cut -f1 | grep -qxF "$1" && [ "$(probe rows)" = "$rows" ]; then
             printf '%s\n' "$rows"
             return 0
         fi
