@@ -1,6 +1,7 @@
 // The decoded view of the real main window: HTML pasted from xclip,
 // displayed, F3; the view beside the main window reads it, follows the
 // display, and shows an image's pixels decoded off the window's thread.
+#include "FormatListRows.h"
 #include "MainFormFixture.h"
 #include "QtTestSupport.h"
 #include "X11TestOwner.h"
@@ -54,11 +55,11 @@ protected:
     {
         QTest::keyClick(FForm->CFormats, Qt::Key_V, Qt::ControlModifier);
         WaitForPaste(*FForm);
-        for (int row = 0; row < FForm->CFormats->topLevelItemCount(); ++row)
-            if (FForm->CFormats->topLevelItem(row)->text(0) == type)
-                FForm->CFormats->setCurrentItem(FForm->CFormats->topLevelItem(row));
-        ASSERT_NE(FForm->CFormats->currentItem(), nullptr) << "no row named " << type.toStdString();
-        ASSERT_EQ(FForm->CFormats->currentItem()->text(0), type);
+        for (int row = 0; row < ListRowCount(*FForm->CFormats); ++row)
+            if (ListRowText(*FForm->CFormats, row) == type)
+                SelectListRow(*FForm->CFormats, row);
+        ASSERT_TRUE(FForm->CFormats->currentIndex().isValid()) << "no row named " << type.toStdString();
+        ASSERT_EQ(FForm->CFormats->currentIndex().siblingAtColumn(0).data().toString(), type);
         FForm->cmdDisplay->trigger();
     }
 
@@ -147,10 +148,10 @@ TEST_F(QtDecodedView, ALineThatPointsIntoTheBytesMovesTheHexViewAndLongLinesWrap
     XclipOffer("text/plain;charset=utf-16le", text + QByteArray("\0\0", 2));
     QTest::keyClick(FForm->CFormats, Qt::Key_V, Qt::ControlModifier);
     WaitForPaste(*FForm);
-    FForm->CFormats->setCurrentItem(FForm->CFormats->topLevelItem(0));
-    for (int row = 0; row < FForm->CFormats->topLevelItemCount(); ++row)
-        if (FForm->CFormats->topLevelItem(row)->text(0) == "text/plain;charset=utf-16le")
-            FForm->CFormats->setCurrentItem(FForm->CFormats->topLevelItem(row));
+    SelectListRow(*FForm->CFormats, 0);
+    for (int row = 0; row < ListRowCount(*FForm->CFormats); ++row)
+        if (ListRowText(*FForm->CFormats, row) == "text/plain;charset=utf-16le")
+            SelectListRow(*FForm->CFormats, row);
     FForm->cmdDisplay->trigger();
     QTest::keyClick(FForm->CFormats, Qt::Key_F3);
     ASSERT_TRUE(ViewShows("Terminator:"));

@@ -5,6 +5,7 @@
 // later owner holds the clipboard; two are compared and a changed entry is
 // shown at its first differing byte; a secret clipboard keeps no bytes, and
 // its entry on show leaves the views once the next owner's rows are listed.
+#include "FormatListRows.h"
 #include "QtTestSupport.h"
 #include "MainFormInside.h"
 #include "X11TestOwner.h"
@@ -223,9 +224,9 @@ TEST_F(QtHistory, ASecretEntryOnShowLeavesTheViewsWhenTheNextOwnerIsListed)
     ASSERT_TRUE(secret.Owns());
     ASSERT_TRUE(WaitForSnapshotWith("x-kde-passwordManagerHint"));
     WaitForPaste(*FForm);
-    for (int row = 0; row < FForm->CFormats->topLevelItemCount(); ++row)
-        if (FForm->CFormats->topLevelItem(row)->text(0) == "text/plain")
-            FForm->CFormats->setCurrentItem(FForm->CFormats->topLevelItem(row));
+    for (int row = 0; row < ListRowCount(*FForm->CFormats); ++row)
+        if (ListRowText(*FForm->CFormats, row) == "text/plain")
+            SelectListRow(*FForm->CFormats, row);
     FForm->cmdDisplay->trigger();
     // Its action, not F3: without a window manager the keyboard may be elsewhere.
     for (QAction* action : FForm->actions())

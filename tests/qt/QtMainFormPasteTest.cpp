@@ -2,6 +2,7 @@
 // an owner is silent, the primary selection by Shift+Insert and the middle
 // button, requests that meet a paste under way, a cancelled paste, and a
 // clipboard the program owns itself.
+#include "FormatListRows.h"
 #include "MainFormFixture.h"
 #include "MainFormInside.h"
 #include "QtTestSupport.h"
@@ -39,8 +40,8 @@ protected:
     QStringList RowNames() const
     {
         QStringList names;
-        for (int row = 0; row < FForm->CFormats->topLevelItemCount(); ++row)
-            names << FForm->CFormats->topLevelItem(row)->text(0);
+        for (int row = 0; row < ListRowCount(*FForm->CFormats); ++row)
+            names << ListRowText(*FForm->CFormats, row);
         return names;
     }
 };
@@ -146,9 +147,9 @@ TEST_F(QtMainFormPaste, RowsTellTheirReplyTypeAndAFailedRowLooksFailed)
     ASSERT_TRUE(owner.Owns());
     FForm->cmdPaste->trigger();
     WaitForPaste(*FForm);
-    std::map<QString, QTreeWidgetItem*> rows;
-    for (int row = 0; row < FForm->CFormats->topLevelItemCount(); ++row)
-        rows[FForm->CFormats->topLevelItem(row)->text(0)] = FForm->CFormats->topLevelItem(row);
+    std::map<QString, QModelIndex> rows;
+    for (int row = 0; row < ListRowCount(*FForm->CFormats); ++row)
+        rows[ListRowText(*FForm->CFormats, row)] = ListRowIndex(*FForm->CFormats, row);
     const struct {
         const char* Name;
         const char* TooltipStart;
@@ -161,9 +162,12 @@ TEST_F(QtMainFormPaste, RowsTellTheirReplyTypeAndAFailedRowLooksFailed)
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(rows.count(c.Name)) << c.Name;
-        QTreeWidgetItem* item = rows[c.Name];
-        EXPECT_TRUE(item->toolTip(0).startsWith(c.TooltipStart)) << c.Name << ": " << item->toolTip(0).toStdString();
-        EXPECT_EQ(item->foreground(0) == FForm->CFormats->palette().brush(QPalette::Disabled, QPalette::Text), c.Greyed)
+        const QModelIndex item = rows[c.Name];
+        const QString tooltip = item.data(Qt::ToolTipRole).toString();
+        EXPECT_TRUE(tooltip.startsWith(c.TooltipStart)) << c.Name << ": " << tooltip.toStdString();
+        EXPECT_EQ(item.data(Qt::ForegroundRole).value<QBrush>() ==
+                      FForm->CFormats->palette().brush(QPalette::Disabled, QPalette::Text),
+                  c.Greyed)
             << c.Name;
     }
 }

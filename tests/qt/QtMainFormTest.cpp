@@ -1,5 +1,6 @@
 // The real main window on the xcb platform: its layout and texts, the paste
 // paths over the real clipboard (xclip owns it), display, About and help.
+#include "FormatListRows.h"
 #include "MainFormFixture.h"
 #include "MainFormInside.h"
 #include "QtTestSupport.h"
@@ -50,9 +51,9 @@ protected:
         WaitForPaste(*FForm);
     }
 
-    int Rows() const { return FForm->CFormats->topLevelItemCount(); }
+    int Rows() const { return ListRowCount(*FForm->CFormats); }
 
-    void SelectRow(int row) { FForm->CFormats->setCurrentItem(FForm->CFormats->topLevelItem(row)); }
+    void SelectRow(int row) { SelectListRow(*FForm->CFormats, row); }
 };
 
 TEST_F(QtMainForm, HasTheWindowsFormsLayoutAndTexts)
@@ -88,8 +89,8 @@ TEST_F(QtMainForm, HasTheWindowsFormsLayoutAndTexts)
     EXPECT_EQ(form.lblInfo->geometry(), QRect(8, 6, 437, 14));
     EXPECT_EQ(form.hexView->height(), 181);
     QStringList headers;
-    for (int column = 0; column < form.CFormats->columnCount(); ++column)
-        headers << form.CFormats->headerItem()->text(column);
+    for (int column = 0; column < form.CFormats->model()->columnCount(); ++column)
+        headers << form.CFormats->model()->headerData(column, Qt::Horizontal).toString();
     EXPECT_EQ(headers, QStringList({"Name", "TYMED", "Aspect", "Size"}));
     EXPECT_EQ(form.CFormats->header()->sectionSize(3), 60);
     EXPECT_EQ(QApplication::focusWidget(), form.CFormats);
@@ -255,7 +256,7 @@ TEST_F(QtMainForm, TheListsContextMenuActsOnTheRowItWasOpenedOn)
     ASSERT_GT(Rows(), 1);
     const QString file = QDir(FFolder.path()).filePath("clicked.bin");
     QWidget* body = FForm->CFormats->viewport();
-    const QPoint at = FForm->CFormats->visualItemRect(FForm->CFormats->topLevelItem(Rows() - 1)).center();
+    const QPoint at = ListRowRect(*FForm->CFormats, Rows() - 1).center();
     const TDropFormatInfo* clicked = Inside(*FForm).Core().Inspection().DropFormats().back().get();
     const struct {
         const char* caption;

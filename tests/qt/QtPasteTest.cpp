@@ -1,6 +1,7 @@
 // Ctrl+V in the real main window while xclip owns the clipboard: the rows
 // are the targets xclip lists, in its order, each with the bytes and the
 // size xclip reads back.
+#include "FormatListRows.h"
 #include "QtTestSupport.h"
 #include "MainFormInside.h"
 #include "bc/BcIniFile.h"
@@ -61,11 +62,10 @@ TEST_P(QtPaste, RowsAreWhatXclipListsWithItsBytes)
 
     const auto& entries = Inside(form).Core().Inspection().DropFormats();
     ExpectSameAsXclip(entries);
-    ASSERT_EQ(form.CFormats->topLevelItemCount(), static_cast<int>(entries.size()));
-    for (int row = 0; row < form.CFormats->topLevelItemCount(); ++row) {
-        QTreeWidgetItem* item = form.CFormats->topLevelItem(row);
-        EXPECT_EQ(item->text(0).toStdString(), entries[static_cast<std::size_t>(row)]->FormatName());
-        EXPECT_EQ(item->text(3).toLongLong(), QtEntryBytes(*entries[static_cast<std::size_t>(row)]).size());
+    ASSERT_EQ(ListRowCount(*form.CFormats), static_cast<int>(entries.size()));
+    for (int row = 0; row < ListRowCount(*form.CFormats); ++row) {
+        EXPECT_EQ(ListRowText(*form.CFormats, row).toStdString(), entries[static_cast<std::size_t>(row)]->FormatName());
+        EXPECT_EQ(ListRowText(*form.CFormats, row, 3).toLongLong(), QtEntryBytes(*entries[static_cast<std::size_t>(row)]).size());
     }
     ASSERT_FALSE(entries.empty());
     EXPECT_TRUE(QtEntryBytes(*entries.back()) == GetParam().bytes);

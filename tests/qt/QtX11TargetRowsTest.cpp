@@ -5,6 +5,7 @@
 // owner may list atoms whose names are 64 KiB long, so a reply of a few
 // bytes could otherwise grow a thousandfold). Targets whose conversion makes
 // the owner act are listed and never asked for.
+#include "FormatListRows.h"
 #include "QtTestSupport.h"
 #include "X11TestOwner.h"
 #include "inspect/FormatRow.h"
@@ -12,6 +13,8 @@
 #include "qt/x11/X11DataObject.h"
 #include "qt/x11/X11SelectionSource.h"
 #include "qt/x11/XcbReply.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -144,9 +147,10 @@ TEST_F(QtX11ReplyLines, ClipboardRowsAreLinesWithinTheirBudgetElseAsSent)
     TFormatList list;
     for (std::size_t i = 1; i < entries.size(); ++i)
         list.AppendRow(FormatRowOf(*entries[i]));
+    QCoreApplication::processEvents();
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].Target.Name);
-        QString tip = list.topLevelItem(static_cast<int>(i))->toolTip(0);
+        QString tip = ListRowIndex(list, static_cast<int>(i)).data(Qt::ToolTipRole).toString();
         // Beside the reply's type and unit, where known, the note says why.
         EXPECT_EQ(tip.contains("Bytes kept as the 32-bit items the owner sent"), !cases[i].Lines.has_value())
             << tip.toStdString();

@@ -1,11 +1,14 @@
 #include "qt/ui/FormatList.h"
 
-#include "window/WindowTexts.h"
+#include "qt/ui/FormatRowsModel.h"
 #include "window/MainWindowDesign.h"
+#include "window/WindowTexts.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,13 +28,10 @@ char16_t TypedCharacter(const QKeyEvent& event)
 
 } // namespace
 
-TFormatList::TFormatList(QWidget* parent) : QTreeWidget(parent)
+TFormatList::TFormatList(QWidget* parent)
+    : QTreeView(parent), FRows(new TFormatRowsModel(palette().brush(QPalette::Disabled, QPalette::Text), this))
 {
-    setColumnCount(kFormatColumnCount);
-    QStringList headers;
-    for (const TFormatColumn& column : kFormatColumns)
-        headers << column.Header;
-    setHeaderLabels(headers);
+    setModel(FRows);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
@@ -48,6 +48,7 @@ TFormatList::TFormatList(QWidget* parent) : QTreeWidget(parent)
     for (int column = 0; column < kFormatColumnCount; ++column)
         if (kFormatColumns[column].Width != 0)
             header()->resizeSection(column, kFormatColumns[column].Width);
+    connect(FRows, &TFormatRowsModel::RowsCommitted, this, &TFormatList::FitTextColumns);
 
     // The selection stays visible when the list loses the focus.
     QPalette colours = palette();
@@ -56,55 +57,47 @@ TFormatList::TFormatList(QWidget* parent) : QTreeWidget(parent)
     setPalette(colours);
 }
 
-void TFormatList::ClearRows() { clear(); }
+void TFormatList::ClearRows() { FRows->Clear(); }
 
-void TFormatList::AppendRow(const TFormatRow& row)
+void TFormatList::AppendRow(const TFormatRow& row) { FRows->Append(row); }
+
+void TFormatList::ReplaceRow(std::size_t index, const TFormatRow& row) { FRows->Replace(index, row); }
+
+// Once for every run of rows appended: the header measures the rows in view
+// and at most its resize precision more, however long the list.
+void TFormatList::FitTextColumns()
 {
-    auto* item = new QTreeWidgetItem(
-        {QString::fromStdString(row.Name), QString::fromStdString(row.Tymed),
-         QString::fromStdString(row.Aspect), QString::fromStdString(row.Size)});
-    item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(row.Data)));
-    // The row's own tooltip, in place of the list's (the owner), says what
-    // the columns do not; a failed row is greyed, unlike an empty one.
-    for (int column = 0; column < kFormatColumnCount; ++column) {
-        if (!row.Tooltip.empty())
-            item->setToolTip(column, QString::fromStdString(row.Tooltip));
-        if (!row.Failure.empty())
-            item->setForeground(column, palette().brush(QPalette::Disabled, QPalette::Text));
-    }
-    addTopLevelItem(item);
     for (int column = 0; column < kFormatColumnCount; ++column)
         if (kFormatColumns[column].Width == 0)
             resizeColumnToContents(column);
 }
 
-bool TFormatList::HasSelectedRow() const { return !selectedItems().isEmpty(); }
+bool TFormatList::HasSelectedRow() const { return selectionModel()->hasSelection(); }
 
 TDropFormatInfo* TFormatList::SelectedData() const
 {
-    QList<QTreeWidgetItem*> selected = selectedItems();
-    if (selected.isEmpty())
-        return nullptr;
-    return reinterpret_cast<TDropFormatInfo*>(selected.first()->data(0, Qt::UserRole).value<quintptr>());
+    std::vector<TDropFormatInfo*> selected = SelectedEntries();
+    return selected.empty() ? nullptr : selected.front();
 }
 
 std::vector<TDropFormatInfo*> TFormatList::SelectedEntries() const
 {
+    QModelIndexList rows = selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end());
     std::vector<TDropFormatInfo*> entries;
-    for (int row = 0; row < topLevelItemCount(); ++row)
-        if (QTreeWidgetItem* item = topLevelItem(row); item->isSelected())
-            entries.push_back(reinterpret_cast<TDropFormatInfo*>(item->data(0, Qt::UserRole).value<quintptr>()));
+    for (const QModelIndex& row : rows)
+        entries.push_back(FRows->DataAt(row.row()));
     return entries;
 }
 
 std::vector<TDropFormatInfo*> TFormatList::RowsAt(QPoint point) const
 {
-    QTreeWidgetItem* item = itemAt(point);
-    if (!item)
+    QModelIndex index = indexAt(point);
+    if (!index.isValid())
         return {};
-    if (item->isSelected())
+    if (selectionModel()->isRowSelected(index.row()))
         return SelectedEntries();
-    return {reinterpret_cast<TDropFormatInfo*>(item->data(0, Qt::UserRole).value<quintptr>())};
+    return {FRows->DataAt(index.row())};
 }
 
 // The item view starts a drag with any button; only the left one drags
@@ -125,20 +118,20 @@ void TFormatList::keyPressEvent(QKeyEvent* event)
     }
     // The key goes on to the list unchanged either way.
     bool paste = IsPasteCharacter(TypedCharacter(*event));
-    QTreeWidget::keyPressEvent(event);
+    QTreeView::keyPressEvent(event);
     if (paste)
         emit PasteCharacterTyped();
 }
 
 void TFormatList::mouseReleaseEvent(QMouseEvent* event)
 {
-    QTreeWidget::mouseReleaseEvent(event);
+    QTreeView::mouseReleaseEvent(event);
     if (event->button() == Qt::MiddleButton)
         emit MiddleClicked();
 }
 
 void TFormatList::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    QTreeWidget::mouseDoubleClickEvent(event);
+    QTreeView::mouseDoubleClickEvent(event);
     emit DoubleClicked();
 }

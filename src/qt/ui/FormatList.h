@@ -3,11 +3,14 @@
 
 #include "inspect/FormatInspection.h"
 
-#include <QTreeWidget>
+#include <QTreeView>
 
+#include <cstddef>
 #include <vector>
 
-class TFormatList : public QTreeWidget, public IFormatRows {
+class TFormatRowsModel;
+
+class TFormatList : public QTreeView, public IFormatRows {
     Q_OBJECT
 
 public:
@@ -15,6 +18,7 @@ public:
 
     void ClearRows() override;
     void AppendRow(const TFormatRow& row) override;
+    void ReplaceRow(std::size_t index, const TFormatRow& row);
 
     bool HasSelectedRow() const;
     // The selected row's descriptor; null when no row is selected.
@@ -42,4 +46,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
+
+private:
+    void FitTextColumns();
+
+    TFormatRowsModel* FRows;
 };

@@ -4,6 +4,7 @@
 // exactly as the clipboard owner gave them (a name past the 255 characters
 // the list shows, whole), where Qt's own drag would have renamed, added or
 // converted types.
+#include "FormatListRows.h"
 #include "qt/ui/MainForm.h"
 #include "MainFormInside.h"
 #include "QtTestProcess.h"
@@ -102,13 +103,13 @@ TEST_P(QtDragOut, TheDroppedRowIsTheDraggedOneWithItsBytes)
     ShowAt(form, 700, 300);
     form.cmdPaste->trigger();
     WaitForPaste(form);
-    QTreeWidgetItem* row = nullptr;
-    for (int i = 0; i < form.CFormats->topLevelItemCount(); ++i)
-        if (form.CFormats->topLevelItem(i)->text(0).toStdString() == param.Dragged.substr(0, 255))
-            row = form.CFormats->topLevelItem(i);
-    ASSERT_NE(row, nullptr);
+    int row = -1;
+    for (int i = 0; i < ListRowCount(*form.CFormats); ++i)
+        if (ListRowText(*form.CFormats, i).toStdString() == param.Dragged.substr(0, 255))
+            row = i;
+    ASSERT_NE(row, -1);
     // A long name's row reaches past the list; its visible part is pressed.
-    QRect rowRect = form.CFormats->visualItemRect(row).intersected(form.CFormats->viewport()->rect());
+    QRect rowRect = ListRowRect(*form.CFormats, row).intersected(form.CFormats->viewport()->rect());
     QPoint rowAt = form.CFormats->viewport()->mapTo(&form, rowRect.center());
     QPoint pasteAt;
     for (auto* button : form.tbMain->findChildren<QToolButton*>())
@@ -121,12 +122,12 @@ TEST_P(QtDragOut, TheDroppedRowIsTheDraggedOneWithItsBytes)
     Click(program.topLeft() + pasteAt);
     // The program's paste runs on its own; until its rows are there, a
     // press on the row has nothing to drag, and the gesture is made again.
-    for (int attempt = 0; attempt < 5 && form.CFormats->topLevelItemCount() == 0; ++attempt) {
+    for (int attempt = 0; attempt < 5 && ListRowCount(*form.CFormats) == 0; ++attempt) {
         QProcess mouse;
         mouse.start("xdotool", DragGesture(program.topLeft() + rowAt, form.geometry().center()));
         // This window must answer the drag while the gesture goes on.
         ASSERT_TRUE(WaitUntil([&] { return mouse.state() == QProcess::NotRunning; }, std::chrono::seconds(30)));
-        WaitUntil([&] { return form.CFormats->topLevelItemCount() > 0; }, std::chrono::seconds(5));
+        WaitUntil([&] { return ListRowCount(*form.CFormats) > 0; }, std::chrono::seconds(5));
     }
 
     const auto& entries = Inside(form).Core().Inspection().DropFormats();

@@ -1,5 +1,6 @@
 // A drag from another process (the tests' own source), driven by xdotool
 // as a user's mouse would, dropped on the real main window.
+#include "FormatListRows.h"
 #include "qt/ui/MainForm.h"
 #include "MainFormInside.h"
 #include "QtTestProcess.h"
@@ -38,7 +39,7 @@ TEST_P(QtDrop, ListsEveryTypeOfTheSourceWithItsBytesAndAnswersCopy)
     QProcess mouse;
     mouse.start("xdotool", DragGesture({50, 50}, form.geometry().center()));
     // The source learns the effect as it drops; the target reads the data after.
-    ASSERT_TRUE(WaitUntil([&] { return source.canReadLine() && form.CFormats->topLevelItemCount() > 0; },
+    ASSERT_TRUE(WaitUntil([&] { return source.canReadLine() && ListRowCount(*form.CFormats) > 0; },
                           std::chrono::seconds(20)));
     source.kill();
     source.waitForFinished();
@@ -51,7 +52,7 @@ TEST_P(QtDrop, ListsEveryTypeOfTheSourceWithItsBytesAndAnswersCopy)
         EXPECT_EQ(entries[i]->FormatName(), GetParam()[i].first.toStdString());
         EXPECT_EQ(QtEntryBytes(*entries[i]).toHex().toStdString(), GetParam()[i].second.toHex().toStdString());
     }
-    EXPECT_EQ(form.CFormats->topLevelItemCount(), GetParam().size());
+    EXPECT_EQ(ListRowCount(*form.CFormats), GetParam().size());
     mouse.waitForFinished();
 }
 
@@ -71,15 +72,15 @@ TEST_F(QtDrop, ADropWinsOverAPasteUnderWay)
                                             WriteTypes(FFolder.path(), {{"application/x-qarvel-dropped", "dropped"}})));
     QProcess mouse;
     mouse.start("xdotool", DragGesture({50, 50}, form.geometry().center()));
-    ASSERT_TRUE(WaitUntil([&] { return form.CFormats->topLevelItemCount() > 0; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(WaitUntil([&] { return ListRowCount(*form.CFormats) > 0; }, std::chrono::seconds(20)));
     source.kill();
     source.waitForFinished();
     mouse.waitForFinished();
 
     // Cancelled, so its result can never reach the list (the session's tests).
     EXPECT_FALSE(Inside(form).PasteSession().Busy());
-    ASSERT_EQ(form.CFormats->topLevelItemCount(), 1);
-    EXPECT_EQ(form.CFormats->topLevelItem(0)->text(0), "application/x-qarvel-dropped");
+    ASSERT_EQ(ListRowCount(*form.CFormats), 1);
+    EXPECT_EQ(ListRowText(*form.CFormats, 0), "application/x-qarvel-dropped");
 }
 
 // Up to three types travel in XdndEnter itself; more go in XdndTypeList.

@@ -8,6 +8,7 @@
 //                                      prints the time to the rows
 // Both print the longest time the window's thread did not answer during
 // the paste (a timer on it should tick every 10 ms).
+#include "FormatListRows.h"
 #include "X11TestOwner.h"
 #include "MainFormInside.h"
 #include "bc/BcIniFile.h"
@@ -60,7 +61,7 @@ std::pair<TClock::duration, TClock::duration> Paste(TMainForm& form, int rows)
     auto start = TClock::now();
     lastTick = start;
     QTest::keyClick(&form, Qt::Key_V, Qt::ControlModifier);
-    if (!QTest::qWaitFor([&] { return form.CFormats->topLevelItemCount() >= rows; }, 600000))
+    if (!QTest::qWaitFor([&] { return ListRowCount(*form.CFormats) >= rows; }, 600000))
         std::fprintf(stderr, "the rows did not come\n");
     form.CFormats->repaint();
     auto elapsed = TClock::now() - start;
@@ -109,7 +110,7 @@ int main(int argc, char** argv)
     long long offered = 0;
     for (const auto& info : Inside(form).Core().Inspection().DropFormats())
         offered += info->Size();
-    int rows = form.CFormats->topLevelItemCount();
+    int rows = ListRowCount(*form.CFormats);
     std::printf("rows %d\n", rows);
     std::printf("paste_ms %.1f\n", Milliseconds(elapsed));
     std::printf("longest_unanswered_ms %.1f\n", Milliseconds(longest));

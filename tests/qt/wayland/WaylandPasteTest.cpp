@@ -1,5 +1,6 @@
 // The real main window on Qt's Wayland platform under sway: a copy made
 // while another program's window has the focus is what Paste lists.
+#include "FormatListRows.h"
 #include "QtTestSupport.h"
 #include "MainFormInside.h"
 #include "program/QtTestProcess.h"
@@ -96,9 +97,9 @@ TEST_F(WaylandPaste, ACopyMadeWhileAnotherWindowHasFocusIsListed)
     EXPECT_FALSE(form.isActiveWindow());
     const auto& entries = Inside(form).Core().Inspection().DropFormats();
     ExpectSameAsWlPaste(entries, TSelection::Clipboard, kOffer.size());
-    ASSERT_EQ(form.CFormats->topLevelItemCount(), static_cast<int>(entries.size()));
-    for (int row = 0; row < form.CFormats->topLevelItemCount(); ++row)
-        EXPECT_EQ(form.CFormats->topLevelItem(row)->text(0).toStdString(),
+    ASSERT_EQ(ListRowCount(*form.CFormats), static_cast<int>(entries.size()));
+    for (int row = 0; row < ListRowCount(*form.CFormats); ++row)
+        EXPECT_EQ(ListRowText(*form.CFormats, row).toStdString(),
                   entries[static_cast<std::size_t>(row)]->FormatName());
 }
 
@@ -124,7 +125,7 @@ TEST_F(WaylandPaste, CtrlVRightAfterTheFocusReturnsListsTheNewCopy)
     // takes the keyboard and its keymap, before the keys come.
     QProcess keys;
     keys.start("wtype", {"-s", "300", "-M", "ctrl", "-k", "v", "-m", "ctrl"});
-    ASSERT_TRUE(WaitUntil([&] { return form.CFormats->topLevelItemCount() > 0; })) << "no paste arrived";
+    ASSERT_TRUE(WaitUntil([&] { return ListRowCount(*form.CFormats) > 0; })) << "no paste arrived";
     keys.waitForFinished();
 
     WaitForPaste(form);
@@ -143,7 +144,7 @@ TEST_F(WaylandPaste, ShiftInsertListsThePrimarySelection)
 
     QProcess keys;
     keys.start("wtype", {"-s", "300", "-M", "shift", "-k", "Insert", "-m", "shift"});
-    ASSERT_TRUE(WaitUntil([&] { return form.CFormats->topLevelItemCount() > 0; })) << "no paste arrived";
+    ASSERT_TRUE(WaitUntil([&] { return ListRowCount(*form.CFormats) > 0; })) << "no paste arrived";
     keys.waitForFinished();
 
     WaitForPaste(form);
@@ -184,7 +185,7 @@ TEST_F(WaylandPaste, AMiddleClickOnTheListListsThePrimarySelection)
     PointAt(pointer, ListCenter(form));
     pointer.Press("button2");
     pointer.Release("button2");
-    ASSERT_TRUE(WaitUntil([&] { return form.CFormats->topLevelItemCount() > 0; })) << "no paste arrived";
+    ASSERT_TRUE(WaitUntil([&] { return ListRowCount(*form.CFormats) > 0; })) << "no paste arrived";
     WaitForPaste(form);
     ExpectSameAsWlPaste(Inside(form).Core().Inspection().DropFormats(), TSelection::Primary, 2);
 }
@@ -214,7 +215,7 @@ TEST_F(WaylandPaste, ADragFromAnotherWindowListsItsTypesAndBytes)
     pointer.Glide(from.center(), to, 10);
     pointer.Release("button1");
     // The source learns the effect as it drops; the target reads the data after.
-    ASSERT_TRUE(WaitUntil([&] { return source.canReadLine() && form.CFormats->topLevelItemCount() > 0; },
+    ASSERT_TRUE(WaitUntil([&] { return source.canReadLine() && ListRowCount(*form.CFormats) > 0; },
                           std::chrono::seconds(20)))
         << "no drop arrived";
     EXPECT_EQ(source.readLine().trimmed().toStdString(), "copy");
@@ -247,11 +248,11 @@ TEST_F(WaylandPaste, ARowDraggedOutArrivesAloneWithItsBytes)
     ShowFocused(form);
     form.cmdPaste->trigger();
     WaitForPaste(form);
-    ASSERT_EQ(form.CFormats->topLevelItemCount(), 2);
+    ASSERT_EQ(ListRowCount(*form.CFormats), 2);
     const QWidget& list = *form.CFormats->viewport();
     QPoint rowAt[2];
     for (int row = 0; row < 2; ++row) {
-        QRect rect = form.CFormats->visualItemRect(form.CFormats->topLevelItem(row));
+        QRect rect = ListRowRect(*form.CFormats, row);
         rowAt[row] = list.mapTo(&form, QPoint(rect.left() + 15, rect.center().y()));
     }
     const QByteArray bytes[2] = {QtEntryBytes(*Inside(form).Core().Inspection().DropFormats()[0]),
@@ -273,7 +274,7 @@ TEST_F(WaylandPaste, ARowDraggedOutArrivesAloneWithItsBytes)
         form.clear();
         // The program's paste runs on its own; until its rows are there, a
         // press on a row has nothing to drag, and the gesture is made again.
-        for (int attempt = 0; attempt < 5 && form.CFormats->topLevelItemCount() == 0; ++attempt) {
+        for (int attempt = 0; attempt < 5 && ListRowCount(*form.CFormats) == 0; ++attempt) {
             const QPoint start = program.topLeft() + rowAt[row];
             PointAt(pointer, start);
             pointer.Press("button1");
@@ -281,7 +282,7 @@ TEST_F(WaylandPaste, ARowDraggedOutArrivesAloneWithItsBytes)
             pointer.Glide(start, start + QPoint(30, 0), 5);
             pointer.Glide(start + QPoint(30, 0), target, 10);
             pointer.Release("button1");
-            WaitUntil([&] { return form.CFormats->topLevelItemCount() > 0; }, std::chrono::seconds(5));
+            WaitUntil([&] { return ListRowCount(*form.CFormats) > 0; }, std::chrono::seconds(5));
         }
         const auto& entries = Inside(form).Core().Inspection().DropFormats();
         QStringList names;
