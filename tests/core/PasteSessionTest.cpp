@@ -133,6 +133,10 @@ protected:
     TMainWindowCore FCore{FRows, FDisplay};
     TTestHost FHost;
     TPasteSession FSession{FSource, FCore, FHost};
+
+    // The request rules' tests count the tasks each read posts: the
+    // history's snapshots are kept at once, not after a task of their own.
+    PasteSession() { FCore.SetBackground(nullptr); }
 };
 
 TEST_F(PasteSession, AnEmptyClipboardIsSaidUnderItsOwner)
@@ -377,6 +381,7 @@ TEST_F(PasteSession, ADropReadLaterIsShownAsADropAndItsEndToldOnce)
         TMainWindowCore core{rows, FDisplay};
         TTestHost host;
         TPasteSession session(clipboard, core, host);
+        core.SetBackground(nullptr);
         std::vector<HRESULT> told;
         session.DropLater(dropped, [&told](HRESULT result) { told.push_back(result); });
         EXPECT_TRUE(session.Busy());

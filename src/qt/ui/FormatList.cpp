@@ -58,24 +58,36 @@ TFormatList::TFormatList(QWidget* parent) : QTreeWidget(parent)
 
 void TFormatList::ClearRows() { clear(); }
 
-void TFormatList::AppendRow(const TFormatRow& row)
+void TFormatList::Fill(QTreeWidgetItem& item, const TFormatRow& row) const
 {
-    auto* item = new QTreeWidgetItem(
-        {QString::fromStdString(row.Name), QString::fromStdString(row.Tymed),
-         QString::fromStdString(row.Aspect), QString::fromStdString(row.Size)});
-    item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(row.Data)));
+    const std::string* cells[kFormatColumnCount] = {&row.Name, &row.Tymed, &row.Aspect, &row.Size};
+    item.setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(row.Data)));
     // The row's own tooltip, in place of the list's (the owner), says what
     // the columns do not; a failed row is greyed, unlike an empty one.
     for (int column = 0; column < kFormatColumnCount; ++column) {
-        if (!row.Tooltip.empty())
-            item->setToolTip(column, QString::fromStdString(row.Tooltip));
-        if (!row.Failure.empty())
-            item->setForeground(column, palette().brush(QPalette::Disabled, QPalette::Text));
+        item.setText(column, QString::fromStdString(*cells[column]));
+        item.setToolTip(column, QString::fromStdString(row.Tooltip));
+        item.setData(column, Qt::ForegroundRole,
+                     row.Failure.empty() ? QVariant() : QVariant(palette().brush(QPalette::Disabled, QPalette::Text)));
     }
+}
+
+void TFormatList::AppendRow(const TFormatRow& row)
+{
+    auto* item = new QTreeWidgetItem;
+    Fill(*item, row);
     addTopLevelItem(item);
     for (int column = 0; column < kFormatColumnCount; ++column)
         if (kFormatColumns[column].Width == 0)
             resizeColumnToContents(column);
+}
+
+void TFormatList::ReplaceRow(std::size_t index, const TFormatRow& row)
+{
+    if (QTreeWidgetItem* item = index < static_cast<std::size_t>(topLevelItemCount())
+                                    ? topLevelItem(static_cast<int>(index))
+                                    : nullptr)
+        Fill(*item, row);
 }
 
 bool TFormatList::HasSelectedRow() const { return !selectedItems().isEmpty(); }

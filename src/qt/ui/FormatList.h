@@ -15,6 +15,7 @@ public:
 
     void ClearRows() override;
     void AppendRow(const TFormatRow& row) override;
+    void ReplaceRow(std::size_t index, const TFormatRow& row) override;
 
     bool HasSelectedRow() const;
     // The selected row's descriptor; null when no row is selected.
@@ -42,4 +43,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
+
+private:
+    void Fill(QTreeWidgetItem& item, const TFormatRow& row) const;
 };
