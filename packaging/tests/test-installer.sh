@@ -88,17 +88,22 @@ rows=$(wait_for_row CF_UNICODETEXT)
 expect_eq "$(row_size "$rows" CF_UNICODETEXT)" 44 "UTF-16 text with its terminator"
 stop_qarvel
 
-# The uninstaller copies itself elsewhere and returns at once: wait for it.
+# The uninstaller copies itself elsewhere and returns at once: wait until
+# its last step is done (the folder, then the shortcut, then the registry).
 wine_run "$folder64/Uninstall.exe" /S >/dev/null || fail "Uninstall.exe /S exited with code $?"
+registered_in() {
+    wine_run reg query "$uninstall_key" "/reg:$1" >/dev/null 2>&1
+}
 i=0
-while [ -e "$folder64" ]; do
+while [ -e "$folder64" ] || [ -e "$shortcut" ] || registered_in 64 || registered_in 32; do
     i=$((i + 1))
-    [ $i -gt 600 ] && fail "the uninstaller left $(cd "$folder64" && ls -A) in $folder64"
-    sleep 0.1
-done
-[ -e "$shortcut" ] && fail "the uninstaller left the Start-menu shortcut"
-for view in 64 32; do
-    wine_run reg query "$uninstall_key" "/reg:$view" >/dev/null 2>&1 &&
-        fail "the uninstaller left $uninstall_key in the $view-bit registry view"
+    if [ $i -gt 300 ]; then
+        [ -e "$folder64" ] && fail "the uninstaller left $(cd "$folder64" && ls -A) in $folder64"
+        [ -e "$shortcut" ] && fail "the uninstaller left the Start-menu shortcut"
+        for view in 64 32; do
+            registered_in $view && fail "the uninstaller left $uninstall_key in the $view-bit registry view"
+        done
+    fi
+    sleep 0.2
 done
 echo "installer: ok"

@@ -16,12 +16,12 @@ TDecodeWorker::~TDecodeWorker()
 }
 
 void TDecodeWorker::Decode(std::shared_ptr<const void> owner, std::string formatName, TByteSpan bytes,
-                           std::string failure, std::string replyType, std::string readFrom)
+                           std::string failure, std::string replyType, std::vector<TDecodedField> lead)
 {
     {
         std::lock_guard<std::mutex> lock(FLock);
         FPending = TRequest{++FNewest, std::move(owner), std::move(formatName), bytes, std::move(failure),
-                            std::move(replyType), std::move(readFrom)};
+                            std::move(replyType), std::move(lead)};
     }
     FWake.notify_one();
 }
@@ -60,8 +60,7 @@ void TDecodeWorker::Run()
         TDecodeResult first;
         first.Request = request.Number;
         first.Entry = DecodeShownEntry(request.FormatName, request.Bytes, request.Failure, request.ReplyType);
-        if (!request.ReadFrom.empty())
-            first.Entry->Fields.insert(first.Entry->Fields.begin(), {"Read from", request.ReadFrom});
+        first.Entry->Fields.insert(first.Entry->Fields.begin(), request.Lead.begin(), request.Lead.end());
         std::optional<TImageInfo> image = first.Entry->Image;
         Deliver(std::move(first));
         if (!image || !image->PixelsRefused.empty() || Superseded())

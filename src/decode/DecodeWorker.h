@@ -54,10 +54,10 @@ public:
 
     // `owner` keeps the bytes valid until the decoding is done with them.
     // failure: why the entry has no bytes, shown first; empty when it has them.
-    // readFrom: the medium the bytes were read from, shown first when given.
+    // lead: how the entry was read (its medium, its time), shown first.
     // replyType: the type an X owner named the bytes by, empty when not known.
     void Decode(std::shared_ptr<const void> owner, std::string formatName, TByteSpan bytes,
-                std::string failure = {}, std::string replyType = {}, std::string readFrom = {});
+                std::string failure = {}, std::string replyType = {}, std::vector<TDecodedField> lead = {});
     // Nothing is on show any more: what the requests so far yield is dropped.
     void Forget();
     // The waiting results of the newest request, oldest first.
@@ -71,7 +71,7 @@ private:
         TByteSpan Bytes;
         std::string Failure;
         std::string ReplyType;
-        std::string ReadFrom;
+        std::vector<TDecodedField> Lead;
     };
 
     void Run();

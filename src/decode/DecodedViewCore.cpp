@@ -14,9 +14,9 @@ TDecodedViewCore::TDecodedViewCore(IDecodedViewPainter& painter, IPixelReader& r
 
 void TDecodedViewCore::Follow(std::shared_ptr<const void> owner, const std::string& formatName, TByteSpan bytes,
                               const std::string& failure, const std::string& replyType,
-                              const std::string& readFrom)
+                              std::vector<TDecodedField> lead)
 {
-    FReadFrom = readFrom;
+    FLead = std::move(lead);
     FOwner = std::move(owner);
     FFormatName = formatName;
     FFailure = failure;
@@ -63,7 +63,7 @@ void TDecodedViewCore::DecodeIfNeeded()
     }
     FPainter.ShowCaption(DecodedViewCaption(FFormatName));
     FPainter.ShowText(WithNote(DecodingText(FFormatName)));
-    FWorker.Decode(FOwner, FFormatName, FBytes, FFailure, FReplyType, FReadFrom);
+    FWorker.Decode(FOwner, FFormatName, FBytes, FFailure, FReplyType, FLead);
 }
 
 void TDecodedViewCore::TakeResults()

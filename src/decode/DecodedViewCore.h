@@ -31,11 +31,12 @@ public:
 
     // The entry displayed now; `owner` keeps its bytes valid. A null owner:
     // nothing is displayed. failure: why the entry has no bytes. replyType:
-    // the type an X owner named the bytes by, when known. readFrom: the
-    // medium All Media mode read them from.
+    // the type an X owner named the bytes by, when known. lead: how the
+    // entry was read (the medium All Media mode read it from, its time),
+    // shown first.
     void Follow(std::shared_ptr<const void> owner, const std::string& formatName, TByteSpan bytes,
                 const std::string& failure = {}, const std::string& replyType = {},
-                const std::string& readFrom = {});
+                std::vector<TDecodedField> lead = {});
     // Shown above the decoded text until another entry is followed: that
     // the entry is no longer listed, and where it came from.
     void SetNote(const std::string& note);
@@ -54,7 +55,7 @@ private:
     IDecodedViewPainter& FPainter;
     std::shared_ptr<const void> FOwner;
     std::string FFormatName;
-    std::string FReadFrom;
+    std::vector<TDecodedField> FLead;
     std::string FFailure;
     std::string FNote;
     std::string FReplyType;

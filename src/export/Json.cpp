@@ -45,8 +45,13 @@ std::string JsonEntryMembers(const TDropFormatInfo& entry)
     // A name that is not UTF-8 has no JSON string; index.json adds its bytes.
     const bool cut = exact != row.Name && IsUtf8(exact);
     return "\"name\":" + JsonString(row.Name) + ",\"media\":" + JsonString(row.Tymed) +
-           ",\"aspect\":" + JsonString(row.Aspect) + ",\"size\":" + row.Size +
+           ",\"aspect\":" + JsonString(row.Aspect) + ",\"size\":" + std::to_string(entry.Size()) +
            (cut ? ",\"" + std::string(kJsonExactName) + "\":" + JsonString(exact) : "") +
            (row.Failure.empty() ? "" : ",\"error\":" + JsonString(row.Failure)) +
            (row.Note.empty() ? "" : ",\"note\":" + JsonString(row.Note)) + ReadMembers(entry);
+}
+
+std::string JsonReadEntryMembers(const TDropFormatInfo& entry)
+{
+    return JsonEntryMembers(entry) + (entry.Took() ? ",\"ms\":" + std::to_string(entry.Took()->count()) : "");
 }

@@ -45,7 +45,7 @@ bool IsSecretClipboard(const std::vector<std::shared_ptr<TDropFormatInfo>>& entr
 }
 
 TSnapshot TakeSnapshot(const std::vector<std::shared_ptr<TDropFormatInfo>>& entries, std::string owner,
-                       std::chrono::system_clock::time_point time)
+                       std::chrono::system_clock::time_point time, TSnapshotHashes hashes)
 {
     TSnapshot snapshot;
     snapshot.Time = time;
@@ -73,13 +73,19 @@ TSnapshot TakeSnapshot(const std::vector<std::shared_ptr<TDropFormatInfo>>& entr
         snapshot.State = TSnapshotBytes::Secret;
         return snapshot;
     }
-    for (std::size_t at = 0; at < entries.size(); ++at) {
-        TSnapshotRow& row = snapshot.Rows[at];
-        if (row.Failure.empty() && (entries[at]->FmtEtc().tymed & TYMED_HGLOBAL))
-            row.Sha256 = Sha256Hex(row.Bytes.data(), row.Bytes.size());
-    }
     snapshot.Entries = entries;
+    if (hashes == TSnapshotHashes::Now)
+        HashSnapshot(snapshot);
     return snapshot;
+}
+
+void HashSnapshot(TSnapshot& snapshot)
+{
+    if (snapshot.State != TSnapshotBytes::Kept)
+        return;
+    for (TSnapshotRow& row : snapshot.Rows)
+        if (row.Failure.empty() && (row.Format.tymed & TYMED_HGLOBAL))
+            row.Sha256 = Sha256Hex(row.Bytes.data(), row.Bytes.size());
 }
 
 std::uint64_t TSnapshot::TotalSize() const

@@ -47,10 +47,17 @@ struct TSnapshot {
     void GiveUpBytes();
 };
 
+// How TakeSnapshot treats the bytes' hashes.
+enum class TSnapshotHashes { Now, Later };
+
 // A snapshot of entries just inspected. A clipboard its owner marked as not
-// for monitors or history keeps no bytes and no hashes.
+// for monitors or history keeps no bytes and no hashes. Later: the hashes
+// are left to HashSnapshot, which reads nothing but the kept bytes, so it
+// may run on another thread while the entries are in use.
 TSnapshot TakeSnapshot(const std::vector<std::shared_ptr<TDropFormatInfo>>& entries, std::string owner,
-                       std::chrono::system_clock::time_point time);
+                       std::chrono::system_clock::time_point time,
+                       TSnapshotHashes hashes = TSnapshotHashes::Now);
+void HashSnapshot(TSnapshot& snapshot);
 
 // The owner's request to keep the clipboard out of monitors and histories:
 // Windows' ExcludeClipboardContentFromMonitorProcessing (by its presence) or

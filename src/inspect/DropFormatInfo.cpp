@@ -2,6 +2,7 @@
 
 #include "core/Utf.h"
 #include "inspect/EntryFailure.h"
+#include "inspect/EntryTiming.h"
 #include "inspect/EntryMedium.h"
 #include "inspect/TargetDevice.h"
 
@@ -119,20 +120,37 @@ TDropFormatInfo::~TDropFormatInfo()
         CoTaskMemFree(FFmtEtc.ptd);
 }
 
+namespace {
+
+// Calls use with the data object's interface T (IID iid), if it answers one.
+template <typename T, typename F> void WithInterface(IDataObject* dataObj, REFIID iid, F use)
+{
+    T* found = nullptr;
+    if (SUCCEEDED(dataObj->QueryInterface(iid, reinterpret_cast<void**>(&found))) && found) {
+        use(*found);
+        found->Release();
+    }
+}
+
+} // namespace
+
 void TDropFormatInfo::GetData(IDataObject* dataObj)
 {
     ClearMedium(FStg);
     // Our own data objects may hold bytes read from any medium as global
     // memory; from others, global memory alone is asked for.
-    IEntryMedia* media = nullptr;
-    if (SUCCEEDED(dataObj->QueryInterface(IID_IEntryMedia, reinterpret_cast<void**>(&media))) && media) {
+    WithInterface<IEntryMedia>(dataObj, IID_IEntryMedia, [&](IEntryMedia& media) {
         TEntryRead read;
-        if (media->ReadOf(FFmtEtc, read)) {
+        if (media.ReadOf(FFmtEtc, read)) {
             FReadMedium = read.Medium;
             FVirtualFileName = read.FileName;
         }
-        media->Release();
-    }
+    });
+    WithInterface<IEntryTiming>(dataObj, IID_IEntryTiming, [&](IEntryTiming& timing) {
+        std::chrono::milliseconds took{};
+        if (timing.TookOf(FFmtEtc, took))
+            FTook = took;
+    });
     if ((!(FFmtEtc.tymed & TYMED_HGLOBAL) && !FReadMedium) ||
         FFetchResult == EntryFailureResult(TEntryFailure::BadTargetDevice))
         return;
@@ -145,14 +163,14 @@ void TDropFormatInfo::GetData(IDataObject* dataObj)
         ClearMedium(FStg);
         return;
     }
-    IEntryWireTypes* wireTypes = nullptr;
-    if (SUCCEEDED(dataObj->QueryInterface(IID_IEntryWireTypes, reinterpret_cast<void**>(&wireTypes))) && wireTypes) {
+    WithInterface<IEntryWireTypes>(dataObj, IID_IEntryWireTypes, [&](IEntryWireTypes& wireTypes) {
         TWireType wire;
-        if (wireTypes->WireTypeOf(FFmtEtc.cfFormat, wire))
+        if (wireTypes.WireTypeOf(FFmtEtc.cfFormat, wire))
             FWireType = wire;
-        wireTypes->Release();
-    }
+    });
 }
+
+bool TDropFormatInfo::Waiting() const { return FFetchResult == EntryFailureResult(TEntryFailure::Waiting); }
 
 void TDropFormatInfo::GetContents(void*& ptr, std::int64_t& size)
 {

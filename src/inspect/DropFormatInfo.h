@@ -5,6 +5,7 @@
 #include "inspect/EntryWireType.h"
 #include "ole/Ole.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +28,12 @@ public:
 
     // Called once: fetches the entry as global memory if it offers that.
     void GetData(IDataObject* dataObj);
+
+    // Listed by a read still under way, its bytes yet to come (GetData
+    // again, on a new descriptor, once they have).
+    bool Waiting() const;
+    // From the entry's request to its last byte, when the data object timed it.
+    std::optional<std::chrono::milliseconds> Took() const { return FTook; }
 
     // Locks the held block once more on every call; never unlocked, as the
     // address must stay valid for as long as the descriptor lives.
@@ -66,6 +73,7 @@ private:
     STGMEDIUM FStg;
     HRESULT FFetchResult = S_OK;
     std::optional<TWireType> FWireType;
+    std::optional<std::chrono::milliseconds> FTook;
     std::optional<DWORD> FReadMedium; // a TYMED_ value; TYMED_NULL for an entry offered on none
     std::string FVirtualFileName;
     std::string FRegisteredName; // whole; empty for a number that names nothing

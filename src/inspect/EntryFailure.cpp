@@ -24,6 +24,8 @@ std::string EntryFailureText(HRESULT result)
     case static_cast<HRESULT>(TEntryFailure::Secret): return "the owner marked it secret, so the history kept no bytes";
     case static_cast<HRESULT>(TEntryFailure::BadTargetDevice):
         return "its target-device record gives sizes or offsets past its own bytes";
+    case static_cast<HRESULT>(TEntryFailure::Waiting): return "waiting for its bytes";
+    case static_cast<HRESULT>(TEntryFailure::Cancelled): return "the read was cancelled before its bytes came";
     default: break;
     }
     char text[48];

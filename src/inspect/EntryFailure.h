@@ -16,6 +16,8 @@ enum class TEntryFailure {
     Forgotten, // the history gave the bytes up to stay within its budget
     Secret,    // the owner marked the clipboard secret: the history kept no bytes
     BadTargetDevice, // its target-device record's sizes or offsets lie about the record
+    Waiting,         // listed, its bytes still to come
+    Cancelled,       // the read was cancelled before its bytes came
 };
 
 HRESULT EntryFailureResult(TEntryFailure failure);

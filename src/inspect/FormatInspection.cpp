@@ -1,7 +1,7 @@
 #include "inspect/FormatInspection.h"
 
 #include "core/Assertion.h"
-#include "ole/ComRef.h"
+#include "inspect/TargetDevice.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,10 +10,18 @@ void TFormatInspection::clear()
 {
     FRows.ClearRows();
     FDropFormats.clear();
+    FSource.Reset();
+    FWaitingCount = 0;
 }
 
 void TFormatInspection::LoadDataObject(IDataObject* dataObj)
 {
+    // Held before the rows go: they may be all that held it.
+    TComRef<IDataObject> source;
+    if (dataObj) {
+        dataObj->AddRef();
+        source.Reset(dataObj);
+    }
     clear();
     if (!dataObj)
         return;
@@ -30,8 +38,13 @@ void TFormatInspection::LoadDataObject(IDataObject* dataObj)
     while (enumerator->Next(1, &entry, nullptr) == S_OK) {
         auto info = std::make_shared<TDropFormatInfo>(entry);
         info->GetData(dataObj);
+        FWaitingCount += info->Waiting() ? 1 : 0;
         Append(std::move(info));
     }
+    // Held only while entries are still to come: a drag source's object is
+    // let go with the drop.
+    if (FWaitingCount)
+        FSource = std::move(source);
 }
 
 void TFormatInspection::LoadEntries(const std::vector<std::shared_ptr<TDropFormatInfo>>& entries)
@@ -39,6 +52,36 @@ void TFormatInspection::LoadEntries(const std::vector<std::shared_ptr<TDropForma
     clear();
     for (const auto& info : entries)
         Append(info);
+}
+
+std::shared_ptr<TDropFormatInfo> TFormatInspection::Refetch(std::size_t index)
+{
+    if (!FSource || index >= FDropFormats.size() || !FDropFormats[index]->Waiting())
+        return nullptr;
+    FORMATETC entry = FDropFormats[index]->FmtEtc();
+    entry.ptd = CopyWholeTargetDevice(entry.ptd);
+    auto info = std::make_shared<TDropFormatInfo>(entry);
+    info->GetData(FSource.Get());
+    TFormatRow row = FormatRowOf(*info);
+    row.Data = info.get();
+    FDropFormats[index] = info;
+    FRows.ReplaceRow(index, row);
+    if (!info->Waiting() && --FWaitingCount == 0)
+        FSource.Reset();
+    return info;
+}
+
+void TFormatInspection::RefreshWaiting(std::chrono::seconds waited)
+{
+    if (!FWaitingCount)
+        return;
+    for (std::size_t index = 0; index < FDropFormats.size(); ++index) {
+        if (!FDropFormats[index]->Waiting())
+            continue;
+        TFormatRow row = FormatRowOf(*FDropFormats[index], waited);
+        row.Data = FDropFormats[index].get();
+        FRows.ReplaceRow(index, row);
+    }
 }
 
 void TFormatInspection::Append(std::shared_ptr<TDropFormatInfo> info)

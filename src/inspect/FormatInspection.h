@@ -5,6 +5,9 @@
 #include "inspect/DropFormatInfo.h"
 #include "inspect/FormatRow.h"
 
+#include "ole/ComRef.h"
+
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +17,9 @@ class IFormatRows {
 public:
     virtual void ClearRows() = 0;
     virtual void AppendRow(const TFormatRow& row) = 0;
+    // The row at index, listed before, now says row: its entry's bytes came
+    // after it was listed. Only a list that shows reads under way needs it.
+    virtual void ReplaceRow(std::size_t /*index*/, const TFormatRow& /*row*/) {}
 
 protected:
     ~IFormatRows() = default;
@@ -38,6 +44,16 @@ public:
 
     const std::vector<std::shared_ptr<TDropFormatInfo>>& DropFormats() const { return FDropFormats; }
 
+    // The data object the rows were loaded from, while some of its entries
+    // are still waiting; null otherwise.
+    IDataObject* Source() const { return FSource.Get(); }
+    // The waiting entry at index of Source has settled: its descriptor is
+    // made anew from it and its row replaced. Returns the new descriptor;
+    // null when that row is not waiting.
+    std::shared_ptr<TDropFormatInfo> Refetch(std::size_t index);
+    // The rows still waiting say for how long.
+    void RefreshWaiting(std::chrono::seconds waited);
+
     // A row's descriptor as a shared reference, so that a display can keep
     // its memory valid after the rows are gone; null if it is not listed.
     std::shared_ptr<TDropFormatInfo> Share(const TDropFormatInfo* data) const;
@@ -47,4 +63,6 @@ private:
 
     IFormatRows& FRows;
     std::vector<std::shared_ptr<TDropFormatInfo>> FDropFormats;
+    TComRef<IDataObject> FSource;
+    std::size_t FWaitingCount = 0;
 };

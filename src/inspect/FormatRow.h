@@ -4,6 +4,7 @@
 
 #include "inspect/DropFormatInfo.h"
 
+#include <chrono>
 #include <string>
 
 struct TFormatRow {
@@ -21,7 +22,12 @@ struct TFormatRow {
     std::string Tooltip = {};
 };
 
-TFormatRow FormatRowOf(const TDropFormatInfo& info);
+// waited: how long a waiting entry (TDropFormatInfo::Waiting) has waited so far.
+TFormatRow FormatRowOf(const TDropFormatInfo& info, std::chrono::seconds waited = {});
+// "waiting 3 s": what a waiting entry's tooltip and decoded view say.
+std::string WaitingText(std::chrono::seconds waited);
+// "12 ms, from its request to its last byte"; empty when not timed.
+std::string TookText(const TDropFormatInfo& info);
 // Where All Media mode read the entry's bytes from: "IStream, index 2";
 // empty for entries read otherwise.
 std::string ReadFromText(const TDropFormatInfo& info);

@@ -86,11 +86,17 @@ HRESULT STDMETHODCALLTYPE TGlobalDataObject::QueryInterface(REFIID riid, void** 
         AddRef();
         return S_OK;
     }
+    if (ppvObject && IsEqualIID(riid, IID_IEntryTiming)) {
+        *ppvObject = static_cast<IEntryTiming*>(this);
+        AddRef();
+        return S_OK;
+    }
     return TInterfacedObject::QueryInterface(riid, ppvObject);
 }
 
 bool STDMETHODCALLTYPE TGlobalDataObject::WireTypeOf(CLIPFORMAT format, TWireType& type)
 {
+    std::lock_guard lock(FMutex);
     // Asked right after GetData: the entry it last handed out comes first.
     const std::size_t last = FNextGuess.load(std::memory_order_relaxed) - 1;
     const TEntry* found = nullptr;
@@ -108,17 +114,85 @@ bool STDMETHODCALLTYPE TGlobalDataObject::WireTypeOf(CLIPFORMAT format, TWireTyp
 
 bool STDMETHODCALLTYPE TGlobalDataObject::ReadOf(const FORMATETC& request, TEntryRead& read)
 {
-    HRESULT why;
-    FORMATETC asked = request;
-    asked.tymed = TYMED_HGLOBAL;
-    // Asked before GetData: the search must start where GetData's will.
-    const std::size_t guess = FNextGuess.load(std::memory_order_relaxed);
-    const TEntry* found = Find(asked, why);
-    FNextGuess.store(guess, std::memory_order_relaxed);
+    std::lock_guard lock(FMutex);
+    const TEntry* found = Peek(request);
     if (!found || !found->read)
         return false;
     read = *found->read;
     return true;
+}
+
+bool STDMETHODCALLTYPE TGlobalDataObject::TookOf(const FORMATETC& request, std::chrono::milliseconds& took)
+{
+    std::lock_guard lock(FMutex);
+    const TEntry* found = Peek(request);
+    if (!found || !found->took)
+        return false;
+    took = *found->took;
+    return true;
+}
+
+const TGlobalDataObject::TEntry* TGlobalDataObject::Peek(const FORMATETC& request) const
+{
+    HRESULT why;
+    FORMATETC asked = request;
+    asked.tymed = TYMED_HGLOBAL;
+    // Asked beside GetData: the search must start where GetData's will.
+    const std::size_t guess = FNextGuess.load(std::memory_order_relaxed);
+    const TEntry* found = Find(asked, why);
+    FNextGuess.store(guess, std::memory_order_relaxed);
+    return found;
+}
+
+std::size_t TGlobalDataObject::AddWaiting(const FORMATETC& entry)
+{
+    AddFailed(entry, EntryFailureResult(TEntryFailure::Waiting));
+    // A record that lies about its sizes is settled already.
+    FEntries.back().waiting = FEntries.back().failure == EntryFailureResult(TEntryFailure::Waiting);
+    return FEntries.size() - 1;
+}
+
+std::size_t TGlobalDataObject::AddWaiting(const std::string& formatName)
+{
+    AddFailed(formatName, EntryFailureResult(TEntryFailure::Waiting));
+    FEntries.back().waiting = true;
+    return FEntries.size() - 1;
+}
+
+void TGlobalDataObject::Settle(std::size_t entry, TSettledEntry settled)
+{
+    std::lock_guard lock(FMutex);
+    if (entry >= FEntries.size() || !FEntries[entry].waiting) {
+        if (settled.Block)
+            GlobalFree(settled.Block);
+        return;
+    }
+    TEntry& at = FEntries[entry];
+    at.waiting = false;
+    at.took = settled.Took;
+    at.wire = std::move(settled.Wire);
+    at.read = std::move(settled.Read);
+    if (settled.Block) {
+        at.block = settled.Block;
+        at.owner = new TBlockOwner(settled.Block);
+        at.note = SUCCEEDED(settled.Result) ? settled.Result : S_OK;
+    } else {
+        at.failure = FAILED(settled.Result) ? settled.Result : E_FAIL;
+    }
+}
+
+std::vector<std::size_t> TGlobalDataObject::SettleWaiting(HRESULT why)
+{
+    std::lock_guard lock(FMutex);
+    std::vector<std::size_t> settled;
+    for (std::size_t index = 0; index < FEntries.size(); ++index) {
+        if (!FEntries[index].waiting)
+            continue;
+        FEntries[index].waiting = false;
+        FEntries[index].failure = why;
+        settled.push_back(index);
+    }
+    return settled;
 }
 
 void TGlobalDataObject::AddRead(const FORMATETC& entry, HGLOBAL block, const TEntryRead& read, HRESULT result)
@@ -199,6 +273,7 @@ HRESULT TGlobalDataObject::GetData(FORMATETC* pformatetcIn, STGMEDIUM* pmedium)
 {
     if (!pformatetcIn || !pmedium)
         return E_INVALIDARG;
+    std::lock_guard lock(FMutex);
     HRESULT why;
     const TEntry* entry = Find(*pformatetcIn, why);
     if (!entry)
@@ -216,6 +291,7 @@ HRESULT TGlobalDataObject::QueryGetData(FORMATETC* pformatetc)
 {
     if (!pformatetc)
         return E_INVALIDARG;
+    std::lock_guard lock(FMutex);
     HRESULT why;
     return Find(*pformatetc, why) ? S_OK : why;
 }
@@ -235,6 +311,7 @@ HRESULT TGlobalDataObject::EnumFormatEtc(DWORD dwDirection, IEnumFORMATETC** ppe
     *ppenumFormatEtc = nullptr;
     if (dwDirection != DATADIR_GET)
         return E_NOTIMPL;
+    std::lock_guard lock(FMutex);
     std::vector<FORMATETC> formats;
     formats.reserve(FEntries.size());
     for (const auto& entry : FEntries)

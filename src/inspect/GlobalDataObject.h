@@ -4,10 +4,13 @@
 #pragma once
 
 #include "inspect/EntryMedium.h"
+#include "inspect/EntryTiming.h"
 #include "inspect/EntryWireType.h"
 #include "ole/InterfacedObject.h"
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +20,21 @@
 // the 16,384 registered numbers.
 inline constexpr std::size_t kMaxReadEntries = 4096;
 
-class TGlobalDataObject final : public TInterfacedObject<IDataObject>, public IEntryWireTypes, public IEntryMedia {
+// What a waiting entry ends with (see TGlobalDataObject::Settle).
+struct TSettledEntry {
+    HGLOBAL Block = nullptr; // taken over
+    // Without a block, why (a failure); with one, its note (a success).
+    HRESULT Result = S_OK;
+    std::optional<TWireType> Wire = std::nullopt;
+    std::optional<TEntryRead> Read = std::nullopt;
+    // From the entry's request to its last byte.
+    std::optional<std::chrono::milliseconds> Took = std::nullopt;
+};
+
+class TGlobalDataObject final : public TInterfacedObject<IDataObject>,
+                                public IEntryWireTypes,
+                                public IEntryMedia,
+                                public IEntryTiming {
 public:
     // Starts with one reference, owned by the creator.
     static TGlobalDataObject* Create();
@@ -51,6 +68,20 @@ public:
     // Registers name as a clipboard format and adds its bytes as global memory.
     void AddBytes(const std::string& formatName, const void* bytes, std::size_t size);
 
+    // A read that lists its entries before their bytes: each is added as
+    // waiting (GetData answers it with EntryFailureResult(Waiting)), the
+    // object is shown, and each entry is settled as it ends. Entries are
+    // added before the object is shared, never after; returns the entry's place.
+    std::size_t AddWaiting(const FORMATETC& entry);
+    // The same for an entry named as AddNamed names it, offered as global memory.
+    std::size_t AddWaiting(const std::string& formatName);
+    // From any thread, while others read the object; an entry already
+    // settled keeps what it has (the block is freed).
+    void Settle(std::size_t entry, TSettledEntry settled);
+    // Every entry still waiting ends with why: what a read leaves that ended early.
+    // Returns their places.
+    std::vector<std::size_t> SettleWaiting(HRESULT why);
+
     // Hands out the entry's own block, never a copy, with a release owner
     // that frees it once the object and every receiver have let go: a
     // receiver keeps the bytes it was given, and no one else's.
@@ -59,6 +90,7 @@ public:
     ULONG STDMETHODCALLTYPE Release() override { return TInterfacedObject::Release(); }
     bool STDMETHODCALLTYPE WireTypeOf(CLIPFORMAT format, TWireType& type) override;
     bool STDMETHODCALLTYPE ReadOf(const FORMATETC& request, TEntryRead& read) override;
+    bool STDMETHODCALLTYPE TookOf(const FORMATETC& request, std::chrono::milliseconds& took) override;
 
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* pformatetcIn, STGMEDIUM* pmedium) override;
     HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
@@ -83,13 +115,20 @@ private:
         std::optional<TWireType> wire;
         HRESULT note = S_OK; // what GetData answers with the block
         std::optional<TEntryRead> read = std::nullopt; // how the block was read, when recorded
+        std::optional<std::chrono::milliseconds> took = std::nullopt;
+        bool waiting = false; // listed, its bytes still to come
     };
 
     TGlobalDataObject() : TInterfacedObject(IID_IDataObject, 1) {}
     ~TGlobalDataObject() override;
     const TEntry* Find(const FORMATETC& request, HRESULT& why) const;
+    // Find's entry as GetData would hand it out, leaving GetData's next search where it was.
+    const TEntry* Peek(const FORMATETC& request) const;
 
     std::vector<TEntry> FEntries;
+    // Settling writes an entry while the window reads others; the list
+    // itself is fixed by then.
+    mutable std::mutex FMutex;
     // Where the last search ended: an inspection asks for the entries in
     // their order, so a list of many entries is not searched from the top
     // for each.

@@ -42,6 +42,14 @@ struct TTransferControl {
     // All Media mode: every entry read in the medium it is offered on, not
     // global memory alone (Windows; other desktops offer nothing else).
     bool AllMedia = false;
+    // A reader that lists its entries before their bytes tells so, on its
+    // own thread: Listed once, with the data object it will return (every
+    // entry in it; one still to come answers GetData with the Waiting
+    // failure), then Arrived with an entry's place in it as each settles.
+    // Whatever it leaves waiting when Read returns is settled for it.
+    // Either may be empty.
+    std::function<void(IDataObject* listed)> Listed;
+    std::function<void(std::size_t entry)> Arrived;
 };
 
 // What one read gave.

@@ -19,8 +19,12 @@ void TFormatDisplayViews::EntryShown(std::shared_ptr<TDropFormatInfo> entry, con
     if (!FDecodedView)
         return;
     const std::string replyType = entry && entry->WireType() ? entry->WireType()->Type : std::string();
-    const std::string readFrom = entry ? ReadFromText(*entry) : std::string();
-    FDecodedView->Follow(std::move(entry), formatName, bytes, failure, replyType, readFrom);
+    std::vector<TDecodedField> lead;
+    if (const std::string readFrom = entry ? ReadFromText(*entry) : std::string(); !readFrom.empty())
+        lead.push_back({"Read from", readFrom});
+    if (const std::string took = entry ? TookText(*entry) : std::string(); !took.empty())
+        lead.push_back({"Took", took});
+    FDecodedView->Follow(std::move(entry), formatName, bytes, failure, replyType, std::move(lead));
 }
 
 void TFormatDisplayViews::EntryNote(const std::string& note)

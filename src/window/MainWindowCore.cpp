@@ -13,6 +13,7 @@
 
 void TMainWindowCore::LoadDataObject(IDataObject* dataObj)
 {
+    FWaited = {};
     FInspection.LoadDataObject(dataObj);
     Listed();
 }
@@ -58,11 +59,16 @@ void TMainWindowCore::FollowPaste(IDataObject* clipboard)
 
 void TMainWindowCore::Drop(IDataObject* dropped)
 {
+    DropListed(dropped);
+    if (dropped)
+        KeepSnapshot(kDropOwner);
+}
+
+void TMainWindowCore::DropListed(IDataObject* dropped)
+{
     LoadDataObject(dropped);
     ForgetSecretShown();
     ListReplaced("the drop at ");
-    if (dropped)
-        KeepSnapshot(kDropOwner);
 }
 
 void TMainWindowCore::ListReplaced(const char* how)
@@ -76,11 +82,39 @@ void TMainWindowCore::ListReplaced(const char* how)
     FDisplay.EntryNote(StaleEntryText(FDisplayed->FormatName(), FDisplayedOrigin));
 }
 
+void TMainWindowCore::EntryArrived(IDataObject* source, std::size_t index)
+{
+    if (!source || FInspection.Source() != source || index >= FInspection.DropFormats().size())
+        return;
+    const bool shown = FDisplayed && FDisplayed == FInspection.DropFormats()[index];
+    std::shared_ptr<TDropFormatInfo> arrived = FInspection.Refetch(index);
+    if (shown && arrived)
+        DisplayFormat(arrived.get());
+}
+
+void TMainWindowCore::RefreshWaiting(std::chrono::seconds waited)
+{
+    FWaited = waited;
+    FInspection.RefreshWaiting(waited);
+    if (FDisplayed && FDisplayed->Waiting() && FInspection.Share(FDisplayed.get()))
+        FDisplay.EntryShown(FDisplayed, FDisplayed->FormatName(), {}, WaitingText(waited));
+}
+
 void TMainWindowCore::KeepSnapshot(const std::string& owner)
 {
-    FHistory.Add(TakeSnapshot(FInspection.DropFormats(), owner, std::chrono::system_clock::now()));
-    if (FHistoryChanged)
-        FHistoryChanged();
+    auto snapshot = std::make_shared<TSnapshot>(
+        TakeSnapshot(FInspection.DropFormats(), owner, std::chrono::system_clock::now(), TSnapshotHashes::Later));
+    auto kept = [this, snapshot] {
+        FHistory.Add(std::move(*snapshot));
+        if (FHistoryChanged)
+            FHistoryChanged();
+    };
+    if (!FBackground) {
+        HashSnapshot(*snapshot);
+        kept();
+        return;
+    }
+    FBackground([snapshot] { HashSnapshot(*snapshot); }, std::move(kept));
 }
 
 void TMainWindowCore::ShowSnapshot(const TSnapshot& snapshot)
@@ -192,7 +226,7 @@ void TMainWindowCore::DisplayFormat(TDropFormatInfo* info)
     }
     FDisplay.EntryShown(FDisplayed, info->FormatName(),
                         {static_cast<const std::uint8_t*>(address), static_cast<std::size_t>(size)},
-                        info->FailureText());
+                        info->Waiting() ? WaitingText(FWaited) : info->FailureText());
 }
 
 std::string StaleEntryText(const std::string& formatName, const std::string& origin)

@@ -9,6 +9,7 @@
 #include "inspect/FormatInspection.h"
 #include "serve/ServeLog.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,11 +60,25 @@ public:
     void FollowPaste(IDataObject* clipboard);
     // A drop: its entries replace the list, and the history keeps them.
     void Drop(IDataObject* dropped);
+    // The same, without the history: a drop still being read.
+    void DropListed(IDataObject* dropped);
+
+    // A read still under way listed its rows from source (see Paste): the
+    // entry at index has settled, so its row is refreshed, and the display
+    // too when the entry was on show. Anything else listed since: nothing.
+    void EntryArrived(IDataObject* source, std::size_t index);
+    // The rows still waiting for their bytes say for how long.
+    void RefreshWaiting(std::chrono::seconds waited);
 
     // The history: every paste, drop and followed change that gave a data
     // object, kept once, after its rows are listed. owner: the list's
-    // tooltip for it.
+    // tooltip for it. The bytes are hashed through the background when one
+    // is set, else here.
     void KeepSnapshot(const std::string& owner);
+    // Runs work on another thread, then kept on the window's thread, in the
+    // order asked; neither runs once the window is gone.
+    using TBackground = std::function<void(std::function<void()> work, std::function<void()> kept)>;
+    void SetBackground(TBackground background) { FBackground = std::move(background); }
     THistory& History() { return FHistory; }
     const THistory& History() const { return FHistory; }
     // Told after each snapshot the history keeps.
@@ -124,6 +139,8 @@ private:
     std::string FDisplayedOrigin; // the same for the entry on show
     THistory FHistory;
     std::function<void()> FHistoryChanged;
+    TBackground FBackground;
+    std::chrono::seconds FWaited{}; // how long the rows still waiting have waited
     TServeLog FServeLog;
 };
 

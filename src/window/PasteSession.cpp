@@ -1,12 +1,17 @@
 #include "window/PasteSession.h"
 
+#include "inspect/EntryFailure.h"
+#include "inspect/GlobalDataObject.h"
 #include "window/WindowTexts.h"
 
+#include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 // A read's state, shared by its worker thread and the window's thread.
 struct TPasteSession::TJob {
@@ -15,6 +20,10 @@ struct TPasteSession::TJob {
     TTransferProgress Progress;
     TSelectionRead Read;
     std::exception_ptr Failure;
+    // What the reader listed before the bytes came; null until then.
+    TComRef<IDataObject> Listed;
+    std::vector<std::size_t> Arrivals; // settled, not yet shown
+    bool ArrivalsPosted = false;       // a task to show them is on its way
 };
 
 // What the worker threads may still reach once the session is gone.
@@ -23,16 +32,82 @@ struct TPasteSession::TShared {
     std::condition_variable Ended;
     TPasteSession* Session = nullptr; // null once the session is destroyed
     int Live = 0;                     // worker threads not yet ended
+    // The background's work, done in order by one thread at a time.
+    std::deque<std::pair<std::function<void()>, std::function<void()>>> Background;
+    bool BackgroundRunning = false;
+    std::atomic<int> Keeping{0}; // background work whose end the window has not seen yet
+
+    // task on the window's thread, unless the session is gone by then.
+    static void Post(const std::shared_ptr<TShared>& shared, std::function<void()> task) noexcept
+    {
+        std::lock_guard lock(shared->Mutex);
+        if (!shared->Session)
+            return;
+        try {
+            shared->Session->FHost.Post([shared, task = std::move(task)] {
+                if (shared->Session)
+                    task();
+            });
+        } catch (...) {
+            // Without memory to post, what it would show is lost, not the program.
+        }
+    }
 };
 
 TPasteSession::TPasteSession(std::shared_ptr<ISelectionSource> source, TMainWindowCore& core, IPasteHost& host)
     : FSource(std::move(source)), FCore(core), FHost(host), FShared(std::make_shared<TShared>())
 {
     FShared->Session = this;
+    FCore.SetBackground([shared = FShared](std::function<void()> work, std::function<void()> kept) {
+        RunInBackground(shared, std::move(work), std::move(kept));
+    });
+}
+
+void TPasteSession::RunInBackground(const std::shared_ptr<TShared>& shared, std::function<void()> work,
+                                    std::function<void()> kept)
+{
+    std::lock_guard lock(shared->Mutex);
+    shared->Background.emplace_back(std::move(work), [shared, kept = std::move(kept)] {
+        --shared->Keeping;
+        kept();
+    });
+    ++shared->Keeping;
+    if (shared->BackgroundRunning)
+        return;
+    ++shared->Live;
+    try {
+        std::thread([shared]() noexcept {
+            std::unique_lock lock(shared->Mutex);
+            while (!shared->Background.empty() && shared->Session) {
+                auto [work, kept] = std::move(shared->Background.front());
+                shared->Background.pop_front();
+                lock.unlock();
+                try {
+                    work();
+                    TShared::Post(shared, std::move(kept));
+                } catch (...) {
+                    // What could not be done (no memory) is not kept.
+                    --shared->Keeping;
+                }
+                lock.lock();
+            }
+            shared->Background.clear();
+            shared->BackgroundRunning = false;
+            --shared->Live;
+            shared->Ended.notify_all();
+        }).detach();
+    } catch (...) {
+        --shared->Live;
+        --shared->Keeping;
+        shared->Background.pop_back();
+        throw;
+    }
+    shared->BackgroundRunning = true;
 }
 
 TPasteSession::~TPasteSession()
 {
+    FCore.SetBackground(nullptr);
     if (FRunning && FRunning->Request.Ended) {
         try {
             std::exchange(FRunning->Request.Ended, nullptr)(E_ABORT);
@@ -99,6 +174,8 @@ void TPasteSession::Cancel()
         FHost.BusyChanged(false);
 }
 
+bool TPasteSession::Keeping() const { return FShared->Keeping > 0; }
+
 TSelection TPasteSession::Reading() const { return FRunning ? FRunning->Request.Which : TSelection::Clipboard; }
 
 std::chrono::milliseconds TPasteSession::Elapsed() const
@@ -126,6 +203,22 @@ void TPasteSession::Start(const TRequest& request)
         std::lock_guard lock(raw->Mutex);
         raw->Progress = progress;
     };
+    // The worker holds the job while its reader calls these.
+    job->Control.Listed = [shared = FShared, weak = std::weak_ptr<TJob>(job)](IDataObject* listed) {
+        std::shared_ptr<TJob> held = weak.lock();
+        if (!listed || !held)
+            return;
+        listed->AddRef();
+        {
+            std::lock_guard lock(held->Mutex);
+            held->Listed.Reset(listed);
+        }
+        TShared::Post(shared, [shared, held] { shared->Session->ShowListed(*held); });
+    };
+    job->Control.Arrived = [shared = FShared, weak = std::weak_ptr<TJob>(job)](std::size_t entry) {
+        if (std::shared_ptr<TJob> held = weak.lock())
+            ArrivedOn(shared, held, {entry});
+    };
     if (request.Which == TSelection::Clipboard)
         FFollowDue = false;
     FRunning = TRunning{request, job, false, std::chrono::steady_clock::now()};
@@ -144,19 +237,8 @@ void TPasteSession::Start(const TRequest& request)
                 std::lock_guard lock(job->Mutex);
                 job->Failure = std::current_exception();
             }
-            {
-                std::lock_guard lock(shared->Mutex);
-                if (shared->Session) {
-                    try {
-                        shared->Session->FHost.Post([shared, job] {
-                            if (shared->Session)
-                                shared->Session->Finished(job);
-                        });
-                    } catch (...) {
-                        // Without memory to post the result the read is lost, not the program.
-                    }
-                }
-            }
+            SettleRest(shared, job);
+            TShared::Post(shared, [shared, job] { shared->Session->Finished(job); });
             // What the read holds (its data, the source) goes while the
             // session still counts this thread, never after the program's
             // end has begun.
@@ -173,6 +255,93 @@ void TPasteSession::Start(const TRequest& request)
         throw;
     }
     FHost.BusyChanged(true);
+}
+
+void TPasteSession::ArrivedOn(const std::shared_ptr<TShared>& shared, const std::shared_ptr<TJob>& job,
+                              std::vector<std::size_t> entries)
+{
+    {
+        std::lock_guard lock(job->Mutex);
+        job->Arrivals.insert(job->Arrivals.end(), entries.begin(), entries.end());
+        if (job->ArrivalsPosted)
+            return;
+        job->ArrivalsPosted = true;
+    }
+    // Many arrivals fold into one task, so a list of thousands costs the
+    // window one refresh per turn of its loop, not one task per entry.
+    TShared::Post(shared, [shared, job] { shared->Session->ShowArrivals(*job); });
+}
+
+void TPasteSession::SettleRest(const std::shared_ptr<TShared>& shared, const std::shared_ptr<TJob>& job)
+{
+    TComRef<IDataObject> listed;
+    {
+        std::lock_guard lock(job->Mutex);
+        if (!job->Listed)
+            return;
+        job->Listed->AddRef();
+        listed.Reset(job->Listed.Get());
+        // A reader that gave up after listing still hands over what it listed.
+        if (!job->Read.Data && !job->Failure && !job->Control.Cancelled) {
+            job->Listed->AddRef();
+            job->Read.Data.Reset(job->Listed.Get());
+        }
+    }
+    // Only our own objects list entries before their bytes.
+    auto* object = dynamic_cast<TGlobalDataObject*>(listed.Get());
+    if (!object)
+        return;
+    const TEntryFailure why = job->Control.Cancelled ? TEntryFailure::Cancelled : TEntryFailure::Lost;
+    std::vector<std::size_t> settled = object->SettleWaiting(EntryFailureResult(why));
+    if (!settled.empty())
+        ArrivedOn(shared, job, std::move(settled));
+}
+
+void TPasteSession::ShowListed(TJob& job)
+{
+    if (!FRunning || FRunning->Job.get() != &job)
+        return; // abandoned: cancelled, or overtaken by another request
+    IDataObject* listed = nullptr;
+    {
+        std::lock_guard lock(job.Mutex);
+        listed = job.Listed.Get();
+    }
+    const TRequest& request = FRunning->Request;
+    if (request.Drop)
+        FCore.DropListed(listed);
+    else if (request.Follow)
+        FCore.FollowPaste(listed);
+    else
+        FCore.Paste(listed, request.Origin);
+    FRunning->Shown = true;
+    FWaitedShown = std::chrono::seconds{-1};
+}
+
+void TPasteSession::ShowArrivals(TJob& job)
+{
+    std::vector<std::size_t> arrivals;
+    IDataObject* listed = nullptr;
+    {
+        std::lock_guard lock(job.Mutex);
+        arrivals.swap(job.Arrivals);
+        job.ArrivalsPosted = false;
+        listed = job.Listed.Get();
+    }
+    // Also after the read was abandoned: rows still listed from it learn
+    // why their bytes never came; the core ignores a list replaced since.
+    for (std::size_t entry : arrivals)
+        FCore.EntryArrived(listed, entry);
+}
+
+void TPasteSession::RefreshWaiting()
+{
+    if (!FRunning || !FRunning->Shown)
+        return;
+    const auto waited = std::chrono::duration_cast<std::chrono::seconds>(Elapsed());
+    if (waited == FWaitedShown)
+        return;
+    FWaitedShown = waited;
+    FCore.RefreshWaiting(waited);
 }
 
 void TPasteSession::Abandon()
@@ -192,6 +361,7 @@ void TPasteSession::Finished(const std::shared_ptr<TJob>& job)
         return; // abandoned: cancelled, or overtaken by another request
     TRequest applyAs = FRunning->Request;
     bool changed = FRunning->Changed;
+    const bool shown = FRunning->Shown;
     FRunning.reset();
     std::optional<TRequest> next;
     if (FWaiting) {
@@ -210,6 +380,7 @@ void TPasteSession::Finished(const std::shared_ptr<TJob>& job)
     else
         FHost.BusyChanged(false);
 
+    ShowArrivals(*job);
     std::lock_guard lock(job->Mutex);
     if (applyAs.Drop) {
         // The error travels on as a paste's does, once the source is told.
@@ -217,7 +388,10 @@ void TPasteSession::Finished(const std::shared_ptr<TJob>& job)
             if (job->Failure)
                 std::rethrow_exception(job->Failure);
             FHost.ShowOwner(kDropReadLaterText);
-            FCore.Drop(job->Read.Data.Get());
+            if (!shown)
+                FCore.DropListed(job->Read.Data.Get());
+            if (job->Read.Data)
+                FCore.KeepSnapshot(kDropOwner);
         } catch (...) {
             applyAs.Ended(E_FAIL);
             throw;
@@ -237,17 +411,18 @@ void TPasteSession::Finished(const std::shared_ptr<TJob>& job)
     }
     if (job->Failure)
         std::rethrow_exception(job->Failure);
-    Apply(applyAs, job->Read);
+    Apply(applyAs, job->Read, shown);
 }
 
-void TPasteSession::Apply(const TRequest& request, TSelectionRead& read)
+void TPasteSession::Apply(const TRequest& request, TSelectionRead& read, bool shown)
 {
     const std::string owner =
         read.Holder.empty() ? ClipboardOwnerText(read.Owner) : ClipboardHolderText(read.Holder);
     FHost.ShowOwner(owner);
-    if (request.Follow)
+    // Rows listed as the read began were each refreshed as their entries came.
+    if (!shown && request.Follow)
         FCore.FollowPaste(read.Data.Get());
-    else
+    else if (!shown)
         FCore.Paste(read.Data.Get(), request.Origin);
     if (read.Data)
         FCore.KeepSnapshot(owner);

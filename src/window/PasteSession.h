@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // What a shell gives the session.
 class IPasteHost {
@@ -65,10 +66,16 @@ public:
     void Cancel();
 
     bool Busy() const { return FRunning.has_value(); }
+    // Snapshots of reads already shown are still being hashed for the history.
+    bool Keeping() const;
     // The selection being read and for how long; progress so far.
     TSelection Reading() const;
     std::chrono::milliseconds Elapsed() const;
     TTransferProgress Progress() const;
+
+    // A read that lists its rows before their bytes: the rows still waiting
+    // say for how long. Shells call it from their progress timer.
+    void RefreshWaiting();
 
     void SetStallDeadline(std::chrono::milliseconds deadline) { FStallDeadline = deadline; }
     void SetEntryCap(std::uint64_t cap) { FEntryCap = cap; }
@@ -90,13 +97,23 @@ private:
         std::shared_ptr<TJob> Job;
         bool Changed = false; // the selection changed since the read began
         std::chrono::steady_clock::time_point Started;
+        bool Shown = false; // its rows were listed before its bytes came
     };
     struct TShared;
 
     void Start(const TRequest& request);
     void Abandon();
     void Finished(const std::shared_ptr<TJob>& job);
-    void Apply(const TRequest& request, TSelectionRead& read);
+    void Apply(const TRequest& request, TSelectionRead& read, bool shown);
+    void ShowListed(TJob& job);
+    void ShowArrivals(TJob& job);
+    // On the reader's thread: entries settled, to be shown on the window's.
+    static void ArrivedOn(const std::shared_ptr<TShared>& shared, const std::shared_ptr<TJob>& job,
+                          std::vector<std::size_t> entries);
+    // On the reader's thread once it returns: what it listed and left waiting ends.
+    static void SettleRest(const std::shared_ptr<TShared>& shared, const std::shared_ptr<TJob>& job);
+    static void RunInBackground(const std::shared_ptr<TShared>& shared, std::function<void()> work,
+                                std::function<void()> kept);
     void StartNext(bool changed);
 
     std::shared_ptr<ISelectionSource> FSource;
@@ -110,4 +127,5 @@ private:
     std::chrono::milliseconds FStallDeadline = kTransferStallDeadline;
     std::uint64_t FEntryCap = kDefaultEntryCap;
     bool FAllMedia = false;
+    std::chrono::seconds FWaitedShown{-1};
 };

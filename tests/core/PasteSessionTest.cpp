@@ -2,6 +2,8 @@
 // a source whose reads end only when the test says, and a host whose
 // window thread is the test itself.
 #include "ExportTestSource.h"
+#include "inspect/EntryFailure.h"
+#include "ole/GlobalMemory.h"
 #include "window/PasteSession.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +135,10 @@ protected:
     TMainWindowCore FCore{FRows, FDisplay};
     TTestHost FHost;
     TPasteSession FSession{FSource, FCore, FHost};
+
+    // The request rules' tests count the tasks each read posts: the
+    // history's snapshots are kept at once, not after a task of their own.
+    PasteSession() { FCore.SetBackground(nullptr); }
 };
 
 TEST_F(PasteSession, AnEmptyClipboardIsSaidUnderItsOwner)
@@ -377,6 +383,7 @@ TEST_F(PasteSession, ADropReadLaterIsShownAsADropAndItsEndToldOnce)
         TMainWindowCore core{rows, FDisplay};
         TTestHost host;
         TPasteSession session(clipboard, core, host);
+        core.SetBackground(nullptr);
         std::vector<HRESULT> told;
         session.DropLater(dropped, [&told](HRESULT result) { told.push_back(result); });
         EXPECT_TRUE(session.Busy());
@@ -409,3 +416,104 @@ TEST_F(PasteSession, ADropReadLaterIsShownAsADropAndItsEndToldOnce)
 }
 
 } // namespace
+
+namespace {
+
+// Lists three entries at once, settles the outer two, and leaves the middle
+// one waiting until the test lets it go (or the read is cancelled).
+class TListingSource : public ISelectionSource {
+public:
+    TSelectionRead Read(TSelection, TTransferControl& control) override
+    {
+        TGlobalDataObject* object = TGlobalDataObject::Create();
+        TSelectionRead read;
+        read.Data.Reset(object);
+        for (const char* name : {"first", "stuck", "last"})
+            object->AddWaiting(name);
+        control.Listed(object);
+        for (std::size_t entry : {0u, 2u}) {
+            object->Settle(entry, {GlobalFromBytes("abc", 3), S_OK, std::nullopt, std::nullopt, 7ms});
+            control.Arrived(entry);
+        }
+        std::unique_lock lock(FMutex);
+        while (!FLetGo && !control.Cancelled)
+            FChanged.wait_for(lock, 20ms);
+        if (control.Cancelled)
+            return {}; // what is left waiting is the session's to settle
+        return read;
+    }
+
+    void LetGo()
+    {
+        std::lock_guard lock(FMutex);
+        FLetGo = true;
+        FChanged.notify_all();
+    }
+
+private:
+    std::mutex FMutex;
+    std::condition_variable FChanged;
+    bool FLetGo = false;
+};
+
+struct TListedRows : IFormatRows {
+    std::vector<TFormatRow> rows;
+    void ClearRows() override { rows.clear(); }
+    void AppendRow(const TFormatRow& row) override { rows.push_back(row); }
+    void ReplaceRow(std::size_t index, const TFormatRow& row) override { rows.at(index) = row; }
+};
+
+struct TListingSession {
+    std::shared_ptr<TListingSource> source = std::make_shared<TListingSource>();
+    TListedRows rows;
+    TNoDisplay display;
+    TMainWindowCore core{rows, display};
+    TTestHost host;
+    TPasteSession session{source, core, host};
+
+    // Runs the window's tasks until done holds; false when none comes.
+    bool RunUntil(const std::function<bool()>& done)
+    {
+        while (!done())
+            if (!host.RunNext())
+                return false;
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(PasteSessionListing, RowsComeAtOnceAndEachFillsInAsItsEntryArrives)
+{
+    TListingSession s;
+    s.session.Paste(TSelection::Clipboard, TPasteOrigin::Action);
+    ASSERT_TRUE(s.RunUntil([&] { return s.rows.rows.size() == 3 && s.rows.rows[2].Size == "3"; }));
+    EXPECT_TRUE(s.session.Busy()) << "listed and partly filled while the read still runs";
+    EXPECT_EQ(s.rows.rows[0].Size, "3");
+    EXPECT_NE(s.rows.rows[0].Tooltip.find("Took 7 ms"), std::string::npos) << s.rows.rows[0].Tooltip;
+    EXPECT_EQ(s.rows.rows[1].Size, "") << "a waiting row's size is not known yet";
+    EXPECT_EQ(s.rows.rows[1].Failure, "waiting for its bytes");
+    EXPECT_TRUE(s.core.History().Snapshots().empty()) << "kept once the read has ended";
+
+    s.source->LetGo();
+    ASSERT_TRUE(s.RunUntil([&] { return !s.session.Busy() && !s.session.Keeping(); }));
+    ASSERT_EQ(s.rows.rows.size(), 3u) << "the rows listed are the rows kept, not listed again";
+    EXPECT_EQ(s.rows.rows[1].Failure, EntryFailureText(EntryFailureResult(TEntryFailure::Lost)))
+        << "what the reader left waiting is settled for it";
+    ASSERT_EQ(s.core.History().Snapshots().size(), 1u);
+    const TSnapshot& kept = *s.core.History().Snapshots().front();
+    EXPECT_EQ(kept.Rows.at(0).Sha256, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad")
+        << "hashed off the window's thread, then kept";
+}
+
+TEST(PasteSessionListing, CancelledRowsStayAndSayTheirBytesNeverCame)
+{
+    TListingSession s;
+    s.session.Paste(TSelection::Clipboard, TPasteOrigin::Action);
+    ASSERT_TRUE(s.RunUntil([&] { return s.rows.rows.size() == 3 && s.rows.rows[2].Size == "3"; }));
+    s.session.Cancel();
+    ASSERT_TRUE(s.RunUntil([&] { return s.rows.rows[1].Failure != "waiting for its bytes"; }));
+    EXPECT_EQ(s.rows.rows[1].Failure, EntryFailureText(EntryFailureResult(TEntryFailure::Cancelled)));
+    EXPECT_EQ(s.rows.rows[0].Size, "3") << "what arrived stays listed";
+    EXPECT_TRUE(s.core.History().Snapshots().empty()) << "a cancelled read is not kept";
+}

@@ -113,7 +113,8 @@ void ExpectSameAsXclip(const std::vector<std::shared_ptr<TDropFormatInfo>>& entr
 
 void WaitForPaste(const TMainForm& form)
 {
-    EXPECT_TRUE(WaitUntil([&] { return !Inside(form).PasteSession().Busy(); }, std::chrono::seconds(60)));
+    EXPECT_TRUE(WaitUntil([&] { return !Inside(form).PasteSession().Busy() && !Inside(form).PasteSession().Keeping(); },
+                          std::chrono::seconds(60)));
     // The list shows the rows appended in one turn of the event loop at its end.
     QCoreApplication::sendPostedEvents();
 }

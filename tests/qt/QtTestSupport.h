@@ -50,7 +50,8 @@ QByteArray QtEntryBytes(TDropFormatInfo& info);
 void ExpectSameAsXclip(const std::vector<std::shared_ptr<TDropFormatInfo>>& entries,
                        const QString& selection = "clipboard");
 
-// Waits until the window's paste (read on a worker thread) has ended.
+// Waits until the window's paste (read on a worker thread) has ended and
+// its snapshot, hashed on another, is in the history.
 void WaitForPaste(const TMainForm& form);
 
 // Shows a top-level window at a fixed place and waits until it is exposed

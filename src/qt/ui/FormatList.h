@@ -18,7 +18,7 @@ public:
 
     void ClearRows() override;
     void AppendRow(const TFormatRow& row) override;
-    void ReplaceRow(std::size_t index, const TFormatRow& row);
+    void ReplaceRow(std::size_t index, const TFormatRow& row) override;
 
     bool HasSelectedRow() const;
     // The selected row's descriptor; null when no row is selected.

@@ -54,7 +54,10 @@ void TQtPasteHost::ShowOwner(const std::string& text) { FTooltip(QString::fromSt
 
 void TQtPasteHost::ShowProgress()
 {
-    if (!FSession || !FSession->Busy() || !ShowsTransferStatus(FSession->Elapsed()))
+    if (!FSession || !FSession->Busy())
+        return;
+    FSession->RefreshWaiting();
+    if (!ShowsTransferStatus(FSession->Elapsed()))
         return;
     if (!FProgress) {
         FProgress = new TTransferProgressWindow(

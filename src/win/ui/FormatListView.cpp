@@ -78,6 +78,22 @@ void TFormatListView::AppendRow(const TFormatRow& row)
         Widen(column, TextWidth(FHandle, cells[column]));
 }
 
+void TFormatListView::ReplaceRow(std::size_t index, const TFormatRow& row)
+{
+    std::wstring cells[kFormatColumnCount] = {WideText(row.Name), WideText(row.Tymed), WideText(row.Aspect),
+                                              WideText(row.Size)};
+    LVITEMW item{};
+    item.mask = LVIF_PARAM;
+    item.iItem = static_cast<int>(index);
+    item.lParam = reinterpret_cast<LPARAM>(row.Data);
+    if (!SendMessageW(FHandle, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)))
+        return;
+    for (int column = 0; column < kFormatColumnCount; ++column) {
+        SetItemText(FHandle, item.iItem, column, cells[column]);
+        Widen(column, TextWidth(FHandle, cells[column]));
+    }
+}
+
 namespace {
 
 TDropFormatInfo* RowData(HWND list, int index)

@@ -25,6 +25,7 @@ public:
 
     void ClearRows() override;
     void AppendRow(const TFormatRow& row) override;
+    void ReplaceRow(std::size_t index, const TFormatRow& row) override;
 
     // The selected row's descriptor; false when no row is selected.
     bool Selected(TDropFormatInfo*& data) const;

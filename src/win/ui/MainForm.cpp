@@ -638,6 +638,7 @@ void TMainForm::ShowTransferStatus()
         KillTimer(FHandle, kTransferTimer);
         return;
     }
+    FPaste->RefreshWaiting();
     if (!ShowsTransferStatus(FPaste->Elapsed()))
         return;
     if (!FProgress)
