@@ -3,21 +3,30 @@
 # shown, for an X clipboard of 20 types with one of 64 MiB, against a bare
 # OleGetClipboard/EnumFormatEtc/GetData loop over the same clipboard (the
 # floor that Wine's own transfer sets). The clipboard's owner is a native
-# Qt program of the benchmark's own, as xclip offers one type only. Prints
-# figures; never fails on time.
+# Qt program of the benchmark's own, as xclip offers one type only. Then the
+# same with one of 1 GiB; MB/s for one 256 MiB entry beside the bare loop and
+# a plain memory copy into fresh pages; the cost per entry at 10, 1,000 and
+# 4,000 entries of an OLE owner; qarvel-cli.exe --offer of a saved folder;
+# and 100,000 entries of the OLE owner, to the first rows shown. With each
+# paste: the longest the window took to answer a message (goal: 50 ms at
+# most) and its peak memory growth over the bytes offered (goal: 1.05 at
+# most). Prints figures; never fails on time.
 set -eu
 cd "$(dirname "$0")/.."
 TYPES=20
 BIG_MIB=64
 ROUNDS=3
+HUGE_MIB=1024
+ONE_MIB=256
+MANY_ENTRIES=100000
 BUILD=${QARVEL_BENCH_BUILD:-build/windows64}
 export BUILD
 
 if [ -z "${QARVEL_BENCH_INNER:-}" ]; then
     ./scripts/install-deps.sh
     cmake --preset windows64 -B "$BUILD" >/dev/null
-    cmake --build "$BUILD" --target Qarvel QarvelProbe QarvelClipboardLoop \
-        QarvelPasteTimer
+    cmake --build "$BUILD" --target Qarvel qarvel-cli QarvelProbe QarvelClipboardLoop \
+        QarvelPasteTimer QarvelMemoryCopy QarvelClipboardOwner
     mkdir -p "$BUILD/native"
     g++ -std=c++17 -O2 -fPIC -o "$BUILD/native/x-clipboard-owner" tests/win/program/bench/x-clipboard-owner.cpp \
         $(pkg-config --cflags --libs Qt6Gui)
@@ -29,57 +38,205 @@ fi
 bin=$BUILD/bin
 work=$(mktemp -d)
 qarvel_pid=""
+owner_pid=""
 cleanup() {
     [ -n "$qarvel_pid" ] && kill "$qarvel_pid" 2>/dev/null
+    [ -n "$owner_pid" ] && kill "$owner_pid" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 
-# A new X clipboard owner with $1 types ($2 MiB in one of them); waits
-# until it owns the clipboard and Wine has had time to notice.
+# A new X clipboard owner with $1 types ($2 MiB in one of them; none: an
+# empty clipboard); waits until it owns the clipboard and Wine lists its
+# types and the one Wine adds to them.
 fill() {
     "$BUILD/native/x-clipboard-owner" "$1" "$2" </dev/null >"$work/fill.out" 2>&1 &
     until grep -q ready "$work/fill.out" 2>/dev/null; do sleep 0.1; done
+    waited=0
+    until listed=$(wine_run "$bin/QarvelClipboardLoop.exe" formats | value_of formats) &&
+        [ "$listed" -eq $(($1 + 1)) ]; do
+        waited=$((waited + 1))
+        if [ $waited -gt 300 ]; then
+            echo "  (Wine lists $listed formats for $1 types)"
+            break
+        fi
+        sleep 0.1
+    done
     sleep 1
 }
 
+# A value "name=N" of a helper's line.
+value_of() { sed -n "s/.* *$1=\([0-9.]*\).*/\1/p"; }
+
 # Milliseconds from a line "... ms=N".
-ms_of() { sed -n 's/.*ms=\([0-9.]*\).*/\1/p'; }
+ms_of() { sed -n 's/.* ms=\([0-9.]*\).*/\1/p'; }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-echo "Clipboard: $TYPES types, one of $BIG_MIB MiB, the others 1 KiB; $ROUNDS rounds, medians."
-: >"$work/bare"
-for round in $(seq $ROUNDS); do
-    fill $TYPES $BIG_MIB
+largest() { sort -n | tail -n 1; }
+
+# A size of Qarvel's process in bytes: VmRSS now, VmHWM its peak.
+qarvel_memory() { awk -v key="$1:" '$1 == key { printf "%.0f\n", $2 * 1024 }' "/proc/$qarvel_pid/status"; }
+
+probe() { wine_run "$bin/QarvelProbe.exe" "$@"; }
+
+# Leaves Qarvel listing an empty clipboard (the one format Wine adds), so
+# the timer sees the new rows come.
+empty_list() {
+    fill 0 0
+    probe command paste >/dev/null
+    until [ "$(probe count)" -le 1 ]; do sleep 0.1; done
+}
+
+# Ctrl+V in Qarvel until it lists $1 rows (at most $2 s), with $3 bytes
+# offered: the timer's line, then Qarvel's peak memory growth over its size
+# before the paste, and that over the bytes offered.
+timed_paste() {
+    # The kernel starts the peak anew at the size now.
+    echo 5 >"/proc/$qarvel_pid/clear_refs"
+    before=$(qarvel_memory VmRSS)
+    line=$(wine_run "$bin/QarvelPasteTimer.exe" "$1" "$2") || true
+    peak=$(qarvel_memory VmHWM)
+    awk -v l="$line" -v g=$((peak - before)) -v o="$3" \
+        'BEGIN { printf "%s growth=%.0f growth_ratio=%.3f\n", l, g, (o > 0 ? g / o : 0) }'
+}
+
+# The bare loop over the X clipboard of $1 types with $2 MiB in one, then
+# Qarvel's paste of the same, $3 rounds each; the lines into $work/bare and
+# $work/program, named $4.
+compare() {
+    : >"$work/bare"
+    : >"$work/program"
+    for round in $(seq "$3"); do
+        # From an empty clipboard, so the new one is told from the last.
+        fill 0 0
+        fill "$1" "$2"
+        line=$(wine_run "$bin/QarvelClipboardLoop.exe")
+        echo "  bare loop, $4, round $round: $line"
+        echo "$line" >>"$work/bare"
+        # Wine lists the types it maps, so the rows to wait for are what it gave.
+        entries=$(echo "$line" | value_of entries)
+        offered=$(echo "$line" | value_of bytes)
+    done
+    for round in $(seq "$3"); do
+        empty_list
+        fill "$1" "$2"
+        line=$(timed_paste "$entries" 900 "$offered")
+        echo "  Qarvel Ctrl+V to last row, $4, round $round: $line"
+        echo "$line" >>"$work/program"
+    done
+}
+
+# The OLE owner of the tests, with $1 entries of one format (1 to 251 bytes
+# each), owning the clipboard until stop_owner.
+start_owner() {
+    "$WINELOADER" "$bin/QarvelClipboardOwner.exe" many "$1" 1800 </dev/null >"$work/owner.out" 2>&1 &
+    owner_pid=$!
+    until grep -q owning "$work/owner.out" 2>/dev/null; do sleep 0.1; done
+    sleep 1
+}
+
+stop_owner() {
+    kill "$owner_pid" 2>/dev/null || true
+    wait "$owner_pid" 2>/dev/null || true
+    owner_pid=""
+}
+
+# The bytes of the OLE owner's $1 entries.
+many_bytes() { awk -v n="$1" 'BEGIN { for (i = 0; i < n; ++i) s += i % 251 + 1; print s }'; }
+
+# compare, over the OLE owner's $1 entries, one round; named $2.
+compare_many() {
+    start_owner "$1"
     line=$(wine_run "$bin/QarvelClipboardLoop.exe")
-    echo "  bare loop, round $round: $line"
-    echo "$line" | ms_of >>"$work/bare"
-    # Wine lists the types it maps, so the rows to wait for are what it gave.
-    entries=$(echo "$line" | sed -n 's/.*entries=\([0-9]*\).*/\1/p')
-done
+    echo "  bare loop, $2: $line"
+    echo "$line" >"$work/bare"
+    stop_owner
+    empty_list
+    start_owner "$1"
+    line=$(timed_paste "$1" 1500 "$(many_bytes "$1")")
+    echo "  Qarvel Ctrl+V to last row, $2: $line"
+    echo "$line" >"$work/program"
+    stop_owner
+}
+
+# The medians of compare's last run: milliseconds, and Qarvel's worst
+# unanswered interval and growth ratio.
+bare_ms() { ms_of <"$work/bare" | median; }
+program_ms() { ms_of <"$work/program" | median; }
+worst() { value_of "$1" <"$work/program" | largest; }
 
 "$WINELOADER" "$bin/Qarvel.exe" </dev/null >"$work/qarvel.log" 2>&1 &
 qarvel_pid=$!
-wine_run "$bin/QarvelProbe.exe" wait >/dev/null
-: >"$work/program"
-for round in $(seq $ROUNDS); do
-    # Start each round from a short list, so the timer sees the new rows.
-    fill 1 0
-    wine_run "$bin/QarvelProbe.exe" command paste >/dev/null
-    until [ "$(wine_run "$bin/QarvelProbe.exe" count)" -lt "$entries" ]; do sleep 0.1; done
-    fill $TYPES $BIG_MIB
-    line=$(wine_run "$bin/QarvelPasteTimer.exe" "$entries")
-    echo "  Qarvel Ctrl+V to last row, round $round: $line"
-    echo "$line" | ms_of >>"$work/program"
-done
-wine_run "$bin/QarvelProbe.exe" close >/dev/null
-wait "$qarvel_pid" || true
-qarvel_pid=""
+probe wait >/dev/null
 
-bare=$(median <"$work/bare")
-program=$(median <"$work/program")
+echo "Clipboard: $TYPES types, one of $BIG_MIB MiB, the others 1 KiB; $ROUNDS rounds, medians."
+compare $TYPES $BIG_MIB $ROUNDS "$BIG_MIB MiB"
+bare=$(bare_ms)
+program=$(program_ms)
 echo "Bare OLE loop:            ${bare} ms"
 echo "Qarvel, Ctrl+V to last row: ${program} ms"
 awk -v p="$program" -v b="$bare" 'BEGIN { if (b > 0) printf "Ratio Qarvel / bare loop: %.2f\n", p / b }'
+echo "Longest the window did not answer: $(worst unanswered_ms) ms; peak memory growth / bytes offered: $(worst growth_ratio)"
+
+echo
+echo "Clipboard: $TYPES types, one of $HUGE_MIB MiB; one round."
+compare $TYPES $HUGE_MIB 1 "$HUGE_MIB MiB"
+awk -v p="$(program_ms)" -v b="$(bare_ms)" \
+    'BEGIN { if (b > 0) printf "Ratio Qarvel / bare loop at 1 GiB: %.2f (%s ms / %s ms)\n", p / b, p, b }'
+echo "Longest the window did not answer: $(worst unanswered_ms) ms; peak memory growth / bytes offered: $(worst growth_ratio)"
+
+echo
+echo "One entry of $ONE_MIB MiB; $ROUNDS rounds, medians."
+compare 1 $ONE_MIB $ROUNDS "$ONE_MIB MiB"
+copy=$(wine_run "$bin/QarvelMemoryCopy.exe" $ONE_MIB)
+echo "  plain copy into fresh pages: $copy"
+bytes=$((ONE_MIB << 20))
+for pair in "Qarvel:$(program_ms)" "Bare OLE loop:$(bare_ms)" "Plain memory copy:$(echo "$copy" | ms_of)"; do
+    awk -v n="${pair%%:*}" -v ms="${pair##*:}" -v b=$bytes 'BEGIN { if (ms > 0) printf "%-18s %7.0f MB/s\n", n ":", b / 1e3 / ms }'
+done
+echo "Longest the window did not answer: $(worst unanswered_ms) ms; peak memory growth / bytes offered: $(worst growth_ratio)"
+
+echo
+# Wine's own X import makes each entry of a large X clipboard cost more
+# (1,000 targets: 100 ms each in the bare loop), so the cost per target is
+# measured on an OLE owner's entries, which is Qarvel's own.
+echo "Entries of an OLE owner, 1 to 251 bytes each: the cost per entry; one round each."
+for entries in 10 1000 4000; do
+    compare_many $entries "$entries entries"
+    awk -v n=$entries -v p="$(program_ms)" -v b="$(bare_ms)" -v u="$(worst unanswered_ms)" \
+        'BEGIN { printf "%5d entries: Qarvel %.3f ms an entry, bare loop %.3f ms an entry; longest unanswered %s ms\n",
+                 n, p / n, b / n, u }'
+done
+
+echo
+echo "qarvel-cli.exe --offer of a saved folder ($TYPES types, one of $BIG_MIB MiB), peak memory over an idle offer's (a folder of 1 KiB)."
+# Peak resident bytes of one --offer of folder $1.
+offer_peak() {
+    /usr/bin/time -f %M -o "$work/time.out" "$WINELOADER" "$bin/qarvel-cli.exe" --offer "Z:$1" \
+        </dev/null >"$work/offer.out" 2>&1 || echo "  --offer failed: $(cat "$work/offer.out")" >&2
+    echo $(($(tail -n 1 "$work/time.out") * 1024))
+}
+fill 2 0
+wine_run "$bin/qarvel-cli.exe" --save-all "Z:$work/idle" >/dev/null
+fill $TYPES $BIG_MIB
+wine_run "$bin/qarvel-cli.exe" --save-all "Z:$work/saved" >/dev/null
+offered=$(find "$work/saved" -type f ! -name index.json -printf '%s\n' | awk '{ s += $1 } END { print s }')
+idle=$(offer_peak "$work/idle")
+peak=$(offer_peak "$work/saved")
+awk -v g=$((peak - idle)) -v o="$offered" \
+    'BEGIN { printf "--offer: peak growth over the idle offer %.0f bytes for %.0f offered: %.3f\n", g, o, (o > 0 ? g / o : 0) }'
+
+echo
+echo "$MANY_ENTRIES entries of an OLE owner, 1 to 251 bytes each; one round."
+empty_list
+start_owner $MANY_ENTRIES
+line=$(timed_paste $MANY_ENTRIES 1500 "$(many_bytes $MANY_ENTRIES)")
+stop_owner
+echo "  Qarvel Ctrl+V: $line"
+echo "$MANY_ENTRIES entries: first rows shown after $(echo "$line" | value_of first_ms) ms, the last after $(echo "$line" | ms_of) ms; longest unanswered $(echo "$line" | value_of unanswered_ms) ms"
+
+probe close >/dev/null
+wait "$qarvel_pid" || true
+qarvel_pid=""

@@ -8,7 +8,7 @@ NEEDED="cmake ninja-build g++ pkg-config googletest libgtest-dev \
  xvfb xauth x11-xserver-utils xwayland xclip xdotool x11-utils imagemagick openbox sway weston wl-clipboard wtype \
  mutter kwin-wayland dbus-daemon qt6-base-dev qt6-wayland libwayland-dev libwayland-bin libxcb1-dev libxcb-res0-dev libxcb-xfixes0-dev libxcb-randr0-dev libgl-dev fp-utils clang-14 libfuzzer-14-dev file \
  at-spi2-core python3-pyatspi \
- nsis dpkg-dev lintian desktop-file-utils appstream man-db unzip libssl-dev libicu-dev nlohmann-json3-dev zlib1g-dev libz-mingw-w64-dev"
+ nsis dpkg-dev lintian desktop-file-utils appstream man-db unzip time libssl-dev libicu-dev nlohmann-json3-dev zlib1g-dev libz-mingw-w64-dev"
 
 missing=""
 for p in $NEEDED; do

@@ -1,15 +1,22 @@
 // The floor for a paste: OleGetClipboard, EnumFormatEtc and GetData of every
 // entry as global memory, with nothing else. Prints the entries, the bytes
-// and the time taken.
+// and the time taken. With "formats", only how many formats the clipboard
+// lists, nothing read: what tells that Wine has seen a new X owner (its
+// sequence number does not).
 #include "ole/ComRef.h"
 
 #include <windows.h>
 #include <ole2.h>
 
 #include <cstdio>
+#include <cwchar>
 
-int wmain()
+int wmain(int argc, wchar_t** argv)
 {
+    if (argc > 1 && std::wcscmp(argv[1], L"formats") == 0) {
+        std::printf("formats=%d\n", CountClipboardFormats());
+        return 0;
+    }
     OleInitialize(nullptr);
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
