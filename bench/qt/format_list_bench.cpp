@@ -1,7 +1,8 @@
 // The Linux format list with 100,000 rows (or the count given): the time to
 // list them as the inspection does, one AppendRow each, until the first rows
-// are painted; to scroll to the last row; to replace one row; to clear.
-// Prints figures; never fails on time.
+// are painted; to scroll to the last row; to replace every row, as the
+// waiting rows are refreshed each second; to clear. Prints figures; never
+// fails on time.
 #include "qt/ui/FormatList.h"
 
 #include <QApplication>
@@ -53,14 +54,19 @@ int main(int argc, char** argv)
     list.scrollToBottom();
     list.repaint();
     double scrolled = Milliseconds(clock);
+    for (int row = 0; row < rows; ++row)
+        list.ReplaceRow(static_cast<std::size_t>(row), BenchRow(row));
+    QApplication::processEvents();
+    list.repaint();
+    double replaced = Milliseconds(clock);
     list.ClearRows();
     QApplication::processEvents();
     list.repaint();
     double cleared = Milliseconds(clock);
 
     std::printf("%d rows: appended %.1f ms, first rows painted after %.1f ms more, scrolled to the last row %.1f ms, "
-                "cleared %.1f ms\n",
-                rows, appended, shown, scrolled, cleared);
+                "every row replaced %.1f ms, cleared %.1f ms\n",
+                rows, appended, shown, scrolled, replaced, cleared);
     std::fflush(stdout);
     return 0;
 }

@@ -87,7 +87,7 @@ TEST_F(QtFormatList, ListsReplacesAndClearsAHundredThousandEntries)
     EXPECT_EQ(FList.SelectedData(), FInspection.DropFormats()[1].get());
 
     // The row whose entry's bytes came late: new texts, greyed as failed,
-    // and one change told of that row alone.
+    // and one change told of that row alone, at the end of the turn.
     QSignalSpy changed(FList.model(), &QAbstractItemModel::dataChanged);
     TFormatRow replaced = FormatRowOf(*FInspection.DropFormats()[1]);
     replaced.Data = FInspection.DropFormats()[1].get();
@@ -95,6 +95,7 @@ TEST_F(QtFormatList, ListsReplacesAndClearsAHundredThousandEntries)
     replaced.Failure = "timed out";
     replaced.Tooltip = "No bytes: timed out";
     FList.ReplaceRow(1, replaced);
+    QCoreApplication::processEvents();
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed[0][0].value<QModelIndex>(), ListRowIndex(FList, 1, 0));
     EXPECT_EQ(changed[0][1].value<QModelIndex>(), ListRowIndex(FList, 1, 3));
@@ -105,6 +106,20 @@ TEST_F(QtFormatList, ListsReplacesAndClearsAHundredThousandEntries)
     EXPECT_EQ(RowTexts(FList, 0), rows[0].Texts);
     EXPECT_EQ(RowTexts(FList, 2), rows[2].Texts);
     EXPECT_EQ(FList.SelectedData(), FInspection.DropFormats()[1].get()) << "the selection stays on its row";
+
+    // Every row refreshed in one turn, as the waiting rows are each second:
+    // one change over them all.
+    changed.clear();
+    for (int row = 0; row < kEntries; ++row) {
+        TFormatRow refreshed = FormatRowOf(*FInspection.DropFormats()[static_cast<std::size_t>(row)]);
+        refreshed.Data = FInspection.DropFormats()[static_cast<std::size_t>(row)].get();
+        FList.ReplaceRow(static_cast<std::size_t>(row), refreshed);
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].value<QModelIndex>(), ListRowIndex(FList, 0, 0));
+    EXPECT_EQ(changed[0][1].value<QModelIndex>(), ListRowIndex(FList, kEntries - 1, 3));
+    EXPECT_EQ(RowTexts(FList, 1), rows[1].Texts);
 
     FInspection.clear();
     EXPECT_EQ(ListRowCount(FList), 0);

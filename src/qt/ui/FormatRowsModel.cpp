@@ -2,7 +2,9 @@
 
 #include "window/MainWindowDesign.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -26,10 +28,7 @@ TFormatRowsModel::TFormatRowsModel(QBrush failedText, QObject* parent)
 void TFormatRowsModel::Append(const TFormatRow& row)
 {
     FRows.push_back(row);
-    if (FCommitPosted)
-        return;
-    FCommitPosted = true;
-    QMetaObject::invokeMethod(this, &TFormatRowsModel::Commit, Qt::QueuedConnection);
+    PostCommit();
 }
 
 void TFormatRowsModel::Replace(std::size_t index, const TFormatRow& row)
@@ -37,10 +36,12 @@ void TFormatRowsModel::Replace(std::size_t index, const TFormatRow& row)
     if (index >= FRows.size())
         return;
     FRows[index] = row;
-    if (static_cast<int>(index) < FShown) {
-        const int at = static_cast<int>(index);
-        emit dataChanged(this->index(at, 0), this->index(at, kFormatColumnCount - 1));
-    }
+    const int at = static_cast<int>(index);
+    if (at >= FShown)
+        return;
+    FChangedFirst = FChangedFirst > FChangedLast ? at : std::min(FChangedFirst, at);
+    FChangedLast = std::max(FChangedLast, at);
+    PostCommit();
 }
 
 void TFormatRowsModel::Clear()
@@ -54,11 +55,26 @@ void TFormatRowsModel::Clear()
         endRemoveRows();
     }
     FRows.clear();
+    FChangedFirst = 0;
+    FChangedLast = -1;
+}
+
+void TFormatRowsModel::PostCommit()
+{
+    if (FCommitPosted)
+        return;
+    FCommitPosted = true;
+    QMetaObject::invokeMethod(this, &TFormatRowsModel::Commit, Qt::QueuedConnection);
 }
 
 void TFormatRowsModel::Commit()
 {
     FCommitPosted = false;
+    if (FChangedFirst <= FChangedLast) {
+        const int first = std::exchange(FChangedFirst, 0);
+        const int last = std::exchange(FChangedLast, -1);
+        emit dataChanged(index(first, 0), index(last, kFormatColumnCount - 1));
+    }
     const int rows = static_cast<int>(FRows.size());
     if (rows <= FShown)
         return;

@@ -18,9 +18,10 @@ public:
     TFormatRowsModel(QBrush failedText, QObject* parent);
 
     // The rows appended within one turn of the event loop reach the views
-    // as one insertion at the end of that turn (the inspection appends a
-    // whole data object's rows at once; one insertion per row would cost
-    // the view, and a screen reader, one change each).
+    // as one insertion at the end of that turn, and the rows replaced as one
+    // change over their span (the inspection appends a whole data object's
+    // rows at once, and refreshes every waiting row at once; a change per
+    // row would cost the view, and a screen reader, one each).
     void Append(const TFormatRow& row);
     void Replace(std::size_t index, const TFormatRow& row);
     void Clear();
@@ -39,11 +40,16 @@ signals:
     void RowsCommitted();
 
 private:
+    void PostCommit();
     void Commit();
 
     QBrush FFailedText;
     std::vector<TFormatRow> FRows;
     // How many of FRows the views were told of; the rest wait for Commit.
     int FShown = 0;
+    // The span of shown rows replaced since the last Commit; none when the
+    // first is past the last.
+    int FChangedFirst = 0;
+    int FChangedLast = -1;
     bool FCommitPosted = false;
 };
