@@ -55,7 +55,7 @@ fill() {
     until grep -q ready "$work/fill.out" 2>/dev/null; do sleep 0.1; done
     waited=0
     until listed=$(wine_run "$bin/QarvelClipboardLoop.exe" formats | value_of formats) &&
-        [ "$listed" -eq $(($1 + 1)) ]; do
+        [ "$listed" = $(($1 + 1)) ]; do
         waited=$((waited + 1))
         if [ $waited -gt 300 ]; then
             echo "  (Wine lists $listed formats for $1 types)"
@@ -85,8 +85,16 @@ probe() { wine_run "$bin/QarvelProbe.exe" "$@"; }
 # the timer sees the new rows come.
 empty_list() {
     fill 0 0
-    probe command paste >/dev/null
-    until [ "$(probe count)" -le 1 ]; do sleep 0.1; done
+    # A paste asked for while the last one's snapshot is still being kept
+    # is asked for again.
+    for try in $(seq 30); do
+        probe command paste >/dev/null || true
+        for wait in $(seq 20); do
+            case "$(probe count || true)" in 0 | 1) return ;; esac
+            sleep 0.5
+        done
+    done
+    echo "  (Qarvel did not list the empty clipboard)"
 }
 
 # Ctrl+V in Qarvel until it lists $1 rows (at most $2 s), with $3 bytes
@@ -112,7 +120,7 @@ compare() {
         # From an empty clipboard, so the new one is told from the last.
         fill 0 0
         fill "$1" "$2"
-        line=$(wine_run "$bin/QarvelClipboardLoop.exe")
+        line=$(wine_run "$bin/QarvelClipboardLoop.exe") || true
         echo "  bare loop, $4, round $round: $line"
         echo "$line" >>"$work/bare"
         # Wine lists the types it maps, so the rows to wait for are what it gave.
@@ -125,6 +133,7 @@ compare() {
         line=$(timed_paste "$entries" 900 "$offered")
         echo "  Qarvel Ctrl+V to last row, $4, round $round: $line"
         echo "$line" >>"$work/program"
+        check_qarvel
     done
 }
 
@@ -149,7 +158,7 @@ many_bytes() { awk -v n="$1" 'BEGIN { for (i = 0; i < n; ++i) s += i % 251 + 1; 
 # compare, over the OLE owner's $1 entries, one round; named $2.
 compare_many() {
     start_owner "$1"
-    line=$(wine_run "$bin/QarvelClipboardLoop.exe")
+    line=$(wine_run "$bin/QarvelClipboardLoop.exe") || true
     echo "  bare loop, $2: $line"
     echo "$line" >"$work/bare"
     stop_owner
@@ -159,6 +168,25 @@ compare_many() {
     echo "  Qarvel Ctrl+V to last row, $2: $line"
     echo "$line" >"$work/program"
     stop_owner
+    check_qarvel
+}
+
+start_qarvel() {
+    "$WINELOADER" "$bin/Qarvel.exe" </dev/null >"$work/qarvel.log" 2>&1 &
+    qarvel_pid=$!
+    probe wait >/dev/null
+}
+
+# A Qarvel that ended during a paste is said, with its exit code and
+# output, and started again for what follows.
+check_qarvel() {
+    if [ -r "/proc/$qarvel_pid/status" ] && ! grep -q '^State:.*Z' "/proc/$qarvel_pid/status"; then
+        return
+    fi
+    rc=0
+    wait "$qarvel_pid" || rc=$?
+    echo "  Qarvel ended during that paste, exit code $rc; its output: $(tail -n 5 "$work/qarvel.log")"
+    start_qarvel
 }
 
 # The medians of compare's last run: milliseconds, and Qarvel's worst
@@ -167,9 +195,7 @@ bare_ms() { ms_of <"$work/bare" | median; }
 program_ms() { ms_of <"$work/program" | median; }
 worst() { value_of "$1" <"$work/program" | largest; }
 
-"$WINELOADER" "$bin/Qarvel.exe" </dev/null >"$work/qarvel.log" 2>&1 &
-qarvel_pid=$!
-probe wait >/dev/null
+start_qarvel
 
 echo "Clipboard: $TYPES types, one of $BIG_MIB MiB, the others 1 KiB; $ROUNDS rounds, medians."
 compare $TYPES $BIG_MIB $ROUNDS "$BIG_MIB MiB"
@@ -234,6 +260,7 @@ empty_list
 start_owner $MANY_ENTRIES
 line=$(timed_paste $MANY_ENTRIES 1500 "$(many_bytes $MANY_ENTRIES)")
 stop_owner
+check_qarvel
 echo "  Qarvel Ctrl+V: $line"
 echo "$MANY_ENTRIES entries: first rows shown after $(echo "$line" | value_of first_ms) ms, the last after $(echo "$line" | ms_of) ms; longest unanswered $(echo "$line" | value_of unanswered_ms) ms"
 
