@@ -34,10 +34,16 @@ std::vector<std::string> DisplayNames(TXcbSelectionReader& reader, const std::ve
     return names;
 }
 
-// The name of each type replies come as, each asked for once: most share a few.
+// The name of each type replies come as, each asked for once: most are
+// their target's own, whose name is known, or share a few others.
 class TTypeNames {
 public:
-    explicit TTypeNames(TXcbSelectionReader& reader) : FReader(reader) {}
+    TTypeNames(TXcbSelectionReader& reader, const std::vector<TXAtom>& targets, const std::vector<std::string>& names)
+        : FReader(reader)
+    {
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            FNames.emplace(targets[i], names[i]);
+    }
 
     const std::string& Of(TXAtom type)
     {
@@ -111,7 +117,7 @@ bool AddTargets(TGlobalDataObject& object, TXcbSelectionReader& reader, TXAtom s
     }
     if (control.Listed)
         control.Listed(&object);
-    TTypeNames types(reader);
+    TTypeNames types(reader, targets, names);
     reader.ConvertAll(selection, owner, asked, askedNames, time, control,
                       [&](std::size_t target, TSelectionReply reply, std::optional<std::chrono::milliseconds> took) {
                           TSettledEntry settled = ReplyEntry(reader, types, askedNames[target], reply, control.EntryCap);
