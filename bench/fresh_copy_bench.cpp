@@ -8,6 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 double CopyMBps(char* to, const char* from, std::size_t size, std::size_t piece)
@@ -33,5 +37,14 @@ int main(int argc, char** argv)
     std::printf("warm_copy_mb_per_s %.0f\n", CopyMBps(block, piece.data(), size, kPiece));
     std::printf("copy_check %d\n", block[size - 1]);
     std::free(block);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // The same into fresh huge pages, as the block writer asks for them.
+    void* huge = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (huge == MAP_FAILED)
+        return 1;
+    madvise(huge, size, MADV_HUGEPAGE);
+    std::printf("fresh_huge_copy_mb_per_s %.0f\n", CopyMBps(static_cast<char*>(huge), piece.data(), size, kPiece));
+    munmap(huge, size);
+#endif
     return 0;
 }

@@ -88,6 +88,11 @@ std::optional<TPropertyValue> TakeProperty(xcb_connection_t* connection, xcb_win
             value.tooLarge = true;
             return value;
         }
+        // The whole length is known: one block, never moved as it fills.
+        if (offsetWords == 0 && writer && reply->bytes_after != 0) {
+            writer->Room(length + reply->bytes_after);
+            writer->Commit(0);
+        }
         if (writer && !writer->Append(xcb_get_property_value(reply.get()), length))
             throw std::bad_alloc();
         value.length += length;

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <mutex>
 #include <optional>
 #include <ostream>
 
@@ -148,6 +149,48 @@ TEST(ExtDataControlReaderStall, AStallingTypeTimesOutAlone)
     EXPECT_EQ(entries[1]->FailureText(), "the owner sent nothing before its deadline");
     EXPECT_TRUE(QtEntryBytes(*entries[2]) == QByteArray::fromStdString(BytePattern(2 * 1024 * 1024, 3)));
     EXPECT_EQ(QtEntryBytes(*entries[3]), QByteArray("after"));
+}
+
+// The rows come as soon as the offer's types are known, and each entry as
+// it ends, the stalled one with why; every entry has the time it took.
+TEST(ExtDataControlReaderStall, RowsAreListedFirstAndEachEntryArrivesWithItsTime)
+{
+    TDataControlServer server;
+    server.Offer(TSelection::Clipboard,
+                 {{"text/plain", "first"}, {"application/x-qarvel-stalls", "", true}, {"text/html", "last"}});
+    auto reader = OpenReader(server);
+    ASSERT_TRUE(reader);
+    std::mutex mutex;
+    std::vector<std::string> listedNames;
+    std::vector<bool> listedWaiting;
+    std::vector<std::size_t> arrived;
+    bool arrivedBeforeListed = false;
+    TTransferControl control;
+    control.StallDeadline = std::chrono::milliseconds(300);
+    control.Listed = [&](IDataObject* listed) {
+        std::lock_guard lock(mutex);
+        arrivedBeforeListed = !arrived.empty();
+        for (const auto& entry : Inspect(listed)) {
+            listedNames.push_back(entry->FormatName());
+            listedWaiting.push_back(entry->Waiting());
+        }
+    };
+    control.Arrived = [&](std::size_t entry) {
+        std::lock_guard lock(mutex);
+        arrived.push_back(entry);
+    };
+    auto entries = ReadEntries(*reader, TSelection::Clipboard, control);
+
+    EXPECT_FALSE(arrivedBeforeListed);
+    EXPECT_EQ(listedNames, (std::vector<std::string>{"text/plain", "application/x-qarvel-stalls", "text/html"}));
+    EXPECT_EQ(listedWaiting, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(arrived, (std::vector<std::size_t>{0, 1, 2}));
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(QtEntryBytes(*entries[0]), QByteArray("first"));
+    EXPECT_EQ(entries[1]->FailureText(), "the owner sent nothing before its deadline");
+    EXPECT_EQ(QtEntryBytes(*entries[2]), QByteArray("last"));
+    for (const auto& entry : entries)
+        EXPECT_TRUE(entry->Took().has_value()) << entry->FormatName();
 }
 
 // Each change is told once, for the selection that changed; a read then
