@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <mutex>
 #include <thread>
 
 namespace {
@@ -149,32 +148,16 @@ TEST_F(QtX11Selection, RowsAreListedFirstAndEachEntryArrivesWithItsTime)
     TX11TestOwner owner(targets);
     ASSERT_TRUE(owner.Owns());
 
-    std::mutex mutex;
-    std::vector<std::string> listedNames;
-    std::vector<bool> listedWaiting;
-    std::vector<std::size_t> arrived;
-    bool arrivedBeforeListed = false;
     TTransferControl control;
     control.StallDeadline = 2s;
-    control.Listed = [&](IDataObject* listed) {
-        std::lock_guard lock(mutex);
-        arrivedBeforeListed = !arrived.empty();
-        for (const auto& entry : Inspect(listed)) {
-            listedNames.push_back(entry->FormatName());
-            listedWaiting.push_back(entry->Waiting());
-        }
-    };
-    control.Arrived = [&](std::size_t entry) {
-        std::lock_guard lock(mutex);
-        arrived.push_back(entry);
-    };
+    TListingRecord record(control);
     TReadResult read = ReadSelection(control);
 
-    EXPECT_FALSE(arrivedBeforeListed);
-    EXPECT_EQ(listedNames, (std::vector<std::string>{"TARGETS", "text/plain", "application/x-qarvel-stalls", "text/html"}));
-    EXPECT_EQ(listedWaiting, (std::vector<bool>{false, true, true, true}));
-    ASSERT_EQ(arrived.size(), 3u);
-    EXPECT_EQ(arrived.back(), 2u) << "the stalled entry ends last, after the others arrived";
+    EXPECT_FALSE(record.ArrivedBeforeListed);
+    EXPECT_EQ(record.ListedNames, (std::vector<std::string>{"TARGETS", "text/plain", "application/x-qarvel-stalls", "text/html"}));
+    EXPECT_EQ(record.ListedWaiting, (std::vector<bool>{false, true, true, true}));
+    ASSERT_EQ(record.Arrived.size(), 3u);
+    EXPECT_EQ(record.Arrived.back(), 2u) << "the stalled entry ends last, after the others arrived";
     ASSERT_TRUE(read.Object);
     auto entries = Inspect(read.Object.Get());
     ASSERT_EQ(entries.size(), 4u);

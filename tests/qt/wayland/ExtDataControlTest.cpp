@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <future>
-#include <mutex>
 #include <optional>
 #include <ostream>
 
@@ -160,31 +159,15 @@ TEST(ExtDataControlReaderStall, RowsAreListedFirstAndEachEntryArrivesWithItsTime
                  {{"text/plain", "first"}, {"application/x-qarvel-stalls", "", true}, {"text/html", "last"}});
     auto reader = OpenReader(server);
     ASSERT_TRUE(reader);
-    std::mutex mutex;
-    std::vector<std::string> listedNames;
-    std::vector<bool> listedWaiting;
-    std::vector<std::size_t> arrived;
-    bool arrivedBeforeListed = false;
     TTransferControl control;
     control.StallDeadline = std::chrono::milliseconds(300);
-    control.Listed = [&](IDataObject* listed) {
-        std::lock_guard lock(mutex);
-        arrivedBeforeListed = !arrived.empty();
-        for (const auto& entry : Inspect(listed)) {
-            listedNames.push_back(entry->FormatName());
-            listedWaiting.push_back(entry->Waiting());
-        }
-    };
-    control.Arrived = [&](std::size_t entry) {
-        std::lock_guard lock(mutex);
-        arrived.push_back(entry);
-    };
+    TListingRecord record(control);
     auto entries = ReadEntries(*reader, TSelection::Clipboard, control);
 
-    EXPECT_FALSE(arrivedBeforeListed);
-    EXPECT_EQ(listedNames, (std::vector<std::string>{"text/plain", "application/x-qarvel-stalls", "text/html"}));
-    EXPECT_EQ(listedWaiting, (std::vector<bool>{true, true, true}));
-    EXPECT_EQ(arrived, (std::vector<std::size_t>{0, 1, 2}));
+    EXPECT_FALSE(record.ArrivedBeforeListed);
+    EXPECT_EQ(record.ListedNames, (std::vector<std::string>{"text/plain", "application/x-qarvel-stalls", "text/html"}));
+    EXPECT_EQ(record.ListedWaiting, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(record.Arrived, (std::vector<std::size_t>{0, 1, 2}));
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(QtEntryBytes(*entries[0]), QByteArray("first"));
     EXPECT_EQ(entries[1]->FailureText(), "the owner sent nothing before its deadline");
