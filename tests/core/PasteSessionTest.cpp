@@ -122,7 +122,8 @@ struct TNoDisplay : IFormatDisplay {
     void EntryNote(const std::string&) override {}
     void ShowBytes(const void*, std::int64_t) override {}
     void EntryShown(std::shared_ptr<TDropFormatInfo>, const std::string&, std::span<const std::uint8_t>,
-                    const std::string&) override
+                    const std::string&,
+                    std::span<const std::shared_ptr<TDropFormatInfo>>) override
     {
     }
 };
