@@ -9,11 +9,9 @@
 #include "ole/GlobalMemory.h"
 #include "window/FormatDisplayViews.h"
 
-#include <gtest/gtest.h>
+#include "DecodedResultsWaiting.h"
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -52,30 +50,15 @@ public:
     // Takes the worker's results, as the window's thread would, until the text holds `part`.
     bool TextHolds(const std::string& part)
     {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (Text.find(part) == std::string::npos) {
-            std::unique_lock lock(FLock);
-            if (!FWake.wait_until(lock, limit, [this] { return FWaiting; }))
-                return false;
-            FWaiting = false;
-            lock.unlock();
-            FView.TakeResults();
-        }
-        return true;
+        return FResults.TakeUntil(FView, [&] { return Text.find(part) != std::string::npos; });
     }
 
     std::string Text;
 
 private:
     TNoPixels FPixels;
-    std::mutex FLock;
-    std::condition_variable FWake;
-    bool FWaiting = false;
-    TDecodedViewCore FView{*this, FPixels, [this] {
-                               std::lock_guard lock(FLock);
-                               FWaiting = true;
-                               FWake.notify_all();
-                           }};
+    TDecodedResultsWaiting FResults;
+    TDecodedViewCore FView{*this, FPixels, FResults.Signal()};
 };
 
 // FILEGROUPDESCRIPTORW: a count, then 592-byte records, the name at 72.
