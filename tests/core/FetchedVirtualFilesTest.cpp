@@ -1,6 +1,8 @@
 // A file group descriptor's decoded view says what each of its files'
 // rows fetched, as All Media lists them: FileContents by each index, after
 // the listed FileContents entry.
+#include "bc/BcIniFileIo.h"
+#include "cli/CommandLineRun.h"
 #include "decode/DecodedViewCore.h"
 #include "inspect/EntryFailure.h"
 #include "inspect/FetchedVirtualFiles.h"
@@ -12,6 +14,8 @@
 #include "DecodedResultsWaiting.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace {
 
@@ -111,6 +115,32 @@ TEST(FetchedVirtualFiles, TheDescriptorsViewSaysWhatEachFileFetched)
               std::string::npos)
         << views.Text;
     EXPECT_NE(views.Text.find("File 3:"), std::string::npos) << "the decoder's own lines stay";
+}
+
+// The one clipboard --decode reads: the rows above.
+class TVirtualFileClipboard : public ICliClipboard {
+public:
+    TSelectionRead Read(TSelection, std::string&) override
+    {
+        TSelectionRead read;
+        read.Data = VirtualFileRows();
+        return read;
+    }
+    bool StartWatching(TSelection, std::string&) override { return false; }
+    bool WaitForChange(TSelection, std::string&) override { return false; }
+    bool Offer(TSelection, std::vector<TSavedEntry>, IServeLog*, std::string&) override { return false; }
+};
+
+TEST(FetchedVirtualFiles, DecodeOnTheCommandLineSaysItToo)
+{
+    TVirtualFileClipboard clipboard;
+    std::ostringstream out, err;
+    TCliContext context{"qarvel", false, clipboard, SystemFileIo(), out, err};
+    ASSERT_EQ(RunCommandLine({"--decode", "FileGroupDescriptorW", "--json"}, context), kCliDone) << err.str();
+    EXPECT_NE(out.str().find("\"fields\":[{\"name\":\"File 1 fetched\",\"value\":\"12 bytes\"},"
+                             "{\"name\":\"File 2 fetched\",\"value\":\"none: "),
+              std::string::npos)
+        << out.str();
 }
 
 TEST(FetchedVirtualFiles, OnlyADescriptorWithFileRowsSaysAnything)
