@@ -363,7 +363,8 @@ private:
     // A storage's children, in the order of their sibling tree.
     void ListChildren(const TDirectoryEntry& storage, const std::string& path, int depth)
     {
-        std::vector<TDirectoryEntry> pending;
+        // Numbers, not entries: a hostile tree leans all one way.
+        std::vector<std::uint32_t> pending;
         std::uint32_t next = storage.Child;
         std::uint64_t linkAt = storage.At + 76;
         for (;;) {
@@ -371,13 +372,14 @@ private:
                 TDirectoryEntry child;
                 if (!Linked(next, linkAt, child))
                     break;
+                pending.push_back(next);
                 linkAt = child.At + 68;
                 next = child.Left;
-                pending.push_back(std::move(child));
             }
             if (pending.empty())
                 return;
-            TDirectoryEntry shown = std::move(pending.back());
+            TDirectoryEntry shown;
+            Entry(pending.back(), shown); // read once already: it is there
             pending.pop_back();
             next = shown.Right;
             linkAt = shown.At + 72;
