@@ -174,6 +174,7 @@ TEST_F(PasteSession, ARepeatRunsAgainOnlyIfTheSelectionChanged)
         SCOPED_TRACE(changed ? "changed" : "unchanged");
         auto source = std::make_shared<TGatedSource>();
         TPasteSession session(source, FCore, FHost);
+        FCore.SetBackground(nullptr);
         session.Paste(TSelection::Clipboard, TPasteOrigin::Action);
         source->Asked(1);
         session.Paste(TSelection::Clipboard, TPasteOrigin::Action);
@@ -292,6 +293,7 @@ TEST_F(PasteSession, GoingAwayCancelsTheRead)
     auto source = std::make_shared<TGatedSource>();
     {
         TPasteSession session(source, FCore, FHost);
+        FCore.SetBackground(nullptr);
         session.Paste(TSelection::Clipboard, TPasteOrigin::Action);
         source->Asked(1);
     }
