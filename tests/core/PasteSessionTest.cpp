@@ -122,7 +122,8 @@ struct TNoDisplay : IFormatDisplay {
     void EntryNote(const std::string&) override {}
     void ShowBytes(const void*, std::int64_t) override {}
     void EntryShown(std::shared_ptr<TDropFormatInfo>, const std::string&, std::span<const std::uint8_t>,
-                    const std::string&) override
+                    const std::string&,
+                    std::span<const std::shared_ptr<TDropFormatInfo>>) override
     {
     }
 };
@@ -173,6 +174,7 @@ TEST_F(PasteSession, ARepeatRunsAgainOnlyIfTheSelectionChanged)
         SCOPED_TRACE(changed ? "changed" : "unchanged");
         auto source = std::make_shared<TGatedSource>();
         TPasteSession session(source, FCore, FHost);
+        FCore.SetBackground(nullptr);
         session.Paste(TSelection::Clipboard, TPasteOrigin::Action);
         source->Asked(1);
         session.Paste(TSelection::Clipboard, TPasteOrigin::Action);
@@ -291,6 +293,7 @@ TEST_F(PasteSession, GoingAwayCancelsTheRead)
     auto source = std::make_shared<TGatedSource>();
     {
         TPasteSession session(source, FCore, FHost);
+        FCore.SetBackground(nullptr);
         session.Paste(TSelection::Clipboard, TPasteOrigin::Action);
         source->Asked(1);
     }
@@ -401,6 +404,11 @@ TEST_F(PasteSession, ADropReadLaterIsShownAsADropAndItsEndToldOnce)
             dropped->Answer({{"dropped/type", "d"}}, "", c.Then == TThen::Throws ? TGatedSource::TOutcome::Throws
                                                                                : TGatedSource::TOutcome::Data);
             ASSERT_TRUE(host.RunNext());
+            if (c.Then == TThen::Throws) {
+                EXPECT_EQ(told, std::vector<HRESULT>{E_FAIL}) << "told before the error is shown";
+                EXPECT_TRUE(host.Errors.empty()) << "the box comes in a task of its own, not in the drop's wait";
+                ASSERT_TRUE(host.RunNext());
+            }
             EXPECT_EQ(host.Errors.size(), c.Then == TThen::Throws ? 1u : 0u) << "a failure is the window's error";
             if (c.Then == TThen::Answered) {
                 EXPECT_EQ(rows.names, std::vector<std::string>{"dropped/type"});

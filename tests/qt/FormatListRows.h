@@ -18,6 +18,11 @@ inline QString ListRowText(const TFormatList& list, int row, int column = 0)
     return ListRowIndex(list, row, column).data().toString();
 }
 
+inline QString ListRowTooltip(const TFormatList& list, int row)
+{
+    return ListRowIndex(list, row).data(Qt::ToolTipRole).toString();
+}
+
 inline void SelectListRow(TFormatList& list, int row) { list.setCurrentIndex(ListRowIndex(list, row)); }
 
 // The whole row's place in the viewport, every column's cell.

@@ -150,7 +150,7 @@ TEST_F(QtX11ReplyLines, ClipboardRowsAreLinesWithinTheirBudgetElseAsSent)
     QCoreApplication::processEvents();
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].Target.Name);
-        QString tip = ListRowIndex(list, static_cast<int>(i)).data(Qt::ToolTipRole).toString();
+        QString tip = ListRowTooltip(list, static_cast<int>(i));
         // Beside the reply's type and unit, where known, the note says why.
         EXPECT_EQ(tip.contains("Bytes kept as the 32-bit items the owner sent"), !cases[i].Lines.has_value())
             << tip.toStdString();
