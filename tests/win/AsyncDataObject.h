@@ -1,7 +1,8 @@
 // A data object that lets its drop be read asynchronously: it hands every
 // call of its own to inner and records what a drop target asks of its
 // IDataObjectAsyncCapability, and how many reads came while the drag still
-// held it (before DragReturned is set).
+// held it (before DragReturned is set). Reading, when set, is called before
+// each GetData is handed on (a source that takes its time).
 #pragma once
 
 #include "ole/ComRef.h"
@@ -11,6 +12,7 @@
 #include <shldisp.h>
 
 #include <atomic>
+#include <functional>
 
 class TAsyncDataObject final : public TInterfacedObject<IDataObject>, public IDataObjectAsyncCapability {
 public:
@@ -37,6 +39,8 @@ public:
     {
         if (!DragReturned)
             ++ReadsWhileHeld;
+        if (Reading && format)
+            Reading(*format);
         return FInner->GetData(format, medium);
     }
     HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC* format, STGMEDIUM* medium) override
@@ -91,6 +95,7 @@ public:
         return S_OK;
     }
 
+    std::function<void(const FORMATETC&)> Reading;
     std::atomic<bool> DragReturned{false};
     std::atomic<int> ReadsWhileHeld{0};
     std::atomic<int> Started{0};
