@@ -3,8 +3,9 @@
 # shown, for an X clipboard of 20 types with one of 64 MiB, against a bare
 # OleGetClipboard/EnumFormatEtc/GetData loop over the same clipboard (the
 # floor that Wine's own transfer sets). The clipboard's owner is a native
-# Qt program of the benchmark's own, as xclip offers one type only. Prints
-# figures; never fails on time.
+# Qt program of the benchmark's own, as xclip offers one type only. Then the
+# window's parts alone: the format list with 100,000 rows, and hiding the
+# paste's progress at a read's end. Prints figures; never fails on time.
 set -eu
 cd "$(dirname "$0")/.."
 TYPES=20
@@ -17,7 +18,7 @@ if [ -z "${QARVEL_BENCH_INNER:-}" ]; then
     ./scripts/install-deps.sh
     cmake --preset windows64 -B "$BUILD" >/dev/null
     cmake --build "$BUILD" --target Qarvel QarvelProbe QarvelClipboardLoop \
-        QarvelPasteTimer
+        QarvelPasteTimer QarvelListBench QarvelProgressBench
     mkdir -p "$BUILD/native"
     g++ -std=c++17 -O2 -fPIC -o "$BUILD/native/x-clipboard-owner" tests/win/program/bench/x-clipboard-owner.cpp \
         $(pkg-config --cflags --libs Qt6Gui)
@@ -83,3 +84,7 @@ program=$(median <"$work/program")
 echo "Bare OLE loop:            ${bare} ms"
 echo "Qarvel, Ctrl+V to last row: ${program} ms"
 awk -v p="$program" -v b="$bare" 'BEGIN { if (b > 0) printf "Ratio Qarvel / bare loop: %.2f\n", p / b }'
+
+echo "Format list, 100,000 rows: $(wine_run "$bin/QarvelListBench.exe" 100000)"
+echo "Progress, shown and hidden:"
+wine_run "$bin/QarvelProgressBench.exe" | sed 's/^/  /'
