@@ -18,7 +18,7 @@ if [ -z "${QARVEL_BENCH_INNER:-}" ]; then
     ./scripts/install-deps.sh
     cmake --preset windows64 -B "$BUILD" >/dev/null
     cmake --build "$BUILD" --target Qarvel QarvelProbe QarvelClipboardLoop \
-        QarvelPasteTimer QarvelListBench QarvelProgressBench
+        QarvelPasteTimer QarvelWindowBench
     mkdir -p "$BUILD/native"
     g++ -std=c++17 -O2 -fPIC -o "$BUILD/native/x-clipboard-owner" tests/win/program/bench/x-clipboard-owner.cpp \
         $(pkg-config --cflags --libs Qt6Gui)
@@ -85,6 +85,5 @@ echo "Bare OLE loop:            ${bare} ms"
 echo "Qarvel, Ctrl+V to last row: ${program} ms"
 awk -v p="$program" -v b="$bare" 'BEGIN { if (b > 0) printf "Ratio Qarvel / bare loop: %.2f\n", p / b }'
 
-echo "Format list, 100,000 rows: $(wine_run "$bin/QarvelListBench.exe" 100000)"
-echo "Progress, shown and hidden:"
-wine_run "$bin/QarvelProgressBench.exe" | sed 's/^/  /'
+echo "The window's parts alone:"
+wine_run "$bin/QarvelWindowBench.exe" 100000 | sed 's/^/  /'
