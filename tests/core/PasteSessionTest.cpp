@@ -122,7 +122,8 @@ struct TNoDisplay : IFormatDisplay {
     void EntryNote(const std::string&) override {}
     void ShowBytes(const void*, std::int64_t) override {}
     void EntryShown(std::shared_ptr<TDropFormatInfo>, const std::string&, std::span<const std::uint8_t>,
-                    const std::string&) override
+                    const std::string&,
+                    std::span<const std::shared_ptr<TDropFormatInfo>>) override
     {
     }
 };
@@ -173,6 +174,7 @@ TEST_F(PasteSession, ARepeatRunsAgainOnlyIfTheSelectionChanged)
         SCOPED_TRACE(changed ? "changed" : "unchanged");
         auto source = std::make_shared<TGatedSource>();
         TPasteSession session(source, FCore, FHost);
+        FCore.SetBackground(nullptr);
         session.Paste(TSelection::Clipboard, TPasteOrigin::Action);
         source->Asked(1);
         session.Paste(TSelection::Clipboard, TPasteOrigin::Action);
@@ -291,6 +293,7 @@ TEST_F(PasteSession, GoingAwayCancelsTheRead)
     auto source = std::make_shared<TGatedSource>();
     {
         TPasteSession session(source, FCore, FHost);
+        FCore.SetBackground(nullptr);
         session.Paste(TSelection::Clipboard, TPasteOrigin::Action);
         source->Asked(1);
     }
