@@ -89,8 +89,10 @@ void TFormatListView::ReplaceRow(std::size_t index, const TFormatRow& row)
 {
     if (index >= FRows.size())
         return;
+    // Rows still waiting are refreshed every second, most with the same
+    // texts: only a changed one is measured again.
+    WidenTo(row, &FRows[index]);
     FRows[index] = row;
-    WidenTo(FRows[index]);
     const auto item = static_cast<WPARAM>(index);
     SendMessageW(FHandle, LVM_REDRAWITEMS, item, static_cast<LPARAM>(item));
 }
@@ -233,10 +235,10 @@ int TFormatListView::TextWidth(const std::wstring& text) const
     return size.cx;
 }
 
-void TFormatListView::WidenTo(const TFormatRow& row)
+void TFormatListView::WidenTo(const TFormatRow& row, const TFormatRow* before)
 {
     for (int column = 0; column < kFormatColumnCount; ++column)
-        if (kFormatColumns[column].Width == 0)
+        if (kFormatColumns[column].Width == 0 && (!before || CellText(row, column) != CellText(*before, column)))
             Widen(column, TextWidth(WideText(CellText(row, column))));
 }
 

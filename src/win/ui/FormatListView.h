@@ -66,7 +66,8 @@ private:
     void FitColumns();
     // A fitted column grows to a wider text; the Size column stays as it is.
     void Widen(int column, int textWidth);
-    void WidenTo(const TFormatRow& row);
+    // The fitted columns grow to row's texts; to those that differ from before's, when given.
+    void WidenTo(const TFormatRow& row, const TFormatRow* before = nullptr);
     int TextWidth(const std::wstring& text) const;
     // The list's font, for measuring texts.
     void SelectFont(HFONT font);
