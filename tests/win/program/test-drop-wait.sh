@@ -1,27 +1,41 @@
 #!/bin/sh
 # A drop from a source whose GetData blocks: the window goes on handling
 # what is posted to it while the drop waits, and the drop's rows come once
-# the source answers; Esc during such a drop cancels it, and its bytes are
-# never shown.
+# the source answers. Esc, Ctrl+V or another drop during such a drop cancel
+# it, and its bytes are never shown.
 . "$(dirname "$0")/program-lib.sh"
 
 start_qarvel
+
+# Drags with the button held from $1,$2 onto the list.
+drag_to_list() {
+    from_x=$1 from_y=$2
+    set -- $(probe controlpoint list)
+    xdotool mousemove --sync $from_x $from_y mousedown 1
+    sleep 0.3
+    for step in 1 2 3 4 5 6 7 8 9 10; do
+        xdotool mousemove --sync $((from_x + ($1 - from_x) * step / 10)) $((from_y + ($2 - from_y) * step / 10))
+        sleep 0.15
+    done
+    xdotool mousemove --sync $(($1 + 5)) $(($2 + 5))
+    sleep 0.3
+    xdotool mouseup 1
+}
+
+# The cancelled drop $1's blocked entry never shows its bytes.
+expect_not_shown() {
+    probe postping >/dev/null
+    rows=$(probe rows)
+    [ "$(row_size "$rows" "Qarvel Test Blocked $1")" = 4 ] && fail "the cancelled drop $1's bytes were shown: $rows"
+    return 0
+}
 
 # Drags from a blocking source (its blocked format named "Qarvel Test
 # Blocked $1") onto the list, and waits until that GetData blocks.
 drop_blocking() {
     rm -f "$work/release"
     start_helper ready "$QARVEL_BIN/QarvelDragSource.exe" 40 40 block "$1" "Z:$work/release"
-    set -- $(probe controlpoint list)
-    xdotool mousemove --sync 100 80 mousedown 1
-    sleep 0.3
-    for step in 1 2 3 4 5 6 7 8 9 10; do
-        xdotool mousemove --sync $((100 + ($1 - 100) * step / 10)) $((80 + ($2 - 80) * step / 10))
-        sleep 0.15
-    done
-    xdotool mousemove --sync $(($1 + 5)) $(($2 + 5))
-    sleep 0.3
-    xdotool mouseup 1
+    drag_to_list 100 80
     i=0
     until grep -q blocking "$work/started.out"; do
         i=$((i + 1))
@@ -63,12 +77,52 @@ xdotool key Escape
 wait_for_eq none "progress after Esc" probe progress
 probe postping >/dev/null || fail "the window did not answer after Esc"
 release_source
-probe postping >/dev/null
-rows=$(probe rows)
-[ "$(row_size "$rows" "Qarvel Test Blocked 2")" = 4 ] && fail "the cancelled drop's bytes were shown: $rows"
+expect_not_shown 2
 printf '%s\n' "$rows" | cut -f1 | grep -qxF "Qarvel Test Blocked 1" ||
     printf '%s\n' "$rows" | cut -f1 | grep -qxF "Qarvel Test Blocked 2" ||
     fail "the list lost its rows: $rows"
+
+# Ctrl+V: the paste takes the drop's place.
+printf 'pasted' >"$work/pasted"
+put_clipboard "Qarvel Drop Wait Paste" "$work/pasted"
+drop_blocking 3
+click_on list
+xdotool key ctrl+v
+wait_for_row "Qarvel Drop Wait Paste" >/dev/null
+release_source
+expect_not_shown 3
+
+# Another drop, from a source that answers at once, takes the place of the
+# one still waiting.
+drop_blocking 4
+first_pid=$helper_pid
+"$WINELOADER" "$QARVEL_BIN/QarvelDragSource.exe" 40 200 </dev/null >"$work/second.out" 2>&1 &
+second_pid=$!
+i=0
+until grep -q ready "$work/second.out" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -gt 100 ] && fail "the second drag source did not start"
+    sleep 0.1
+done
+drag_to_list 100 240
+i=0
+while kill -0 $second_pid 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -gt 300 ] && { kill $second_pid; fail "the second drag did not end: $(cat "$work/second.out")"; }
+    sleep 0.1
+done
+grep -q "result=00040100 effect=1" "$work/second.out" ||
+    fail "the second source was not told of a copy: $(cat "$work/second.out")"
+i=0
+until rows=$(probe rows) && [ "$(row_size "$rows" "Qarvel Test Bytes")" = 6 ] &&
+    ! printf '%s\n' "$rows" | cut -f1 | grep -qxF "Qarvel Test Blocked 4"; do
+    i=$((i + 1))
+    [ $i -gt 100 ] && fail "the second drop's rows did not replace the waiting one's: $rows"
+    sleep 0.1
+done
+helper_pid=$first_pid
+release_source
+expect_not_shown 4
 
 stop_qarvel
 echo "drop-wait: ok"
