@@ -394,7 +394,9 @@ void TPasteSession::Finished(const std::shared_ptr<TJob>& job)
     ShowArrivals(*job);
     std::lock_guard lock(job->Mutex);
     if (applyAs.Drop) {
-        // The error travels on as a paste's does, once the source is told.
+        // The error travels on as a paste's does, once the source is told,
+        // and in a task of its own: a drop may be waiting in a loop of its
+        // own for Ended, and a message box would hold it and its source.
         try {
             if (job->Failure)
                 std::rethrow_exception(job->Failure);
@@ -406,7 +408,8 @@ void TPasteSession::Finished(const std::shared_ptr<TJob>& job)
                 FCore.KeepSnapshot(kDropOwner);
         } catch (...) {
             applyAs.Ended(E_FAIL);
-            throw;
+            FHost.Post([failure = std::current_exception()] { std::rethrow_exception(failure); });
+            return;
         }
         applyAs.Ended(job->Read.Data ? S_OK : E_FAIL);
         return;

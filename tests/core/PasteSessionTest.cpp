@@ -410,6 +410,11 @@ TEST_F(PasteSession, ADropIsShownAsADropAndItsEndToldOnce)
             dropped->Answer({{"dropped/type", "d"}}, "", c.Then == TThen::Throws ? TGatedSource::TOutcome::Throws
                                                                                : TGatedSource::TOutcome::Data);
             ASSERT_TRUE(host.RunNext());
+            if (c.Then == TThen::Throws) {
+                EXPECT_EQ(told, std::vector<HRESULT>{E_FAIL}) << "told before the error is shown";
+                EXPECT_TRUE(host.Errors.empty()) << "the box comes in a task of its own, not in the drop's wait";
+                ASSERT_TRUE(host.RunNext());
+            }
             EXPECT_EQ(host.Errors.size(), c.Then == TThen::Throws ? 1u : 0u) << "a failure is the window's error";
             if (c.Then == TThen::Answered) {
                 EXPECT_EQ(rows.names, std::vector<std::string>{"dropped/type"});
