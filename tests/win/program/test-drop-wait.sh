@@ -44,16 +44,21 @@ drop_blocking() {
     done
 }
 
+# Waits for the drag source $1 (its output in $2) to end.
+wait_for_source() {
+    i=0
+    while kill -0 $1 2>/dev/null; do
+        i=$((i + 1))
+        [ $i -gt 300 ] && { kill $1; fail "the drag did not end: $(cat "$2")"; }
+        sleep 0.1
+    done
+    wait $1
+}
+
 # Lets the source's GetData return and waits for the source to end.
 release_source() {
     touch "$work/release"
-    i=0
-    while kill -0 $helper_pid 2>/dev/null; do
-        i=$((i + 1))
-        [ $i -gt 300 ] && { kill $helper_pid; fail "the drag did not end: $(cat "$work/started.out")"; }
-        sleep 0.1
-    done
-    wait $helper_pid
+    wait_for_source $helper_pid "$work/started.out"
 }
 
 drop_blocking 1
@@ -105,12 +110,7 @@ until grep -q ready "$work/second.out" 2>/dev/null; do
     sleep 0.1
 done
 drag_to_list 100 240
-i=0
-while kill -0 $second_pid 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -gt 300 ] && { kill $second_pid; fail "the second drag did not end: $(cat "$work/second.out")"; }
-    sleep 0.1
-done
+wait_for_source $second_pid "$work/second.out"
 grep -q "result=00040100 effect=1" "$work/second.out" ||
     fail "the second source was not told of a copy: $(cat "$work/second.out")"
 i=0
