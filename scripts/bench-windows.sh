@@ -10,7 +10,9 @@
 # and 100,000 entries of the OLE owner, to the first rows shown. With each
 # paste: the longest the window took to answer a message (goal: 50 ms at
 # most) and its peak memory growth over the bytes offered (goal: 1.05 at
-# most). Prints figures; never fails on time.
+# most). Then the window's parts alone: the format list with 100,000 rows,
+# and hiding the paste's progress at a read's end. Prints figures; never
+# fails on time.
 set -eu
 cd "$(dirname "$0")/.."
 TYPES=20
@@ -26,7 +28,7 @@ if [ -z "${QARVEL_BENCH_INNER:-}" ]; then
     ./scripts/install-deps.sh
     cmake --preset windows64 -B "$BUILD" >/dev/null
     cmake --build "$BUILD" --target Qarvel qarvel-cli QarvelProbe QarvelClipboardLoop \
-        QarvelPasteTimer QarvelMemoryCopy QarvelClipboardOwner
+        QarvelPasteTimer QarvelMemoryCopy QarvelClipboardOwner QarvelWindowBench
     mkdir -p "$BUILD/native"
     g++ -std=c++17 -O2 -fPIC -o "$BUILD/native/x-clipboard-owner" tests/win/program/bench/x-clipboard-owner.cpp \
         $(pkg-config --cflags --libs Qt6Gui)
@@ -263,6 +265,10 @@ stop_owner
 check_qarvel
 echo "  Qarvel Ctrl+V: $line"
 echo "$MANY_ENTRIES entries: first rows shown after $(echo "$line" | value_of first_ms) ms, the last after $(echo "$line" | ms_of) ms; longest unanswered $(echo "$line" | value_of unanswered_ms) ms"
+
+echo
+echo "The window's parts alone:"
+wine_run "$bin/QarvelWindowBench.exe" 100000 | sed 's/^/  /'
 
 probe close >/dev/null
 wait "$qarvel_pid" || true

@@ -137,9 +137,20 @@ void TPasteSession::Paste(TSelection which, TPasteOrigin origin)
 
 void TPasteSession::DropLater(std::shared_ptr<ISelectionSource> source, std::function<void(HRESULT)> ended)
 {
+    StartDrop(std::move(source), std::move(ended), true);
+}
+
+void TPasteSession::DropNow(std::shared_ptr<ISelectionSource> source, std::function<void(HRESULT)> ended)
+{
+    StartDrop(std::move(source), std::move(ended), false);
+}
+
+void TPasteSession::StartDrop(std::shared_ptr<ISelectionSource> source, std::function<void(HRESULT)> ended,
+                              bool later)
+{
     Abandon();
     FWaiting.reset();
-    Start({TSelection::Clipboard, TPasteOrigin::Action, false, std::move(source), std::move(ended)});
+    Start({TSelection::Clipboard, TPasteOrigin::Action, false, std::move(source), std::move(ended), later});
 }
 
 void TPasteSession::SelectionChanged(TSelection which)
@@ -389,7 +400,8 @@ void TPasteSession::Finished(const std::shared_ptr<TJob>& job)
         try {
             if (job->Failure)
                 std::rethrow_exception(job->Failure);
-            FHost.ShowOwner(kDropReadLaterText);
+            if (applyAs.Later)
+                FHost.ShowOwner(kDropReadLaterText);
             if (!shown)
                 FCore.DropListed(job->Read.Data.Get());
             if (job->Read.Data)

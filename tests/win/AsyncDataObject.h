@@ -1,7 +1,8 @@
 // A data object that lets its drop be read asynchronously: it hands every
 // data call to inner and records what a drop target asks of its
 // IDataObjectAsyncCapability, and how many reads came while the drag still
-// held it (before DragReturned is set).
+// held it (before DragReturned is set). Reading, when set, is called before
+// each GetData is handed on (a source that takes its time).
 #pragma once
 
 #include "win/clipboard/ForwardingDataObject.h"
@@ -10,6 +11,7 @@
 #include <shldisp.h>
 
 #include <atomic>
+#include <functional>
 
 class TAsyncDataObject final : public TForwardingDataObject, public IDataObjectAsyncCapability {
 public:
@@ -35,6 +37,8 @@ public:
     {
         if (!DragReturned)
             ++ReadsWhileHeld;
+        if (Reading && format)
+            Reading(*format);
         return TForwardingDataObject::GetData(format, medium);
     }
 
@@ -66,6 +70,7 @@ public:
         return S_OK;
     }
 
+    std::function<void(const FORMATETC&)> Reading;
     std::atomic<bool> DragReturned{false};
     std::atomic<int> ReadsWhileHeld{0};
     std::atomic<int> Started{0};
