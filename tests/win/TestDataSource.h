@@ -106,6 +106,7 @@ public:
         for (std::size_t index = 0; index < FEntries.size(); ++index) {
             FIndex.emplace(Key(FEntries[index].Format), index);
             FCalls[FEntries[index].Format.cfFormat];
+            FAnswered[FEntries[index].Format.cfFormat];
         }
     }
 
@@ -116,6 +117,12 @@ public:
     {
         auto found = FCalls.find(format);
         return found == FCalls.end() ? 0 : found->second.load();
+    }
+    // Those of them that have returned.
+    int Answered(CLIPFORMAT format) const
+    {
+        auto found = FAnswered.find(format);
+        return found == FAnswered.end() ? 0 : found->second.load();
     }
 
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* request, STGMEDIUM* medium) override
@@ -133,6 +140,10 @@ public:
             SetEvent(FEntered);
             WaitForSingleObject(FRelease, entry.StallMs);
         }
+        struct TCounted {
+            std::atomic<int>& Count;
+            ~TCounted() { ++Count; }
+        } answered{FAnswered.find(entry.Format.cfFormat)->second};
         HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, entry.Size);
         if (!block)
             return E_OUTOFMEMORY;
@@ -194,6 +205,7 @@ private:
     std::vector<TTestEntry> FEntries; // owns each ptd
     std::unordered_map<std::uint64_t, std::size_t> FIndex;
     std::unordered_map<CLIPFORMAT, std::atomic<int>> FCalls; // keys fixed at construction
+    std::unordered_map<CLIPFORMAT, std::atomic<int>> FAnswered;
     HANDLE FRelease;
     HANDLE FEntered;
 };
