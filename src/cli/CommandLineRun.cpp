@@ -206,7 +206,7 @@ private:
             }
             line += ",\"formats\":[";
             for (std::size_t at = 0; at < entries.size(); ++at) {
-                line += (at == 0 ? "{" : ",{") + JsonEntryMembers(*entries[at]);
+                line += (at == 0 ? "{" : ",{") + JsonReadEntryMembers(*entries[at]);
                 if (snapshot && !snapshot->Rows[at].Sha256.empty())
                     line += ",\"sha256\":\"" + snapshot->Rows[at].Sha256 + "\"";
                 line += "}";

@@ -48,6 +48,10 @@ std::string JsonEntryMembers(const TDropFormatInfo& entry)
            ",\"aspect\":" + JsonString(row.Aspect) + ",\"size\":" + std::to_string(entry.Size()) +
            (cut ? ",\"" + std::string(kJsonExactName) + "\":" + JsonString(exact) : "") +
            (row.Failure.empty() ? "" : ",\"error\":" + JsonString(row.Failure)) +
-           (row.Note.empty() ? "" : ",\"note\":" + JsonString(row.Note)) + ReadMembers(entry) +
-           (entry.Took() ? ",\"ms\":" + std::to_string(entry.Took()->count()) : "");
+           (row.Note.empty() ? "" : ",\"note\":" + JsonString(row.Note)) + ReadMembers(entry);
+}
+
+std::string JsonReadEntryMembers(const TDropFormatInfo& entry)
+{
+    return JsonEntryMembers(entry) + (entry.Took() ? ",\"ms\":" + std::to_string(entry.Took()->count()) : "");
 }

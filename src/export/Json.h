@@ -22,3 +22,7 @@ inline constexpr char kJsonExactName[] = "wire_name";
 // "note":… for one whose bytes are not what its type says (an X reply kept
 // as its raw items).
 std::string JsonEntryMembers(const TDropFormatInfo& entry);
+// The same for an entry just read, with "ms":… when the read timed it (from
+// its request to its last byte). Saved folders leave it out: saving the
+// same entries twice gives the same index.
+std::string JsonReadEntryMembers(const TDropFormatInfo& entry);

@@ -108,26 +108,29 @@ grep -qF '{"name":"Image type","value":"DROPIMAGE_MOVE"}' "$work/out" &&
 # --save-all: names any X program may give its targets, saved inside the
 # folder with the bytes and SHA-256 of what was offered.
 long=$(printf '%0250d' 0 | tr 0 n)
+mkdir -p "$work/in"
 for name in '../../x' CON 'a/b' "$long"; do
     printf 'bytes of %s' "$name" >"$work/payload"
     put_clipboard "$name" "$work/payload"
     # Wine may take a moment to see the new owner's targets.
     for attempt in 1 2 3 4 5 6 7 8 9 10; do
-        rm -rf "$work/saved"
-        cli --save-all 'Z:'"$work/saved"
-        grep -qF "\"name\":\"$name\"" "$work/saved/index.json" 2>/dev/null && break
+        rm -rf "$work/in/saved"
+        cli --save-all 'Z:'"$work/in/saved"
+        grep -qF "\"name\":\"$name\"" "$work/in/saved/index.json" 2>/dev/null && break
         sleep 0.5
     done
     expect_eq "$cli_rc" 0 "exit code of --save-all for $name ($(cat "$work/err"))"
-    [ -e "$work/x" ] || [ -e "$work/../x" ] && fail "--save-all wrote outside its folder for $name"
-    file=$(tr -d '\r' <"$work/saved/index.json" | grep -F "\"name\":\"$name\"" | sed 's/.*"file":"\([^"]*\)".*/\1/')
-    [ -n "$file" ] || fail "index.json lists no $name: $(cat "$work/saved/index.json")"
+    # Two levels down, so that where ../../x would land is our own folder,
+    # not the temporary folder others write into.
+    [ -e "$work/in/x" ] || [ -e "$work/x" ] && fail "--save-all wrote outside its folder for $name"
+    file=$(tr -d '\r' <"$work/in/saved/index.json" | grep -F "\"name\":\"$name\"" | sed 's/.*"file":"\([^"]*\)".*/\1/')
+    [ -n "$file" ] || fail "index.json lists no $name: $(cat "$work/in/saved/index.json")"
     case $file in */* | .*) fail "unsafe file name $file for $name" ;; esac
-    expect_eq "$(hex_of "$work/saved/$file")" "$(hex_of "$work/payload")" "saved bytes of $name"
+    expect_eq "$(hex_of "$work/in/saved/$file")" "$(hex_of "$work/payload")" "saved bytes of $name"
     sum=$(sha256sum "$work/payload" | cut -d' ' -f1)
-    grep -F "\"name\":\"$name\"" "$work/saved/index.json" | grep -qF "\"sha256\":\"$sum\"" ||
+    grep -F "\"name\":\"$name\"" "$work/in/saved/index.json" | grep -qF "\"sha256\":\"$sum\"" ||
         fail "index.json has not the SHA-256 of $name"
-    expect_eq "$(ls "$work/saved" | wc -l)" "$(($(grep -c '"file"' "$work/saved/index.json") + 1))" \
+    expect_eq "$(ls "$work/in/saved" | wc -l)" "$(($(grep -c '"file"' "$work/in/saved/index.json") + 1))" \
         "files in the folder for $name"
 done
 
