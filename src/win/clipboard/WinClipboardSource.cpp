@@ -60,12 +60,11 @@ private:
 // One row of the read, in the list's order: an entry, or (All Media) one
 // index of FileContents that its file group descriptor lists.
 struct TRowPlan {
-    std::size_t Entry = 0;  // in Formats
-    bool Virtual = false;   // one of FileContents' files
-    LONG Index = -1;        // a virtual file's lindex
-    std::string FileName;   // a virtual file's
-    std::size_t Place = 0;  // in the data object
-    bool Asked = true;      // false: settled when listed
+    std::size_t Entry = 0;         // in Formats
+    std::optional<LONG> FileIndex; // a virtual file's lindex
+    std::string FileName;          // a virtual file's
+    std::size_t Place = 0;         // in the data object
+    bool Asked = true;             // false: settled when listed
 };
 
 // What one call gave, with its time from its request to its last byte and
@@ -110,21 +109,22 @@ struct TCallState {
     std::condition_variable Changed;
     bool Abandoned = false;
     bool Done = false;
-    bool Enumerated = false;     // the enumeration has ended
+    bool Enumerated = false;      // the enumeration has ended
     bool DescriptorsRead = false; // All Media: the file group descriptors asked for before the rows
-    bool Planned = false;        // the rows are known (set by the reader)
-    HRESULT OpenResult = S_OK;   // OleGetClipboard's
-    HRESULT ListResult = S_OK;   // EnumFormatEtc's, when it gave no enumerator
+    bool Planned = false;         // the rows are known (set by the reader)
+    HRESULT OpenResult = S_OK;    // OleGetClipboard's
+    HRESULT ListResult = S_OK;    // EnumFormatEtc's, when it gave no enumerator
     bool HasEnumerator = false;
     TClock::time_point CallStarted = TClock::now(); // the last sign of life of the call under way
-    std::size_t AskingEntry = kNone; // the entry of the call under way
-    std::size_t AskingRow = kNone;   // its row, once planned
-    std::vector<FORMATETC> Formats;  // owns each ptd
-    std::vector<bool> Malformed;     // for each of Formats: its record was dropped, as it lied about its sizes
-    std::vector<TAnswer> Early;      // descriptors read before the plan; Row is their entry
-    std::vector<TRowPlan> Rows;      // set by the reader
-    std::vector<bool> Answered;      // for each of Rows: the helper is done with it
-    std::vector<TAnswer> Answers;    // not yet taken by the reader
+    std::size_t AskingEntry = kNone;                // the entry of the call under way
+    std::size_t AskingRow = kNone;                  // its row, once planned
+    std::vector<FORMATETC> Formats;     // owns each ptd
+    std::vector<bool> Malformed;        // for each of Formats: its record was dropped, as it lied about its sizes
+    std::vector<TAnswer> Early;         // descriptors read before the plan; Row is their entry
+    std::vector<TRowPlan> Rows;         // set by the reader
+    std::vector<std::size_t> EntryRows; // for each of Formats: its own row (not a virtual file's)
+    std::vector<bool> Answered;         // for each of Rows: the helper is done with it
+    std::vector<TAnswer> Answers;       // not yet taken by the reader
     std::uint64_t Bytes = 0;
     std::exception_ptr Failure;
 };
@@ -159,8 +159,8 @@ TFetched Fetch(IDataObject& data, TCallState& state, FORMATETC request, const st
 
 // One call for entry (and row, once the rows are planned), timed; false,
 // freeing what it gave, once the read has been given up.
-bool Ask(IDataObject& data, TCallState& state, std::size_t entry, std::size_t row,
-         const std::optional<LONG>& fileIndex, const std::function<bool()>& alive)
+bool Ask(IDataObject& data, TCallState& state, std::size_t entry, std::size_t row, const std::optional<LONG>& fileIndex,
+         const std::function<bool()>& alive)
 {
     FORMATETC request{};
     TClock::time_point asked;
@@ -189,11 +189,8 @@ bool Ask(IDataObject& data, TCallState& state, std::size_t entry, std::size_t ro
     if (answer.Fetched.Block)
         state.Bytes += GlobalSize(answer.Fetched.Block);
     // A descriptor that outlived its patience before the plan has its row now.
-    if (row == kNone && state.Planned) {
-        for (std::size_t at = 0; at < state.Rows.size() && row == kNone; ++at)
-            if (state.Rows[at].Entry == entry && !state.Rows[at].Virtual)
-                row = at;
-    }
+    if (row == kNone && state.Planned)
+        row = state.EntryRows[entry];
     if (row == kNone) {
         answer.Row = entry;
         state.Early.push_back(answer);
@@ -298,8 +295,7 @@ void MakeCalls(const std::shared_ptr<TCallState>& state) noexcept
                     continue;
                 plan = state->Rows[row];
             }
-            if (!Ask(*clipboard.Get(), *state, plan.Entry, row,
-                     plan.Virtual ? std::optional<LONG>(plan.Index) : std::nullopt, alive))
+            if (!Ask(*clipboard.Get(), *state, plan.Entry, row, plan.FileIndex, alive))
                 return;
         }
         finish();
@@ -429,30 +425,25 @@ void PlanRows(TCallState& state, TGlobalDataObject& object)
         } else {
             row.Place = object.AddWaiting(format);
         }
+        state.EntryRows.push_back(state.Rows.size());
         state.Rows.push_back(row);
         if (!files.Count || entry != files.ContentsAt)
             continue;
         for (std::size_t file = 0; file < files.Count; ++file) {
             FORMATETC indexed = format;
             indexed.lindex = static_cast<LONG>(file);
-            state.Rows.push_back({entry, true, indexed.lindex, files.Names[file], object.AddWaiting(indexed), true});
+            state.Rows.push_back({entry, indexed.lindex, files.Names[file], object.AddWaiting(indexed), true});
         }
     }
     state.Answered.assign(state.Rows.size(), false);
     for (TAnswer& answer : state.Early) {
-        for (std::size_t at = 0; at < state.Rows.size(); ++at)
-            if (state.Rows[at].Entry == answer.Row && !state.Rows[at].Virtual) {
-                answer.Row = at;
-                break;
-            }
+        answer.Row = state.EntryRows[answer.Row];
         state.Answered[answer.Row] = true;
         state.Answers.push_back(answer);
     }
     state.Early.clear();
     if (state.AskingEntry != kNone)
-        for (std::size_t at = 0; at < state.Rows.size() && state.AskingRow == kNone; ++at)
-            if (state.Rows[at].Entry == state.AskingEntry && !state.Rows[at].Virtual)
-                state.AskingRow = at;
+        state.AskingRow = state.EntryRows[state.AskingEntry];
     state.Planned = true;
     state.Changed.notify_all();
 }
