@@ -3,13 +3,16 @@
 # shown, for an X clipboard of 20 types with one of 64 MiB, against a bare
 # OleGetClipboard/EnumFormatEtc/GetData loop over the same clipboard (the
 # floor that Wine's own transfer sets). The clipboard's owner is a native
-# Qt program of the benchmark's own, as xclip offers one type only. Prints
-# figures; never fails on time.
+# Qt program of the benchmark's own, as xclip offers one type only. Then
+# slow neighbours: qarvel-cli.exe --list of five entries whose second and
+# fourth answer after STALL_S seconds, the third of 1 MiB at once: the rows'
+# sizes and the time to the last row. Prints figures; never fails on time.
 set -eu
 cd "$(dirname "$0")/.."
 TYPES=20
 BIG_MIB=64
 ROUNDS=3
+STALL_S=${QARVEL_BENCH_STALL_S:-20}
 BUILD=${QARVEL_BENCH_BUILD:-build/windows64}
 export BUILD
 
@@ -17,7 +20,7 @@ if [ -z "${QARVEL_BENCH_INNER:-}" ]; then
     ./scripts/install-deps.sh
     cmake --preset windows64 -B "$BUILD" >/dev/null
     cmake --build "$BUILD" --target Qarvel QarvelProbe QarvelClipboardLoop \
-        QarvelPasteTimer
+        QarvelPasteTimer QarvelClipboardOwner qarvel-cli
     mkdir -p "$BUILD/native"
     g++ -std=c++17 -O2 -fPIC -o "$BUILD/native/x-clipboard-owner" tests/win/program/bench/x-clipboard-owner.cpp \
         $(pkg-config --cflags --libs Qt6Gui)
@@ -83,3 +86,15 @@ program=$(median <"$work/program")
 echo "Bare OLE loop:            ${bare} ms"
 echo "Qarvel, Ctrl+V to last row: ${program} ms"
 awk -v p="$program" -v b="$bare" 'BEGIN { if (b > 0) printf "Ratio Qarvel / bare loop: %.2f\n", p / b }'
+
+"$WINELOADER" "$bin/QarvelClipboardOwner.exe" neighbours "$STALL_S" $((STALL_S * 3 + 30)) </dev/null >"$work/owner.out" 2>&1 &
+owner_pid=$!
+until grep -q owning "$work/owner.out" 2>/dev/null; do sleep 0.1; done
+sleep 1
+started=$(date +%s%N)
+"$WINELOADER" "$bin/qarvel-cli.exe" --list </dev/null >"$work/neighbours" 2>&1 || true
+took=$((($(date +%s%N) - started) / 1000000))
+kill "$owner_pid" 2>/dev/null || true
+wait "$owner_pid" 2>/dev/null || true
+echo "Slow neighbours (2 of 5 entries answering after $STALL_S s), qarvel-cli.exe --list: last row after $took ms"
+tr -d '\r' <"$work/neighbours" | grep '^Qarvel' | awk -F'\t' '{ printf "  %s: %s bytes\n", $1, $4 }'
