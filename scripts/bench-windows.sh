@@ -76,6 +76,9 @@ for round in $(seq $ROUNDS); do
     line=$(wine_run "$bin/QarvelPasteTimer.exe" "$entries")
     echo "  Qarvel Ctrl+V to last row, round $round: $line"
     echo "$line" | ms_of >>"$work/program"
+    # Rows are listed before their bytes: the next round's paste comes once
+    # none waits (a repeat during a read is answered by that read).
+    until wine_run "$bin/QarvelProbe.exe" rows | awk -F'\t' '$4 == "" { w = 1 } END { exit w }'; do sleep 0.2; done
 done
 wine_run "$bin/QarvelProbe.exe" close >/dev/null
 wait "$qarvel_pid" || true

@@ -83,7 +83,7 @@ constexpr std::size_t kNone = SIZE_MAX;
 // only releases what it holds itself.
 struct TCallState {
     TCallState(std::uint64_t cap, std::string owner, bool allMedia, IStream* dropped)
-        : Cap(cap), Owner(std::move(owner)), AllMedia(allMedia), FromClipboard(!dropped), Dropped(dropped) {}
+        : Cap(cap), Owner(std::move(owner)), AllMedia(allMedia), Dropped(dropped) {}
     ~TCallState()
     {
         if (Dropped) {
@@ -104,7 +104,6 @@ struct TCallState {
     const std::string Owner; // the program whose clipboard this read is
     const DWORD Clipboard = GetClipboardSequenceNumber(); // which of its contents
     const bool AllMedia;
-    const bool FromClipboard; // not a drop
     IStream* Dropped; // a drop's marshalled data object, until the helper takes it
     std::mutex Mutex;
     std::condition_variable Changed;
@@ -471,9 +470,9 @@ TSettledEntry Settlement(const TCallState& state, const TRowPlan& row, TAnswer* 
 // The reader's side of the read, from the plan on: settles each row as its
 // answer comes, or as timed out once its call has been silent past the
 // patience. The rows behind a call stuck past its patience wait one
-// patience more for it, together, then end as timed out with the read; at
-// once when the clipboard has new contents meanwhile, so that they can be
-// read without waiting behind a read of the old.
+// patience more for it, together (not one each: a long list behind a dead
+// owner would hold the read for an hour), then end as timed out with the
+// read.
 class TRowSettler {
 public:
     TRowSettler(TCallState& state, TGlobalDataObject& object, TTransferControl& control)
@@ -507,9 +506,8 @@ public:
         }
         // Abandoned here: the listing stalled, and what it listed ends as timed out.
         bool over = FState.Done || FState.Failure || FState.Abandoned;
-        const bool replaced = FState.FromClipboard && GetClipboardSequenceNumber() != FState.Clipboard;
         const auto waitedFor = FWaiting ? 2 * FControl.StallDeadline : FControl.StallDeadline;
-        if (!over && asking != kNone && FSettled[asking] && (silent > waitedFor || replaced)) {
+        if (!over && asking != kNone && FSettled[asking] && silent > waitedFor) {
             FState.Abandoned = true;
             over = true;
         }

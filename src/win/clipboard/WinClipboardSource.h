@@ -40,9 +40,8 @@ public:
     // late answer is let go; the helper goes on with the entries after it
     // once the stuck call returns, for an owner serves one call at a time.
     // The entries behind a call that does not return wait one deadline more
-    // for it (or none, once the clipboard has new contents), then fail as
-    // timed out too and the helper is left to end whenever the owner
-    // answers, touching nothing of ours again.
+    // for it, together, then fail as timed out too and the helper is left to
+    // end whenever the owner answers, touching nothing of ours again.
     //
     // The process has one helper at a time: a read first waits, within its
     // own deadline, for the one before to end (and then reads as usual);

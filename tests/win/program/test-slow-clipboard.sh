@@ -76,4 +76,6 @@ kill $owner_pid 2>/dev/null
 wait $owner_pid
 
 stop_qarvel
+# The patience is this test's alone: later command lines read the same file.
+rm -rf "$settings_folder"
 echo "slow-clipboard: ok"

@@ -55,6 +55,8 @@ Qarvel stuck\tHGLOBAL/IStream\tCONTENT\t5
 Qarvel after\tHGLOBAL\tCONTENT\t5')" "rows once the entry answers"
 
 stop_qarvel
+# The patience is this test's alone: later command lines read the same file.
+rm -rf "$settings_folder"
 kill "$owner_pid" 2>/dev/null
 wait "$owner_pid" 2>/dev/null
 echo "stuck-clipboard: ok"
