@@ -60,6 +60,44 @@ def firefox(pairs):
     return b"".join(struct.pack(">I", 1) + string(k) + string(v) for k, v in pairs) + struct.pack(">I", 0)
 
 
+def compound_file(streams, mini):
+    """A version 3 compound file: the root holds a mini stream `mini` and the
+    storage "Document" with the regular `streams`, sector 0 the FAT."""
+    fat, sectors = [0xFFFFFFFD], []
+
+    def chain(data):
+        first = len(sectors) + 1
+        for at in range(0, max(len(data), 1), 512):
+            sectors.append(data[at:at + 512].ljust(512, b"\0"))
+            fat.append(len(sectors) + 1)
+        fat[-1] = 0xFFFFFFFE
+        return first
+
+    def record(name, kind, left, right, child, start, size):
+        units = utf16(name + "\0")
+        return (units.ljust(64, b"\0") + struct.pack("<HBB3I", len(units), kind, 1, left, right, child) +
+                bytes(20) + bytes(16) + struct.pack("<IQ", start, size))
+
+    none = 0xFFFFFFFF
+    ids = list(range(3, 3 + len(streams)))
+    entries = [record("Document", 1, 2, none, ids[0], 0xFFFFFFFE, 0)]
+    for at, (name, data) in enumerate(streams):
+        entries.append(record(name, 2, none, ids[at + 1] if at + 1 < len(ids) else none, none, chain(data), len(data)))
+    padded = mini.ljust(-(-len(mini) // 64) * 64, b"\0")
+    root = record("Root Entry", 5, none, none, 1, chain(padded), len(padded))
+    entries.insert(1, record("\x01CompObj", 2, none, none, none, 0, len(mini)))
+    mini_fat = chain(b"".join(struct.pack("<I", n + 1) for n in range(len(padded) // 64 - 1)) + struct.pack("<I", 0xFFFFFFFE))
+    directory = chain(root + b"".join(entries))
+    header = (b"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + bytes(16) + struct.pack("<HHHHH", 0x3E, 3, 0xFFFE, 9, 6) + bytes(6) +
+              struct.pack("<9I", 0, 1, directory, 0, 4096, mini_fat, 1, 0xFFFFFFFE, 0) +
+              struct.pack("<I", 0) + struct.pack("<I", 0xFFFFFFFF) * 108)
+    fat_sector = b"".join(struct.pack("<I", n) for n in fat).ljust(512, b"\xff")
+    return header + fat_sector + b"".join(sectors)
+
+
+seed("compoundfile", "storage", 0, compound_file([("Alpha", bytes(range(256)) * 20), ("Beta", b"b" * 4096)],
+                                                 b"\x01\0\xfe\xff" + bytes(96)))
+seed("compoundfile", "small", 0, compound_file([("Contents", b"x" * 4100)], b"mini"))
 seed("objectdescriptor", "ole", 0, object_descriptor())
 seed("objectdescriptor", "suite", 2, suite_descriptor())
 content = b'<?xml version="1.0"?><office:document-content>Gr\xc3\xbc\xc3\x9fe</office:document-content>'

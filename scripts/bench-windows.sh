@@ -3,10 +3,12 @@
 # shown, for an X clipboard of 20 types with one of 64 MiB, against a bare
 # OleGetClipboard/EnumFormatEtc/GetData loop over the same clipboard (the
 # floor that Wine's own transfer sets). The clipboard's owner is a native
-# Qt program of the benchmark's own, as xclip offers one type only. Then
-# slow neighbours: qarvel-cli.exe --list of five entries whose second and
-# fourth answer after STALL_S seconds, the third of 1 MiB at once: the rows'
-# sizes and the time to the last row. Prints figures; never fails on time.
+# Qt program of the benchmark's own, as xclip offers one type only. Then the
+# window's parts alone: the format list with 100,000 rows, and hiding the
+# paste's progress at a read's end. Then slow neighbours: qarvel-cli.exe
+# --list of five entries whose second and fourth answer after STALL_S
+# seconds, the third of 1 MiB at once: the rows' sizes and the time to the
+# last row. Prints figures; never fails on time.
 set -eu
 cd "$(dirname "$0")/.."
 TYPES=20
@@ -20,7 +22,7 @@ if [ -z "${QARVEL_BENCH_INNER:-}" ]; then
     ./scripts/install-deps.sh
     cmake --preset windows64 -B "$BUILD" >/dev/null
     cmake --build "$BUILD" --target Qarvel QarvelProbe QarvelClipboardLoop \
-        QarvelPasteTimer QarvelClipboardOwner qarvel-cli
+        QarvelPasteTimer QarvelWindowBench QarvelClipboardOwner qarvel-cli
     mkdir -p "$BUILD/native"
     g++ -std=c++17 -O2 -fPIC -o "$BUILD/native/x-clipboard-owner" tests/win/program/bench/x-clipboard-owner.cpp \
         $(pkg-config --cflags --libs Qt6Gui)
@@ -89,6 +91,9 @@ program=$(median <"$work/program")
 echo "Bare OLE loop:            ${bare} ms"
 echo "Qarvel, Ctrl+V to last row: ${program} ms"
 awk -v p="$program" -v b="$bare" 'BEGIN { if (b > 0) printf "Ratio Qarvel / bare loop: %.2f\n", p / b }'
+
+echo "The window's parts alone:"
+wine_run "$bin/QarvelWindowBench.exe" 100000 | sed 's/^/  /'
 
 "$WINELOADER" "$bin/QarvelClipboardOwner.exe" neighbours "$STALL_S" $((STALL_S * 3 + 30)) </dev/null >"$work/owner.out" 2>&1 &
 owner_pid=$!

@@ -11,6 +11,7 @@
 #include "export/SavedFolder.h"
 #include "export/Json.h"
 #include "history/Snapshot.h"
+#include "inspect/FetchedVirtualFiles.h"
 #include "inspect/FormatInspection.h"
 #include "serve/ServeLog.h"
 #include "serve/ServeTexts.h"
@@ -247,6 +248,10 @@ private:
         TDecodedEntry decoded = DecodeShownEntry(
             entry->FormatName(), TByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
             entry->FailureText(), entry->WireType() ? std::string_view(entry->WireType()->Type) : std::string_view());
+        std::vector<TDecodedField> fetched;
+        for (TFetchedFileLine& line : FetchedVirtualFiles(FInspection.DropFormats(), *entry))
+            fetched.push_back({std::move(line.Name), std::move(line.Value)});
+        decoded.Fields.insert(decoded.Fields.begin(), fetched.begin(), fetched.end());
         std::string text = FOptions.Json ? DecodedEntryJson(FOptions.Name, decoded) : DecodedEntryText(decoded);
         FContext.Out << text << (text.ends_with('\n') ? "" : "\n");
         FContext.Out.flush();

@@ -41,6 +41,7 @@ std::vector<std::string> ObjectDescriptorNames();
 std::vector<std::string> OfficeZipNames();
 std::vector<std::string> WebCustomDataNames();
 std::vector<std::string> BrowserUrlNames();
+std::vector<std::string> CompoundFileNames();
 std::vector<std::string> FallbackNames();
 
 bool IsHistoryMarker(std::string_view formatName);
@@ -81,6 +82,11 @@ bool IsWebCustomData(std::string_view formatName);
 TDecodedEntry DecodeWebCustomData(std::string_view formatName, TByteSpan bytes);
 bool IsBrowserUrl(std::string_view formatName);
 TDecodedEntry DecodeBrowserUrl(std::string_view formatName, TByteSpan bytes);
+bool IsCompoundFileName(std::string_view formatName);
+// Whether the bytes begin with the compound file signature: read as one
+// whatever the entry is called.
+bool IsCompoundFile(TByteSpan bytes);
+TDecodedEntry DecodeCompoundFile(std::string_view formatName, TByteSpan bytes);
 bool IsUnclaimed(std::string_view formatName);
 TDecodedEntry DecodeUnclaimed(std::string_view formatName, TByteSpan bytes);
 // Text whose X reply type is known: TEXT is read in the encoding that type names.

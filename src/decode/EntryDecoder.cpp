@@ -24,6 +24,7 @@ constexpr TDecoder kDecoders[] = {
     {"webcustom", IsWebCustomData, DecodeWebCustomData, WebCustomDataNames},
     {"browserurl", IsBrowserUrl, DecodeBrowserUrl, BrowserUrlNames},
     {"text", IsText, DecodeText, TextNames},
+    {"compoundfile", IsCompoundFileName, DecodeCompoundFile, CompoundFileNames},
     // Last: it reads every name, by what the bytes are.
     {"fallback", IsUnclaimed, DecodeUnclaimed, FallbackNames},
 };
@@ -47,6 +48,10 @@ TDecodedEntry DecodeEntry(std::string_view formatName, TByteSpan bytes, std::str
         return UnclaimedName(formatName, "none");
     if (bytes.empty() && decoder->Decode != DecodeHistoryMarker)
         return NoInterpretation("the entry holds no bytes (not offered as global memory, or the request failed)");
+    // A storage copied into memory, an embedded object, an office file: the
+    // signature says what the bytes are under any name but a marker's.
+    if (decoder->Decode != DecodeHistoryMarker && IsCompoundFile(bytes))
+        return DecodeCompoundFile(formatName, bytes);
     if (decoder->Decode == DecodeText)
         return DecodeXText(formatName, bytes, replyType);
     return decoder->Decode(formatName, bytes);

@@ -217,11 +217,6 @@ TDecodedEntry DecodeOfficeZip(std::string_view, TByteSpan bytes)
     TDecodedEntry entry;
     entry.Title = "Zip archive";
     AddField(entry, "Size", BytesText(bytes.size()));
-    std::uint32_t signature = 0;
-    if (ReadLe32(bytes, 0, signature) && signature == 0xE011CFD0) {
-        AddField(entry, "Container", "an OLE compound file (structured storage), not a zip");
-        return entry;
-    }
     std::size_t end = 0;
     if (!FindEnd(bytes, end)) {
         AddWarning(entry, bytes.size(), "no end of central directory record: not a whole zip");

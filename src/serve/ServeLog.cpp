@@ -41,6 +41,11 @@ void TServeLog::Record(TServeRequest request) noexcept
 std::vector<TServeRequest> TServeLog::Since(std::uint64_t& seen) const
 {
     std::lock_guard lock(FMutex);
+    return SinceLocked(seen);
+}
+
+std::vector<TServeRequest> TServeLog::SinceLocked(std::uint64_t& seen) const
+{
     std::uint64_t oldest = FRecorded - FRows.size(); // the number before the oldest kept
     std::uint64_t from = std::max(seen, oldest);
     std::vector<TServeRequest> rows;
@@ -48,6 +53,16 @@ std::vector<TServeRequest> TServeLog::Since(std::uint64_t& seen) const
         rows.assign(FRows.begin() + static_cast<std::ptrdiff_t>(from - oldest), FRows.end());
     seen = FRecorded;
     return rows;
+}
+
+TServeLogChange TServeLog::Changes(std::uint64_t& seen, std::size_t listed) const
+{
+    std::lock_guard lock(FMutex);
+    TServeLogChange change;
+    change.New = SinceLocked(seen); // no more than the log holds, so no more than its bound
+    if (listed + change.New.size() > FCapacity)
+        change.FellOut = std::min(listed, listed + change.New.size() - FCapacity);
+    return change;
 }
 
 void TServeLog::SetListener(std::function<void(const TServeRequest&)> listener)

@@ -41,6 +41,14 @@ public:
     virtual void Record(TServeRequest request) noexcept = 0;
 };
 
+// What a window that lists the log does to catch up: drop FellOut rows
+// from the top of what it lists (the log's bound let them go), then add New
+// at the end.
+struct TServeLogChange {
+    std::size_t FellOut = 0;
+    std::vector<TServeRequest> New; // oldest first, never more than the bound
+};
+
 // How many requests the log keeps unless the settings say otherwise.
 inline constexpr std::size_t kDefaultServeLogRows = 10000;
 
@@ -60,12 +68,17 @@ public:
     // oldest first; seen becomes the number of the last. Rows dropped before
     // they were read are lost to the reader, as the log is bounded.
     std::vector<TServeRequest> Since(std::uint64_t& seen) const;
+    // The same for a window that lists `listed` rows read this way: what is
+    // new, and how many of its rows the bound lets go to make room.
+    TServeLogChange Changes(std::uint64_t& seen, std::size_t listed) const;
 
     // Called on the recording thread with each new row (for --log, which
     // prints as requests come); set before serving starts.
     void SetListener(std::function<void(const TServeRequest&)> listener);
 
 private:
+    std::vector<TServeRequest> SinceLocked(std::uint64_t& seen) const;
+
     std::size_t FCapacity;
     mutable std::mutex FMutex;
     std::deque<TServeRequest> FRows;

@@ -45,7 +45,7 @@ std::span<std::byte> TGlobalBlockWriter::Room(std::size_t atLeast)
         wanted = std::min(wanted, limit);
         if (wanted < FUsed || wanted > SIZE_MAX)
             return {};
-        HGLOBAL grown = GlobalReAlloc(FBlock, static_cast<SIZE_T>(wanted), GMEM_MOVEABLE);
+        HGLOBAL grown = Grown(static_cast<SIZE_T>(wanted));
         if (!grown)
             return {};
         FBlock = grown;
@@ -58,6 +58,24 @@ std::span<std::byte> TGlobalBlockWriter::Room(std::size_t atLeast)
         return {};
     FLocked = true;
     return {start + FUsed, capacity - FUsed};
+}
+
+HGLOBAL TGlobalBlockWriter::Grown(SIZE_T size)
+{
+    // Moving a block copies all of it, written or not: one mostly empty (a
+    // short stream asked room for a long one) moves by its bytes alone.
+    if (FUsed >= GlobalSize(FBlock) / 2)
+        return GlobalReAlloc(FBlock, size, GMEM_MOVEABLE);
+    HGLOBAL fresh = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!fresh)
+        return nullptr;
+    if (FUsed != 0) {
+        std::memcpy(GlobalLock(fresh), GlobalLock(FBlock), FUsed);
+        GlobalUnlock(FBlock);
+        GlobalUnlock(fresh);
+    }
+    GlobalFree(FBlock);
+    return fresh;
 }
 
 void TGlobalBlockWriter::Commit(std::size_t count)

@@ -36,6 +36,8 @@ public:
 
 private:
     void Unlock();
+    // The block grown to size, moved if need be; null when it cannot grow.
+    HGLOBAL Grown(SIZE_T size);
 
     HGLOBAL FBlock;
     std::uint64_t FCap;

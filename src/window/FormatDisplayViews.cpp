@@ -2,6 +2,7 @@
 
 #include "bc/BcHexViewer.h"
 #include "decode/DecodedViewCore.h"
+#include "inspect/FetchedVirtualFiles.h"
 #include "inspect/FormatRow.h"
 
 void TFormatDisplayViews::ShowBytes(const void* address, std::int64_t size)
@@ -13,7 +14,8 @@ void TFormatDisplayViews::ShowBytes(const void* address, std::int64_t size)
 }
 
 void TFormatDisplayViews::EntryShown(std::shared_ptr<TDropFormatInfo> entry, const std::string& formatName,
-                                     std::span<const std::uint8_t> bytes, const std::string& failure)
+                                     std::span<const std::uint8_t> bytes, const std::string& failure,
+                                     std::span<const std::shared_ptr<TDropFormatInfo>> listed)
 {
     ShowHexViewNote({});
     if (!FDecodedView)
@@ -24,6 +26,8 @@ void TFormatDisplayViews::EntryShown(std::shared_ptr<TDropFormatInfo> entry, con
         lead.push_back({"Read from", readFrom});
     if (const std::string took = entry ? TookText(*entry) : std::string(); !took.empty())
         lead.push_back({"Took", took});
+    for (TFetchedFileLine& line : entry ? FetchedVirtualFiles(listed, *entry) : std::vector<TFetchedFileLine>())
+        lead.push_back({std::move(line.Name), std::move(line.Value)});
     FDecodedView->Follow(std::move(entry), formatName, bytes, failure, replyType, std::move(lead));
 }
 

@@ -13,7 +13,8 @@ class TFormatDisplayViews : public IFormatDisplay {
 public:
     void ShowBytes(const void* address, std::int64_t size) final;
     void EntryShown(std::shared_ptr<TDropFormatInfo> entry, const std::string& formatName,
-                    std::span<const std::uint8_t> bytes, const std::string& failure) final;
+                    std::span<const std::uint8_t> bytes, const std::string& failure,
+                    std::span<const std::shared_ptr<TDropFormatInfo>> listed) final;
     void EntryNote(const std::string& note) final;
 
 protected:

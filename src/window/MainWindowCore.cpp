@@ -3,6 +3,7 @@
 #include "core/Assertion.h"
 #include "export/EntryReplay.h"
 #include "inspect/EntryFailure.h"
+#include "inspect/FetchedVirtualFiles.h"
 #include "inspect/GlobalDataObject.h"
 #include "ole/ComRef.h"
 #include "window/DragEntries.h"
@@ -26,7 +27,7 @@ void TMainWindowCore::ForgetSecretShown()
         return;
     FDisplayedSecret = false;
     FDisplay.ShowBytes(nullptr, 0);
-    FDisplay.EntryShown(nullptr, {}, {}, {});
+    FDisplay.EntryShown(nullptr, {}, {}, {}, {});
     FDisplayed.reset();
 }
 
@@ -90,6 +91,10 @@ void TMainWindowCore::EntryArrived(IDataObject* source, std::size_t index)
     std::shared_ptr<TDropFormatInfo> arrived = FInspection.Refetch(index);
     if (shown && arrived)
         DisplayFormat(arrived.get());
+    // A file's bytes are what a file group descriptor on show tells of.
+    else if (arrived && IsVirtualFileRow(*arrived) && FDisplayed && FInspection.Share(FDisplayed.get()) &&
+             !FetchedVirtualFiles(FInspection.DropFormats(), *FDisplayed).empty())
+        ShowDisplayed();
 }
 
 void TMainWindowCore::RefreshWaiting(std::chrono::seconds waited)
@@ -97,7 +102,7 @@ void TMainWindowCore::RefreshWaiting(std::chrono::seconds waited)
     FWaited = waited;
     FInspection.RefreshWaiting(waited);
     if (FDisplayed && FDisplayed->Waiting() && FInspection.Share(FDisplayed.get()))
-        FDisplay.EntryShown(FDisplayed, FDisplayed->FormatName(), {}, WaitingText(waited));
+        FDisplay.EntryShown(FDisplayed, FDisplayed->FormatName(), {}, WaitingText(waited), FInspection.DropFormats());
 }
 
 void TMainWindowCore::KeepSnapshot(const std::string& owner)
@@ -221,12 +226,21 @@ void TMainWindowCore::DisplayFormat(TDropFormatInfo* info)
         FDisplayedOrigin = FListOrigin;
     }
     if (FDisplayed.get() != info) {
-        FDisplay.EntryShown(nullptr, {}, {}, {});
+        FDisplay.EntryShown(nullptr, {}, {}, {}, {});
         return;
     }
-    FDisplay.EntryShown(FDisplayed, info->FormatName(),
+    ShowDisplayed();
+}
+
+void TMainWindowCore::ShowDisplayed()
+{
+    void* address = nullptr;
+    std::int64_t size = 0;
+    FDisplayed->GetContents(address, size);
+    FDisplay.EntryShown(FDisplayed, FDisplayed->FormatName(),
                         {static_cast<const std::uint8_t*>(address), static_cast<std::size_t>(size)},
-                        info->Waiting() ? WaitingText(FWaited) : info->FailureText());
+                        FDisplayed->Waiting() ? WaitingText(FWaited) : FDisplayed->FailureText(),
+                        FInspection.DropFormats());
 }
 
 std::string StaleEntryText(const std::string& formatName, const std::string& origin)

@@ -25,9 +25,12 @@ public:
     // The entry now on show, for a view that reads its bytes beyond the hex
     // view (the decoded view): they stay valid while `entry` is held. Null
     // entry, empty name and bytes when nothing can be held. failure: why
-    // the entry has no bytes; empty when it has them.
+    // the entry has no bytes; empty when it has them. listed: the rows
+    // listed with it, for what the view says of them (a file group
+    // descriptor's files); valid during the call.
     virtual void EntryShown(std::shared_ptr<TDropFormatInfo> entry, const std::string& formatName,
-                            std::span<const std::uint8_t> bytes, const std::string& failure) = 0;
+                            std::span<const std::uint8_t> bytes, const std::string& failure,
+                            std::span<const std::shared_ptr<TDropFormatInfo>> listed) = 0;
     // The entry on show is no longer listed: which list it came from. An
     // entry shown again (EntryShown) has no note.
     virtual void EntryNote(const std::string& note) = 0;
@@ -125,6 +128,8 @@ public:
 private:
     void Listed();
     void ForgetSecretShown();
+    // FDisplayed, listed now, to the views that read its bytes.
+    void ShowDisplayed();
     // A new list: the entry on show, when it is not in it, says where it is from.
     void ListReplaced(const char* how);
 

@@ -137,9 +137,20 @@ void TPasteSession::Paste(TSelection which, TPasteOrigin origin)
 
 void TPasteSession::DropLater(std::shared_ptr<ISelectionSource> source, std::function<void(HRESULT)> ended)
 {
+    StartDrop(std::move(source), std::move(ended), true);
+}
+
+void TPasteSession::DropNow(std::shared_ptr<ISelectionSource> source, std::function<void(HRESULT)> ended)
+{
+    StartDrop(std::move(source), std::move(ended), false);
+}
+
+void TPasteSession::StartDrop(std::shared_ptr<ISelectionSource> source, std::function<void(HRESULT)> ended,
+                              bool later)
+{
     Abandon();
     FWaiting.reset();
-    Start({TSelection::Clipboard, TPasteOrigin::Action, false, std::move(source), std::move(ended)});
+    Start({TSelection::Clipboard, TPasteOrigin::Action, false, std::move(source), std::move(ended), later});
 }
 
 void TPasteSession::SelectionChanged(TSelection which)
@@ -383,18 +394,22 @@ void TPasteSession::Finished(const std::shared_ptr<TJob>& job)
     ShowArrivals(*job);
     std::lock_guard lock(job->Mutex);
     if (applyAs.Drop) {
-        // The error travels on as a paste's does, once the source is told.
+        // The error travels on as a paste's does, once the source is told,
+        // and in a task of its own: a drop may be waiting in a loop of its
+        // own for Ended, and a message box would hold it and its source.
         try {
             if (job->Failure)
                 std::rethrow_exception(job->Failure);
-            FHost.ShowOwner(kDropReadLaterText);
+            if (applyAs.Later)
+                FHost.ShowOwner(kDropReadLaterText);
             if (!shown)
                 FCore.DropListed(job->Read.Data.Get());
             if (job->Read.Data)
                 FCore.KeepSnapshot(kDropOwner);
         } catch (...) {
             applyAs.Ended(E_FAIL);
-            throw;
+            FHost.Post([failure = std::current_exception()] { std::rethrow_exception(failure); });
+            return;
         }
         applyAs.Ended(job->Read.Data ? S_OK : E_FAIL);
         return;

@@ -10,9 +10,10 @@
 //   read's result and every waiting request;
 // - a read that fails is the window's error, but for Follow's, which only
 //   says why in the list's tooltip;
-// - a drop read later (its source extracts asynchronously) is a request of
-//   its own: it cancels the running read, any paste cancels it, and its
-//   end is told once: applied, failed or cancelled.
+// - a drop (read while Drop waits, or later where its source extracts
+//   asynchronously) is a request of its own: it cancels the running read,
+//   any paste or later drop cancels it, and its end is told once: applied,
+//   failed or cancelled.
 #pragma once
 
 #include "transfer/SelectionSource.h"
@@ -57,6 +58,9 @@ public:
     // called once on the window's thread: S_OK once shown, E_FAIL when it
     // could not be read, E_ABORT when cancelled or overtaken.
     void DropLater(std::shared_ptr<ISelectionSource> source, std::function<void(HRESULT)> ended);
+    // A drop read now: as DropLater, while the shell's Drop waits for ended
+    // in a message loop of its own; the list's tooltip stays as it is.
+    void DropNow(std::shared_ptr<ISelectionSource> source, std::function<void(HRESULT)> ended);
     // The desktop says a selection has a new owner.
     void SelectionChanged(TSelection which);
     // Follow: every clipboard change is pasted; turning it on pastes now.
@@ -90,6 +94,7 @@ private:
         bool Follow = false;
         std::shared_ptr<ISelectionSource> Drop{}; // a drop read later, from this source
         std::function<void(HRESULT)> Ended{};     // the drop's end, told once
+        bool Later = false;                       // the drop is read after Drop returned
     };
     struct TJob;
     struct TRunning {
@@ -102,6 +107,7 @@ private:
     struct TShared;
 
     void Start(const TRequest& request);
+    void StartDrop(std::shared_ptr<ISelectionSource> source, std::function<void(HRESULT)> ended, bool later);
     void Abandon();
     void Finished(const std::shared_ptr<TJob>& job);
     void Apply(const TRequest& request, TSelectionRead& read, bool shown);

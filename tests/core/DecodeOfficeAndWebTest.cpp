@@ -70,8 +70,6 @@ TEST(DecodeOfficeZip, Samples)
         {"the same on Windows", "Star Embed Source (XML)", spreadsheet, {{"Shown", "content.xml"}}, {}, kContent},
         {"no content.xml: the first XML member", "Embed Source",
          Zip({{"meta.txt", "x", false}, {"settings.xml", "<s/>", false}}), {{"Shown", "settings.xml"}}, {}, "<s/>"},
-        {"an OLE compound file under the same name", "Embed Source", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"s + std::string(504, '\0'),
-         {{"Container", "an OLE compound file (structured storage), not a zip"}}, {}},
         {"cut before the end record", "Embed Source", spreadsheet.substr(0, 100), {},
          {{100, "no end of central directory record"}}},
         {"a central directory pointing nowhere", "Embed Source",

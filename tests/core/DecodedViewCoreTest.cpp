@@ -2,14 +2,11 @@
 #include "decode/DecodedViewCore.h"
 
 #include "DecodeTestSupport.h"
+#include "DecodedResultsWaiting.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
-
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 
 namespace {
 
@@ -44,28 +41,13 @@ protected:
     // Hands the core what the worker has delivered, as the window's thread would.
     bool TakeResultsUntil(const std::string& text)
     {
-        auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (FPainter.Text.find(text) == std::string::npos) {
-            std::unique_lock<std::mutex> lock(FLock);
-            if (!FWake.wait_until(lock, limit, [this] { return FWaiting; }))
-                return false;
-            FWaiting = false;
-            lock.unlock();
-            FCore.TakeResults();
-        }
-        return true;
+        return FResults.TakeUntil(FCore, [&] { return FPainter.Text.find(text) != std::string::npos; });
     }
 
     TRecordingPainter FPainter;
     TFailingPixelReader FReader;
-    std::mutex FLock;
-    std::condition_variable FWake;
-    bool FWaiting = false;
-    TDecodedViewCore FCore{FPainter, FReader, [this] {
-                               std::lock_guard<std::mutex> lock(FLock);
-                               FWaiting = true;
-                               FWake.notify_all();
-                           }};
+    TDecodedResultsWaiting FResults;
+    TDecodedViewCore FCore{FPainter, FReader, FResults.Signal()};
 };
 
 TEST_F(DecodedViewCore, AHiddenViewDecodesNothingAndCatchesUpWhenShown)

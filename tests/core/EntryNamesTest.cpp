@@ -42,7 +42,8 @@ struct TDisplay : IFormatDisplay {
         bytes = address ? std::string(static_cast<const char*>(address), static_cast<std::size_t>(size)) : "";
     }
     void EntryShown(std::shared_ptr<TDropFormatInfo> shown, const std::string&, std::span<const std::uint8_t> b,
-                    const std::string&) override
+                    const std::string&,
+                    std::span<const std::shared_ptr<TDropFormatInfo>>) override
     {
         entry = shown != nullptr;
         following = std::string(b.begin(), b.end());

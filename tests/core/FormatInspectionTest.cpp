@@ -41,7 +41,8 @@ struct TRecordingDisplay : IFormatDisplay {
     const void* entryAddress = nullptr;
     std::int64_t entrySize = -1;
     void EntryShown(std::shared_ptr<TDropFormatInfo> e, const std::string&, std::span<const std::uint8_t> b,
-                    const std::string&) override
+                    const std::string&,
+                    std::span<const std::shared_ptr<TDropFormatInfo>>) override
     {
         entry = std::move(e);
         entryAddress = b.data();

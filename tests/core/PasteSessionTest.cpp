@@ -122,7 +122,8 @@ struct TNoDisplay : IFormatDisplay {
     void EntryNote(const std::string&) override {}
     void ShowBytes(const void*, std::int64_t) override {}
     void EntryShown(std::shared_ptr<TDropFormatInfo>, const std::string&, std::span<const std::uint8_t>,
-                    const std::string&) override
+                    const std::string&,
+                    std::span<const std::shared_ptr<TDropFormatInfo>>) override
     {
     }
 };
@@ -173,6 +174,7 @@ TEST_F(PasteSession, ARepeatRunsAgainOnlyIfTheSelectionChanged)
         SCOPED_TRACE(changed ? "changed" : "unchanged");
         auto source = std::make_shared<TGatedSource>();
         TPasteSession session(source, FCore, FHost);
+        FCore.SetBackground(nullptr);
         session.Paste(TSelection::Clipboard, TPasteOrigin::Action);
         source->Asked(1);
         session.Paste(TSelection::Clipboard, TPasteOrigin::Action);
@@ -291,6 +293,7 @@ TEST_F(PasteSession, GoingAwayCancelsTheRead)
     auto source = std::make_shared<TGatedSource>();
     {
         TPasteSession session(source, FCore, FHost);
+        FCore.SetBackground(nullptr);
         session.Paste(TSelection::Clipboard, TPasteOrigin::Action);
         source->Asked(1);
     }
@@ -365,18 +368,20 @@ TEST_F(PasteSession, ADropIsKeptAsDropped)
     EXPECT_EQ(snapshot.Rows.at(0).Name, "dropped/type");
 }
 
-// A drop read later (its source extracts asynchronously) runs on the worker
-// from the drop's own source, is applied as a drop, and its end is told
-// once: shown, failed, or overtaken by a paste.
-TEST_F(PasteSession, ADropReadLaterIsShownAsADropAndItsEndToldOnce)
+// A drop, read while Drop waits or later (its source extracts
+// asynchronously), runs on the worker from the drop's own source, is applied
+// as a drop, and its end is told once: shown, failed, or overtaken by a
+// paste. Only the one read later says so in the list's tooltip.
+TEST_F(PasteSession, ADropIsShownAsADropAndItsEndToldOnce)
 {
     enum class TThen { Answered, Throws, Pasted };
     const struct {
         TThen Then;
         HRESULT Told;
     } cases[] = {{TThen::Answered, S_OK}, {TThen::Throws, E_FAIL}, {TThen::Pasted, E_ABORT}};
+    for (const bool later : {true, false})
     for (const auto& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.Then));
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.Then)) + (later ? " later" : " now"));
         auto clipboard = std::make_shared<TGatedSource>();
         auto dropped = std::make_shared<TGatedSource>();
         TRows rows;
@@ -385,7 +390,11 @@ TEST_F(PasteSession, ADropReadLaterIsShownAsADropAndItsEndToldOnce)
         TPasteSession session(clipboard, core, host);
         core.SetBackground(nullptr);
         std::vector<HRESULT> told;
-        session.DropLater(dropped, [&told](HRESULT result) { told.push_back(result); });
+        auto tell = [&told](HRESULT result) { told.push_back(result); };
+        if (later)
+            session.DropLater(dropped, tell);
+        else
+            session.DropNow(dropped, tell);
         EXPECT_TRUE(session.Busy());
         dropped->Asked(1);
         if (c.Then == TThen::Pasted) {
@@ -401,10 +410,15 @@ TEST_F(PasteSession, ADropReadLaterIsShownAsADropAndItsEndToldOnce)
             dropped->Answer({{"dropped/type", "d"}}, "", c.Then == TThen::Throws ? TGatedSource::TOutcome::Throws
                                                                                : TGatedSource::TOutcome::Data);
             ASSERT_TRUE(host.RunNext());
+            if (c.Then == TThen::Throws) {
+                EXPECT_EQ(told, std::vector<HRESULT>{E_FAIL}) << "told before the error is shown";
+                EXPECT_TRUE(host.Errors.empty()) << "the box comes in a task of its own, not in the drop's wait";
+                ASSERT_TRUE(host.RunNext());
+            }
             EXPECT_EQ(host.Errors.size(), c.Then == TThen::Throws ? 1u : 0u) << "a failure is the window's error";
             if (c.Then == TThen::Answered) {
                 EXPECT_EQ(rows.names, std::vector<std::string>{"dropped/type"});
-                EXPECT_EQ(host.Owner, kDropReadLaterText);
+                EXPECT_EQ(host.Owner, later ? kDropReadLaterText : "");
                 ASSERT_EQ(core.History().Snapshots().size(), 1u);
                 EXPECT_EQ(core.History().Snapshots()[0]->Owner, kDropOwner);
             }

@@ -44,6 +44,42 @@ TEST(ServeLog, KeepsTheNewestRowsAndHandsEachReaderOnlyWhatIsNew)
     EXPECT_EQ(told, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
 }
 
+// A window lists what it has read; the bound makes room for the new rows
+// from the top of what it lists, as the log itself lets them go.
+TEST(ServeLog, TellsAWindowWhatIsNewAndWhatFellOut)
+{
+    struct TCase {
+        const char* What;
+        std::size_t Capacity;
+        std::vector<std::string> ListedBefore; // read and listed by the window
+        std::vector<std::string> RecordedAfter;
+        std::size_t FellOut;
+        std::vector<std::string> New;
+    };
+    const TCase cases[] = {
+        {"room for all", 5, {"a", "b"}, {"c"}, 0, {"c"}},
+        {"just full", 3, {"a", "b"}, {"c"}, 0, {"c"}},
+        {"the oldest listed row goes", 3, {"a", "b", "c"}, {"d"}, 1, {"d"}},
+        {"every listed row goes", 2, {"a", "b"}, {"c", "d"}, 2, {"c", "d"}},
+        {"more came than the bound: only the newest", 2, {"a", "b"}, {"c", "d", "e", "f"}, 2, {"e", "f"}},
+        {"nothing new", 2, {"a", "b"}, {}, 0, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TServeLog log(c.Capacity);
+        std::uint64_t seen = 0;
+        for (const auto& format : c.ListedBefore)
+            log.Record(Asked(format));
+        const std::size_t listed = log.Changes(seen, 0).New.size();
+        ASSERT_EQ(listed, c.ListedBefore.size());
+        for (const auto& format : c.RecordedAfter)
+            log.Record(Asked(format));
+        const TServeLogChange change = log.Changes(seen, listed);
+        EXPECT_EQ(change.FellOut, c.FellOut);
+        EXPECT_EQ(Formats(change.New), c.New);
+    }
+}
+
 TEST(ServeTexts, SayTheOutcomeWithWhatWentOut)
 {
     struct TCase {

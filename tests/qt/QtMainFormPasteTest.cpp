@@ -96,19 +96,16 @@ TEST_F(QtMainFormPaste, PasteSelectionDuringAPasteRunsAtOnce)
     ExpectSameAsXclip(Inside(*FForm).Core().Inspection().DropFormats(), "primary");
 }
 
-// Like an unreadable clipboard for Paste: the list stays as it was, even
-// for Enter in the list, which empties it for an unreadable one.
-TEST_F(QtMainFormPaste, ACancelledPasteLeavesTheListAsItWas)
+// A paste lists its rows once the owner's targets are known, so a paste
+// cancelled while an entry's bytes are still to come keeps the rows it
+// listed, for Ctrl+V and for Enter in the list alike: the entry that never
+// came says so.
+TEST_F(QtMainFormPaste, ACancelledPasteKeepsItsRowsAndTheMissingEntrySaysSo)
 {
-    XclipOffer("application/x-qarvel-before", "before");
-    FForm->cmdPaste->trigger();
-    WaitForPaste(*FForm);
-    QStringList before = RowNames();
-    ASSERT_FALSE(before.isEmpty());
-
     TX11TestOwner owner({{"application/x-qarvel-stuck", TOwnerAnswer::IncrThenStop, QByteArray(10000, 's')}});
     ASSERT_TRUE(owner.Owns());
     for (Qt::Key key : {Qt::Key_V, Qt::Key_Return}) {
+        FForm->clear();
         FForm->CFormats->setFocus();
         QTest::keyClick(FForm->CFormats, key, key == Qt::Key_V ? Qt::ControlModifier : Qt::NoModifier);
         ASSERT_TRUE(WaitUntil([&] { return VisibleProgress(); }));
@@ -120,7 +117,11 @@ TEST_F(QtMainFormPaste, ACancelledPasteLeavesTheListAsItWas)
         QTest::keyClick(FForm.get(), Qt::Key_Escape);
         EXPECT_FALSE(Inside(*FForm).PasteSession().Busy());
         EXPECT_FALSE(VisibleProgress());
-        EXPECT_EQ(RowNames(), before);
+        ASSERT_EQ(RowNames(), QStringList({"TARGETS", "application/x-qarvel-stuck"}));
+        QTreeWidgetItem* stuck = FForm->CFormats->topLevelItem(1);
+        EXPECT_TRUE(WaitUntil([&] {
+            return stuck->toolTip(0).contains("the read was cancelled before its bytes came");
+        })) << stuck->toolTip(0).toStdString();
     }
 }
 

@@ -93,6 +93,22 @@ std::vector<std::shared_ptr<TDropFormatInfo>> Inspect(IDataObject* dataObject)
     return inspection.DropFormats();
 }
 
+TListingRecord::TListingRecord(TTransferControl& control)
+{
+    control.Listed = [this](IDataObject* listed) {
+        std::lock_guard lock(FMutex);
+        ArrivedBeforeListed = !Arrived.empty();
+        for (const auto& entry : Inspect(listed)) {
+            ListedNames.push_back(entry->FormatName());
+            ListedWaiting.push_back(entry->Waiting());
+        }
+    };
+    control.Arrived = [this](std::size_t entry) {
+        std::lock_guard lock(FMutex);
+        Arrived.push_back(entry);
+    };
+}
+
 QByteArray QtEntryBytes(TDropFormatInfo& info)
 {
     std::string_view bytes = EntryBytes(info);

@@ -4,6 +4,7 @@
 
 #include "export/SavedIndex.h"
 #include "inspect/DropFormatInfo.h"
+#include "transfer/SelectionSource.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,21 @@ QStringList XclipTargets(const QString& selection = "clipboard");
 
 // The descriptors the inspection makes of a data object, in order.
 std::vector<std::shared_ptr<TDropFormatInfo>> Inspect(IDataObject* dataObject);
+
+// What a read that lists its rows first told through control's Listed and
+// Arrived, once it has returned: the rows listed (each name, and whether it
+// was still waiting then) and the entries in the order they arrived.
+struct TListingRecord {
+    std::vector<std::string> ListedNames;
+    std::vector<bool> ListedWaiting;
+    std::vector<std::size_t> Arrived;
+    bool ArrivedBeforeListed = false;
+
+    explicit TListingRecord(TTransferControl& control);
+
+private:
+    std::mutex FMutex;
+};
 
 // The bytes a descriptor holds.
 QByteArray QtEntryBytes(TDropFormatInfo& info);

@@ -4,6 +4,7 @@
 #include "X11TestOwner.h"
 #include "qt/x11/X11DataObject.h"
 #include "qt/x11/X11SelectionSource.h"
+#include "inspect/EntryFailure.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -134,6 +135,37 @@ TEST_F(QtX11Selection, AThousandTargets)
 
     TReadResult read = ReadSelection(20s);
     ExpectRows(read.Object.Get(), targets);
+}
+
+// The rows come as soon as the targets are known, and each entry as it
+// ends: the two that answer have their bytes while the one between them
+// still waits for its deadline, and every entry has the time it took.
+TEST_F(QtX11Selection, RowsAreListedFirstAndEachEntryArrivesWithItsTime)
+{
+    std::vector<TOwnerTarget> targets = {{"text/plain", TOwnerAnswer::Bytes, "first"},
+                                         {"application/x-qarvel-stalls", TOwnerAnswer::IncrThenStop, Pattern(9000, 's')},
+                                         {"text/html", TOwnerAnswer::Bytes, "<b>last</b>"}};
+    TX11TestOwner owner(targets);
+    ASSERT_TRUE(owner.Owns());
+
+    TTransferControl control;
+    control.StallDeadline = 2s;
+    TListingRecord record(control);
+    TReadResult read = ReadSelection(control);
+
+    EXPECT_FALSE(record.ArrivedBeforeListed);
+    EXPECT_EQ(record.ListedNames, (std::vector<std::string>{"TARGETS", "text/plain", "application/x-qarvel-stalls", "text/html"}));
+    EXPECT_EQ(record.ListedWaiting, (std::vector<bool>{false, true, true, true}));
+    ASSERT_EQ(record.Arrived.size(), 3u);
+    EXPECT_EQ(record.Arrived.back(), 2u) << "the stalled entry ends last, after the others arrived";
+    ASSERT_TRUE(read.Object);
+    auto entries = Inspect(read.Object.Get());
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(QtEntryBytes(*entries[1]), "first");
+    EXPECT_EQ(entries[2]->FailureText(), EntryFailureText(EntryFailureResult(TEntryFailure::TimedOut)));
+    EXPECT_EQ(QtEntryBytes(*entries[3]), "<b>last</b>");
+    for (const auto& entry : entries)
+        EXPECT_TRUE(entry->Took().has_value()) << entry->FormatName();
 }
 
 // Each target has its own deadline: a transfer that trickles on for longer

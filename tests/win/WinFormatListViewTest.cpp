@@ -1,5 +1,6 @@
 // The format list as a real list-view control: its columns, rows with their
-// descriptors, the selection, and columns fitted to their widest text.
+// descriptors, the selection, rows refreshed in place, a list of 100,000
+// rows, and columns fitted to their widest text.
 #include "WinTestWindow.h"
 #include "win/ui/FormatListView.h"
 
@@ -81,6 +82,56 @@ TEST_F(FormatListViewTest, RowsKeepTheirTextsAndDescriptorsInOrder)
     List.ClearRows();
     EXPECT_EQ(SendMessageW(List.Handle(), LVM_GETITEMCOUNT, 0, 0), 0);
     EXPECT_FALSE(List.Selected(data));
+}
+
+TEST_F(FormatListViewTest, AReplacedRowShowsItsNewTextsAndDescriptor)
+{
+    List.AppendRow({"CF_UNICODETEXT", "HGLOBAL", "CONTENT", "0", "waiting", reinterpret_cast<TDropFormatInfo*>(&First)});
+    List.AppendRow({"PNG", "HGLOBAL", "CONTENT", "4", {}, reinterpret_cast<TDropFormatInfo*>(&Second)});
+    Select(0);
+    List.ReplaceRow(0, {"CF_UNICODETEXT", "HGLOBAL", "CONTENT", "30", {}, reinterpret_cast<TDropFormatInfo*>(&Second)});
+    List.ReplaceRow(2, {"past the rows", "HGLOBAL", "CONTENT", "1", {}});
+    EXPECT_EQ(SendMessageW(List.Handle(), LVM_GETITEMCOUNT, 0, 0), 2);
+    EXPECT_EQ(Cell(0, 3), L"30");
+    EXPECT_EQ(Cell(1, 0), L"PNG");
+    TDropFormatInfo* data = nullptr;
+    ASSERT_TRUE(List.Selected(data)) << "a refreshed row keeps its selection";
+    EXPECT_EQ(data, reinterpret_cast<TDropFormatInfo*>(&Second));
+}
+
+TEST_F(FormatListViewTest, ATypedLetterSelectsTheFirstRowItBegins)
+{
+    List.AppendRow({"CF_UNICODETEXT", "HGLOBAL", "CONTENT", "30", {}, reinterpret_cast<TDropFormatInfo*>(&First)});
+    List.AppendRow({"PNG", "HGLOBAL", "CONTENT", "4", {}, reinterpret_cast<TDropFormatInfo*>(&Second)});
+    SendMessageW(List.Handle(), WM_CHAR, L'p', 1); // lParam: one press
+    TDropFormatInfo* data = nullptr;
+    ASSERT_TRUE(List.Selected(data));
+    EXPECT_EQ(data, reinterpret_cast<TDropFormatInfo*>(&Second));
+}
+
+// The control holds no rows of its own: their number and texts are there
+// as soon as they are appended, however many there are.
+TEST_F(FormatListViewTest, AHundredThousandRowsAreListedAtOnce)
+{
+    constexpr int kRows = 100000;
+    for (int row = 0; row < kRows; ++row)
+        List.AppendRow({"Format " + std::to_string(row), "HGLOBAL", "CONTENT", std::to_string(row), {},
+                        row == kRows - 1 ? reinterpret_cast<TDropFormatInfo*>(&Second) : nullptr});
+    EXPECT_EQ(SendMessageW(List.Handle(), LVM_GETITEMCOUNT, 0, 0), kRows);
+    EXPECT_EQ(Cell(0, 0), L"Format 0");
+    EXPECT_EQ(Cell(kRows - 1, 0), L"Format 99999");
+    EXPECT_EQ(Cell(kRows - 1, 3), L"99999");
+    Select(kRows - 1);
+    TDropFormatInfo* data = nullptr;
+    ASSERT_TRUE(List.Selected(data));
+    EXPECT_EQ(data, reinterpret_cast<TDropFormatInfo*>(&Second));
+    PumpMessages();
+    EXPECT_EQ(SendMessageW(List.Handle(), LVM_GETITEMCOUNT, 0, 0), kRows);
+
+    List.ClearRows();
+    PumpMessages();
+    EXPECT_EQ(SendMessageW(List.Handle(), LVM_GETITEMCOUNT, 0, 0), 0);
+    EXPECT_EQ(Cell(0, 0), L"");
 }
 
 TEST_F(FormatListViewTest, TextColumnsFitTheirWidestTextAndSizeStaysAt60)

@@ -2,7 +2,7 @@
 
 #include "qt/desktop/MimeDataObject.h"
 #include "qt/desktop/QtClipboardSource.h"
-#include "qt/x11/X11DataObject.h"
+#include "qt/x11/X11DropSource.h"
 #include "qt/x11/X11SelectionSource.h"
 #include "qt/x11/XFixesSelectionWatch.h"
 #include "qt/x11/XwaylandDisplay.h"
@@ -11,38 +11,12 @@
 #include "qt/wayland/WaylandSelectionReader.h"
 
 #include <QDropEvent>
-#include <QEventLoop>
 #include <QGuiApplication>
 
-#include <exception>
 #include <functional>
 #include <thread>
 
 namespace {
-
-// Runs read on a thread of its own while this thread goes on with Qt's
-// events (painting, answering the desktop) until it is done. For a drop,
-// which must be read before the drop event returns: the source may let its
-// data go once it is told the drop is finished.
-TComRef<IDataObject> ReadWhileEventsRun(const std::function<TComRef<IDataObject>()>& read)
-{
-    TComRef<IDataObject> result;
-    std::exception_ptr failure;
-    QEventLoop loop;
-    std::thread worker([&]() noexcept {
-        try {
-            result = read();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
-    if (failure)
-        std::rethrow_exception(failure);
-    return result;
-}
 
 bool OnWayland() { return QGuiApplication::platformName() == QLatin1String("wayland"); }
 
@@ -100,19 +74,16 @@ bool TDesktopData::WatchChanges(QObject* context, std::function<void(TSelection)
     return true;
 }
 
-TComRef<IDataObject> TDesktopData::Drop(const QDropEvent& event)
+std::shared_ptr<ISelectionSource> TDesktopData::DropSource(const QDropEvent& event) const
 {
     // A drag from inside this process never reaches the X server's XDND path.
-    if (FReader && !event.source()) {
-        std::vector<TXAtom> types = FWatcher->DragTypes();
-        TXTime time = FWatcher->DropTime();
-        // The reader is the worker's alone until it is done: the watcher
-        // only needs it for DragTypes.
-        return ReadWhileEventsRun([&] {
-            TTransferControl control;
-            return ReadX11Drop(*FReader, types, time, control);
-        });
-    }
+    if (!FReader || event.source())
+        return nullptr;
+    return std::make_shared<TX11DropSource>(FWatcher->DragTypes(), FWatcher->DropTime());
+}
+
+TComRef<IDataObject> TDesktopData::Drop(const QDropEvent& event)
+{
     // Drags are not part of the data-control protocols: Wayland drops come
     // through Qt, every offered type read from the source on request.
     return ReadMimeData(event.mimeData(), !event.source());

@@ -36,7 +36,11 @@ public:
     // Tells changed, queued to context's thread, whenever a selection gets a
     // new owner, through OpenChangeWatch; false where it gives none.
     bool WatchChanges(QObject* context, std::function<void(TSelection)> changed);
-    // The data of the drop being delivered, fetched whole now.
+    // An X11 drop from another program, to be read on a worker before the
+    // drop event returns (the source may let its data go once told the drop
+    // is finished); null for every other drop.
+    std::shared_ptr<ISelectionSource> DropSource(const QDropEvent& event) const;
+    // The data of any other drop being delivered, fetched whole now through Qt.
     TComRef<IDataObject> Drop(const QDropEvent& event);
 
 private:

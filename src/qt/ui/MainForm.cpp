@@ -29,12 +29,14 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QFrame>
 #include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
@@ -467,8 +469,23 @@ void TMainForm::dropEvent(QDropEvent* event)
     // A drop wins over an older paste, whose result would replace its rows.
     FPaste->Cancel();
     try {
-        TComRef<IDataObject> dropped = FDesktop.Drop(*event);
-        FCore.Drop(dropped.Get());
+        if (std::shared_ptr<ISelectionSource> source = FDesktop.DropSource(*event)) {
+            // Read as a paste is, its rows listed as they come and Esc
+            // cancelling, while the window answers; done before this returns,
+            // as the source may let its data go once told the drop is over.
+            QEventLoop loop;
+            auto ended = std::make_shared<bool>(false);
+            FPaste->DropLater(std::move(source), [ended, loop = QPointer<QEventLoop>(&loop)](HRESULT) {
+                *ended = true;
+                if (loop)
+                    loop->quit();
+            });
+            if (!*ended)
+                loop.exec();
+        } else {
+            TComRef<IDataObject> dropped = FDesktop.Drop(*event);
+            FCore.Drop(dropped.Get());
+        }
         // The owner named there was the last paste's, not the drag source's.
         CFormats->setToolTip({});
     } catch (const std::exception& error) {

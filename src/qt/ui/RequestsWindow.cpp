@@ -58,22 +58,17 @@ TRequestsWindow::TRequestsWindow(const TServeLog& log, QWidget* owner)
 
 void TRequestsWindow::Refresh()
 {
-    std::vector<TServeRequest> fresh = FLog.Since(FSeen);
-    if (fresh.empty())
+    const TServeLogChange change = FLog.Changes(FSeen, FListed.size());
+    if (change.New.empty())
         return;
     // Rows beyond the log's bound go from the top, as the log lets them go.
-    const std::size_t bound = FLog.Capacity();
-    std::size_t dropped = FListed.size() + fresh.size() > bound ? FListed.size() + fresh.size() - bound : 0;
-    dropped = std::min(dropped, FListed.size());
-    for (std::size_t i = 0; i < dropped; ++i)
+    for (std::size_t i = 0; i < change.FellOut; ++i)
         delete Requests->takeTopLevelItem(0);
-    FListed.erase(FListed.begin(), FListed.begin() + static_cast<std::ptrdiff_t>(dropped));
-    if (fresh.size() > bound)
-        fresh.erase(fresh.begin(), fresh.end() - static_cast<std::ptrdiff_t>(bound));
+    FListed.erase(FListed.begin(), FListed.begin() + static_cast<std::ptrdiff_t>(change.FellOut));
     const bool atEnd = Requests->topLevelItemCount() == 0 ||
                        Requests->currentItem() == Requests->topLevelItem(Requests->topLevelItemCount() - 1);
     QList<QTreeWidgetItem*> items;
-    for (const TServeRequest& request : fresh) {
+    for (const TServeRequest& request : change.New) {
         auto* item = new QTreeWidgetItem;
         const auto texts = ServeRequestTexts(request);
         for (std::size_t column = 0; column < texts.size(); ++column)

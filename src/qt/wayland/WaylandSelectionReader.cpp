@@ -6,6 +6,7 @@
 #include "OfferPipe.h"
 #include "inspect/EntryFailure.h"
 #include "inspect/GlobalDataObject.h"
+#include "transfer/EntryStates.h"
 #include "window/WindowTexts.h"
 
 #include <wayland-client.h>
@@ -133,36 +134,45 @@ HRESULT PipeFailure(TPipeEnd end)
     }
 }
 
-// Every type in order, one at a time, each with its own deadline: a type
-// that stalls (kwin's pass-through TARGETS) costs the others nothing.
+// Every type listed at once (control.Listed), then read in order, one at a
+// time, each with its own deadline and settled as it ends (control.Arrived):
+// a type that stalls (kwin's pass-through TARGETS) costs the others nothing.
 bool ReadTypes(TGlobalDataObject& object, wl_display* display, wl_proxy* offer,
                const std::vector<std::string>& types, TTransferControl& control)
 {
+    std::vector<std::size_t> entries;
+    entries.reserve(types.size());
+    for (const std::string& type : types)
+        entries.push_back(object.AddWaiting(type));
+    if (control.Listed)
+        control.Listed(&object);
+    TEntryStates states(types.size(), control.StallDeadline);
     TTransferProgress progress;
     progress.Total = types.size();
-    for (const std::string& type : types) {
-        progress.Target = type;
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        progress.Target = types[i];
+        progress.Done = states.SettledCount();
         if (control.Progress)
             control.Progress(progress);
+        states.Asked(i);
+        TPipeResult result{TPipeEnd::Failed, nullptr};
         int ends[2];
-        if (pipe2(ends, O_CLOEXEC) != 0) {
-            object.AddFailed(type, EntryFailureResult(TEntryFailure::Lost));
-            ++progress.Done;
-            continue;
+        if (pipe2(ends, O_CLOEXEC) == 0) {
+            // The request holds a duplicate of the writing end: ours must go,
+            // so the owner's close is the end of the data.
+            ReceiveOffer(offer, types[i].c_str(), ends[1]);
+            close(ends[1]);
+            result = ReadOfferPipe(ends[0], display, control, progress);
         }
-        // The request holds a duplicate of the writing end: ours must go, so
-        // the owner's close is the end of the data.
-        ReceiveOffer(offer, type.c_str(), ends[1]);
-        close(ends[1]);
-        TPipeResult result = ReadOfferPipe(ends[0], display, control, progress);
         if (result.End == TPipeEnd::Cancelled)
             return false;
-        if (result.Block)
-            object.AddNamed(type, result.Block);
-        else
-            object.AddFailed(type, PipeFailure(result.End));
-        ++progress.Done;
+        TSettledEntry settled{result.Block, result.Block ? S_OK : PipeFailure(result.End)};
+        settled.Took = states.Settle(i, result.Block ? TEntryState::Arrived : TEntryState::Failed);
+        object.Settle(entries[i], std::move(settled));
+        if (control.Arrived)
+            control.Arrived(entries[i]);
     }
+    progress.Done = states.SettledCount();
     if (control.Progress)
         control.Progress(progress);
     return true;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -33,70 +34,99 @@ std::vector<std::string> DisplayNames(TXcbSelectionReader& reader, const std::ve
     return names;
 }
 
+// The name of each type replies come as, each asked for once: most are
+// their target's own, whose name is known, or share a few others.
+class TTypeNames {
+public:
+    TTypeNames(TXcbSelectionReader& reader, const std::vector<TXAtom>& targets, const std::vector<std::string>& names)
+        : FReader(reader)
+    {
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            FNames.emplace(targets[i], names[i]);
+    }
+
+    const std::string& Of(TXAtom type)
+    {
+        auto found = FNames.find(type);
+        if (found == FNames.end())
+            found = FNames.emplace(type, DisplayNames(FReader, {type}).front()).first;
+        return found->second;
+    }
+
+private:
+    TXcbSelectionReader& FReader;
+    std::unordered_map<TXAtom, std::string> FNames;
+};
+
 // Atom lists mean names and integers numbers: xclip prints them so, each on
 // a line, and the rows show what xclip shows, remembered as the 32-bit list
 // they came as. Lines too large to make keep the owner's bytes, with a note.
-void AddLines(TGlobalDataObject& object, const std::string& name, std::optional<std::string> text, bool atoms,
-              HGLOBAL sent)
+TSettledEntry LinesEntry(const std::string& name, std::optional<std::string> text, bool atoms, HGLOBAL sent)
 {
-    if (!text) {
-        object.AddNoted(name, sent, EntryNoteResult(TEntryNote::KeptAsSent));
-        return;
-    }
+    if (!text)
+        return {sent, EntryNoteResult(TEntryNote::KeptAsSent)};
     GlobalFree(sent);
-    object.AddNamed(name, GlobalFromBytes(text->data(), text->size()), TWireType{name, atoms ? "ATOM" : "INTEGER", 32});
+    return {GlobalFromBytes(text->data(), text->size()), S_OK, TWireType{name, atoms ? "ATOM" : "INTEGER", 32}};
 }
 
-// typeName: the name of the type the owner gave the reply.
-void AddReply(TGlobalDataObject& object, TXcbSelectionReader& reader, const std::string& name,
-              const std::string& typeName, TSelectionReply& reply, std::uint64_t entryCap)
+// A reply as its row holds it.
+TSettledEntry ReplyEntry(TXcbSelectionReader& reader, TTypeNames& types, const std::string& name,
+                         TSelectionReply& reply, std::uint64_t entryCap)
 {
     if (IsLinesReply(reply)) {
         std::optional<std::string> lines = ReplyLines(reader, reply, entryCap);
-        AddLines(object, name, std::move(lines), reply.type == XCB_ATOM_ATOM, reply.TakeBlock());
-    } else if (reply.block) {
-        object.AddNamed(name, reply.TakeBlock(), TWireType{name, typeName, reply.format});
-    } else {
-        object.AddFailed(name, reply.failure);
+        return LinesEntry(name, std::move(lines), reply.type == XCB_ATOM_ATOM, reply.TakeBlock());
     }
+    if (reply.block)
+        return {reply.TakeBlock(), S_OK, TWireType{name, types.Of(reply.type), reply.format}};
+    return {nullptr, reply.failure};
 }
 
-// Every target in order; one that failed is listed with why, so the rows
-// still show all that was offered.
-// answeredTargets: the list is a TARGETS answer, so the TARGETS entry needs
-// no second request. False when the read was cancelled.
+// The TARGETS answer the list came from, when it did: its row needs no
+// second request.
+struct TTargetsAnswer {
+    TXAtom Atom = XCB_ATOM_NONE;
+    std::optional<std::chrono::milliseconds> Took;
+};
+
+// Every target in order, listed at once (control.Listed) and each settled
+// as it ends (control.Arrived); one that failed is listed with why, so the
+// rows still show all that was offered. False when the read was cancelled.
 bool AddTargets(TGlobalDataObject& object, TXcbSelectionReader& reader, TXAtom selection, TXWindow owner,
-                TXTime time, const std::vector<TXAtom>& targets, TXAtom answeredTargets, TTransferControl& control)
+                TXTime time, const std::vector<TXAtom>& targets, const TTargetsAnswer& answered,
+                TTransferControl& control)
 {
     std::vector<std::string> names = DisplayNames(reader, targets);
     std::vector<TXAtom> asked;
     std::vector<std::string> askedNames;
-    for (std::size_t i = 0; i < targets.size(); ++i)
-        if (targets[i] != answeredTargets && !HasSideEffects(names[i])) {
-            asked.push_back(targets[i]);
-            askedNames.push_back(names[i]);
-        }
-    std::vector<TSelectionReply> replies = reader.ConvertAll(selection, owner, asked, askedNames, time, control);
-    if (control.Cancelled)
-        return false;
-    std::vector<TXAtom> replyTypes;
-    for (const auto& answered : replies)
-        replyTypes.push_back(answered.type);
-    std::vector<std::string> typeNames = DisplayNames(reader, replyTypes);
-    auto reply = replies.begin();
-    auto typeName = typeNames.begin();
+    std::vector<std::size_t> entries; // each asked target's place in the object
     for (std::size_t i = 0; i < targets.size(); ++i) {
-        if (targets[i] == answeredTargets) {
+        if (targets[i] == answered.Atom) {
             std::uint64_t listBytes = targets.size() * sizeof(TXAtom);
-            AddLines(object, names[i], NameLines(names, LinesBudget(listBytes, control.EntryCap)), true,
-                     GlobalFromBytes(targets.data(), listBytes));
+            TSettledEntry lines = LinesEntry(names[i], NameLines(names, LinesBudget(listBytes, control.EntryCap)),
+                                             true, GlobalFromBytes(targets.data(), listBytes));
+            lines.Took = answered.Took;
+            object.Settle(object.AddWaiting(names[i]), std::move(lines));
         } else if (HasSideEffects(names[i])) {
             object.AddNamed(names[i], nullptr);
         } else {
-            AddReply(object, reader, names[i], *typeName++, *reply++, control.EntryCap);
+            entries.push_back(object.AddWaiting(names[i]));
+            asked.push_back(targets[i]);
+            askedNames.push_back(names[i]);
         }
     }
-    return true;
+    if (control.Listed)
+        control.Listed(&object);
+    TTypeNames types(reader, targets, names);
+    reader.ConvertAll(selection, owner, asked, askedNames, time, control,
+                      [&](std::size_t target, TSelectionReply reply, std::optional<std::chrono::milliseconds> took) {
+                          TSettledEntry settled = ReplyEntry(reader, types, askedNames[target], reply, control.EntryCap);
+                          settled.Took = took;
+                          object.Settle(entries[target], std::move(settled));
+                          if (control.Arrived)
+                              control.Arrived(entries[target]);
+                      });
+    return !control.Cancelled;
 }
 
 } // namespace
@@ -110,16 +140,21 @@ TComRef<IDataObject> ReadX11Selection(TXcbSelectionReader& reader, TXAtom select
     if (owner == XCB_WINDOW_NONE)
         return result;
     TXAtom targetsAtom = reader.Atom("TARGETS");
-    std::vector<TSelectionReply> answer =
-        reader.ConvertAll(selection, owner, {targetsAtom}, {"TARGETS"}, XCB_CURRENT_TIME, control);
-    if (control.Cancelled || !answer.front().block)
+    TSelectionReply answer;
+    TTargetsAnswer answered{targetsAtom, std::nullopt};
+    reader.ConvertAll(selection, owner, {targetsAtom}, {"TARGETS"}, XCB_CURRENT_TIME, control,
+                      [&](std::size_t, TSelectionReply reply, std::optional<std::chrono::milliseconds> took) {
+                          answer = std::move(reply);
+                          answered.Took = took;
+                      });
+    if (control.Cancelled || !answer.block)
         return {};
-    std::vector<TXAtom> atoms = Items32(answer.front(), kMaxReadEntries);
+    std::vector<TXAtom> atoms = Items32(answer, kMaxReadEntries);
     if (listed == TX11Targets::DataOnly) {
         const TXAtom protocol[] = {targetsAtom, reader.Atom("TIMESTAMP"), reader.Atom("MULTIPLE")};
         std::erase_if(atoms, [&](TXAtom atom) { return std::ranges::find(protocol, atom) != std::end(protocol); });
     }
-    if (!AddTargets(*object, reader, selection, owner, XCB_CURRENT_TIME, atoms, targetsAtom, control))
+    if (!AddTargets(*object, reader, selection, owner, XCB_CURRENT_TIME, atoms, answered, control))
         return {};
     return result;
 }
@@ -131,8 +166,7 @@ TComRef<IDataObject> ReadX11Drop(TXcbSelectionReader& reader, const std::vector<
     TComRef<IDataObject> result(object);
     std::vector<TXAtom> atoms(types.begin(), types.begin() + static_cast<std::ptrdiff_t>(std::min(types.size(), kMaxReadEntries)));
     TXAtom xdndSelection = reader.Atom("XdndSelection");
-    if (!AddTargets(*object, reader, xdndSelection, reader.Owner(xdndSelection), dropTime, atoms, XCB_ATOM_NONE,
-                    control))
+    if (!AddTargets(*object, reader, xdndSelection, reader.Owner(xdndSelection), dropTime, atoms, {}, control))
         return {};
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "qt/x11/XcbReply.h"
 #include "inspect/EntryFailure.h"
+#include "transfer/EntryStates.h"
 #include "transfer/GlobalBlockWriter.h"
 
 #include <poll.h>
@@ -87,6 +88,11 @@ std::optional<TPropertyValue> TakeProperty(xcb_connection_t* connection, xcb_win
             value.tooLarge = true;
             return value;
         }
+        // The whole length is known: one block, never moved as it fills.
+        if (offsetWords == 0 && writer && reply->bytes_after != 0) {
+            writer->Room(length + reply->bytes_after);
+            writer->Commit(0);
+        }
         if (writer && !writer->Append(xcb_get_property_value(reply.get()), length))
             throw std::bad_alloc();
         value.length += length;
@@ -104,9 +110,9 @@ public:
     // pool: properties free for conversions; those that come back clean
     // are in it again afterwards. newProperty: one more, when none is free.
     TTransfer(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t incr, std::vector<xcb_atom_t>& pool,
-              std::function<xcb_atom_t()> newProperty, TTransferControl& control)
+              std::function<xcb_atom_t()> newProperty, TTransferControl& control, std::size_t count)
         : FConnection(connection), FWindow(window), FIncr(incr), FPool(pool), FNewProperty(std::move(newProperty)),
-          FFree(std::exchange(pool, {})), FControl(control)
+          FFree(std::exchange(pool, {})), FControl(control), FStates(count, control.StallDeadline), FSlots(count)
     {
     }
 
@@ -114,14 +120,14 @@ public:
     TTransfer(const TTransfer&) = delete;
     TTransfer& operator=(const TTransfer&) = delete;
 
-    std::vector<TSelectionReply> Run(xcb_atom_t selection, xcb_window_t owner, const std::vector<TXAtom>& targets,
-                                     const std::vector<std::string>& names, TXTime time)
+    void Run(xcb_atom_t selection, xcb_window_t owner, const std::vector<TXAtom>& targets,
+             const std::vector<std::string>& names, TXTime time, const TTargetEnded& ended)
     {
         FSelection = selection;
         FOwner = owner;
         FNames = &names;
         FTime = time;
-        FSlots.resize(targets.size());
+        FEnded = &ended;
         for (std::size_t i = 0; i < targets.size(); ++i)
             FSlots[i].target = targets[i];
         FProgress.Total = targets.size();
@@ -140,22 +146,27 @@ public:
             for (std::size_t i = 0; i < FSlots.size() && !Stopped(); ++i)
                 if (FSlots[i].retry)
                     Round({i}, 1);
+        // What the read stopped waiting for, or before asking again, says
+        // why; a transfer under way is drained.
+        for (std::size_t i = 0; i < FSlots.size(); ++i) {
+            if (FSlots[i].state == TState::Requested || FSlots[i].state == TState::Incr)
+                Abandon(i, StopReason());
+            else if (FSlots[i].retry)
+                Fail(i, StopReason());
+        }
         Drain();
-        std::vector<TSelectionReply> replies(FSlots.size());
-        for (std::size_t i = 0; i < FSlots.size(); ++i)
-            replies[i] = FSlots[i].Reply();
-        return replies;
     }
 
 private:
     enum class TState { Waiting, Requested, Incr, Draining, Done };
 
+    // The X side of a target: its request, property and bytes so far. Its
+    // clock, deadline and whether it has settled are FStates'.
     struct TSlot {
         TState state = TState::Waiting;
         xcb_atom_t target = XCB_ATOM_NONE;
         xcb_atom_t property = XCB_ATOM_NONE;
         std::uint32_t sequence = 0;
-        TClock::time_point deadline;
         std::unique_ptr<TGlobalBlockWriter> writer; // while its bytes are wanted
         TXAtom type = XCB_ATOM_NONE;
         std::uint8_t format = 8;
@@ -172,12 +183,25 @@ private:
                 reply.type = type;
                 reply.format = format;
             }
+            writer.reset();
             reply.failure = reply.block ? S_OK : (failure == S_OK ? EntryFailureResult(TEntryFailure::Refused) : failure);
             return reply;
         }
     };
 
     bool Stopped() const { return FControl.Cancelled || FOwnerGone || xcb_connection_has_error(FConnection); }
+    TEntryFailure StopReason() const { return FControl.Cancelled ? TEntryFailure::Cancelled : TEntryFailure::Lost; }
+
+    // Hands a target that has ended to the caller, once, as it ends.
+    void Settle(std::size_t index)
+    {
+        if (FStates.State(index) != TEntryState::Waiting)
+            return;
+        TSelectionReply reply = FSlots[index].Reply();
+        std::optional<std::chrono::milliseconds> took =
+            FStates.Settle(index, reply.block ? TEntryState::Arrived : TEntryState::Failed);
+        (*FEnded)(index, std::move(reply), took);
+    }
 
     // Asks for targets, at most parallel at a time, until each has ended.
     void Round(const std::vector<std::size_t>& targets, std::size_t parallel)
@@ -186,7 +210,7 @@ private:
         for (;;) {
             if (Stopped()) {
                 for (; next < targets.size(); ++next)
-                    Fail(targets[next], TEntryFailure::Lost);
+                    Fail(targets[next], StopReason());
                 break;
             }
             for (; next < targets.size() && FActive < parallel; ++next)
@@ -202,34 +226,19 @@ private:
     // has passed.
     void Wait(TClock::time_point until)
     {
-        TClock::time_point earliest = until;
-        for (const TSlot& slot : FSlots)
-            if (Pending(slot))
-                earliest = std::min(earliest, slot.deadline);
-        if (auto event = WaitEvent(FConnection, earliest)) {
+        std::optional<TEntryStates::TDeadline> next = FStates.Next();
+        if (auto event = WaitEvent(FConnection, next ? std::min(until, next->first) : until)) {
             std::optional<std::size_t> moved = Handle(*event);
             if (moved && FSlots[*moved].state != TState::Draining) {
                 FProgress.Target = (*FNames)[*moved];
-                FProgress.Done = static_cast<std::size_t>(std::count_if(
-                    FSlots.begin(), FSlots.end(), [](const TSlot& slot) { return slot.state == TState::Done && !slot.retry; }));
+                FProgress.Done = FStates.SettledCount();
                 if (FControl.Progress)
                     FControl.Progress(FProgress);
             }
         }
         TClock::time_point now = TClock::now();
-        for (std::size_t i = 0; i < FSlots.size(); ++i) {
-            if (!Pending(FSlots[i]))
-                continue;
-            if (FOwnerGone)
-                Abandon(i, TEntryFailure::Lost);
-            else if (now >= FSlots[i].deadline)
-                Abandon(i, TEntryFailure::TimedOut);
-        }
-    }
-
-    static bool Pending(const TSlot& slot)
-    {
-        return slot.state == TState::Requested || slot.state == TState::Incr || slot.state == TState::Draining;
+        while ((next = FStates.Next()) && (FOwnerGone || next->first <= now))
+            Abandon(next->second, FOwnerGone ? StopReason() : TEntryFailure::TimedOut);
     }
 
     // What was given up in the middle of an INCR transfer is still read and
@@ -238,11 +247,9 @@ private:
     void Drain()
     {
         TClock::time_point end = TClock::now() + FControl.StallDeadline;
-        for (TSlot& slot : FSlots)
-            if (slot.state == TState::Draining)
-                slot.deadline = std::min(slot.deadline, end);
-        while (std::any_of(FSlots.begin(), FSlots.end(), [](const TSlot& slot) { return Pending(slot); }) &&
-               !xcb_connection_has_error(FConnection) && TClock::now() < end)
+        for (std::size_t i = 0; i < FSlots.size(); ++i)
+            FStates.Cut(i, end);
+        while (FStates.AnyRunning() && !xcb_connection_has_error(FConnection) && TClock::now() < end)
             Wait(end);
     }
 
@@ -255,7 +262,7 @@ private:
         FFree.pop_back();
         slot.sequence = xcb_convert_selection(FConnection, FWindow, FSelection, slot.target, slot.property, FTime).sequence;
         slot.state = TState::Requested;
-        slot.deadline = TClock::now() + FControl.StallDeadline;
+        FStates.Asked(index);
         slot.retry = false;
         slot.withOthers = withOthers;
         slot.writer.reset();
@@ -266,7 +273,8 @@ private:
 
     // reuse: the property may serve another target; not when its owner may
     // still write to it.
-    // A draining target keeps its property until the transfer ends.
+    // A draining target keeps its property (and its deadline) until the
+    // transfer ends; what is done settles unless it is to be asked again.
     void End(std::size_t index, TState state, bool reuse)
     {
         TSlot& slot = FSlots[index];
@@ -277,8 +285,11 @@ private:
             FByProperty.erase(slot.property);
             if (reuse)
                 FFree.push_back(slot.property);
+            FStates.Stop(index);
         }
         slot.state = state;
+        if (!slot.retry)
+            Settle(index);
     }
 
     // A target never asked for.
@@ -287,6 +298,8 @@ private:
         TSlot& slot = FSlots[index];
         slot.failure = EntryFailureResult(why);
         slot.state = TState::Done;
+        slot.retry = false;
+        Settle(index);
     }
 
     // A refusal, or nothing at all: asked again alone, if it was asked with others.
@@ -414,7 +427,7 @@ private:
         }
         GlobalFree(header);
         slot.state = TState::Incr;
-        slot.deadline = TClock::now() + FControl.StallDeadline;
+        FStates.Moved(index);
         if (hint > FControl.EntryCap) {
             slot.failure = EntryFailureResult(TEntryFailure::TooLarge);
             slot.writer.reset();
@@ -448,7 +461,7 @@ private:
         }
         if (slot.state == TState::Draining)
             return;
-        slot.deadline = TClock::now() + FControl.StallDeadline;
+        FStates.Moved(index);
         if (chunk->tooLarge)
             return Abandon(index, TEntryFailure::TooLarge);
         slot.type = chunk->type;
@@ -466,6 +479,8 @@ private:
     xcb_window_t FOwner = XCB_WINDOW_NONE;
     const std::vector<std::string>* FNames = nullptr;
     TXTime FTime = XCB_CURRENT_TIME;
+    const TTargetEnded* FEnded = nullptr;
+    TEntryStates FStates;
     std::vector<TSlot> FSlots;
     std::unordered_map<xcb_atom_t, std::size_t> FByProperty;
     std::unordered_map<std::uint32_t, std::size_t> FBySequence;
@@ -620,14 +635,26 @@ TXWindow TXcbSelectionReader::Owner(TXAtom selection)
     return reply ? reply->owner : TXWindow{XCB_WINDOW_NONE};
 }
 
+void TXcbSelectionReader::ConvertAll(TXAtom selection, TXWindow owner, const std::vector<TXAtom>& targets,
+                                     const std::vector<std::string>& names, TXTime time, TTransferControl& control,
+                                     const TTargetEnded& ended)
+{
+    TTransfer transfer(FImpl->connection, FImpl->window, FImpl->incr, FImpl->Properties(),
+                       [impl = FImpl.get()] { return impl->NewProperty(); }, control, targets.size());
+    transfer.Run(selection, owner, targets, names, time, ended);
+}
+
 std::vector<TSelectionReply> TXcbSelectionReader::ConvertAll(TXAtom selection, TXWindow owner,
                                                              const std::vector<TXAtom>& targets,
                                                              const std::vector<std::string>& names, TXTime time,
                                                              TTransferControl& control)
 {
-    TTransfer transfer(FImpl->connection, FImpl->window, FImpl->incr, FImpl->Properties(),
-                       [impl = FImpl.get()] { return impl->NewProperty(); }, control);
-    return transfer.Run(selection, owner, targets, names, time);
+    std::vector<TSelectionReply> replies(targets.size());
+    ConvertAll(selection, owner, targets, names, time, control,
+               [&](std::size_t target, TSelectionReply reply, std::optional<std::chrono::milliseconds>) {
+                   replies[target] = std::move(reply);
+               });
+    return replies;
 }
 
 std::vector<TXAtom> TXcbSelectionReader::DragTypeList(TXWindow source)

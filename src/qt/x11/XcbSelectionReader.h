@@ -12,7 +12,9 @@
 #include "ole/Ole.h"
 #include "transfer/SelectionSource.h"
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +40,12 @@ struct TSelectionReply {
     // Hands the block over to the caller.
     HGLOBAL TakeBlock();
 };
+
+// One target has ended (its place in the targets asked for): its reply, and
+// the time from the request that it answered to its last byte, none when it
+// was never asked.
+using TTargetEnded =
+    std::function<void(std::size_t target, TSelectionReply reply, std::optional<std::chrono::milliseconds> took)>;
 
 class TXcbSelectionReader {
 public:
@@ -68,6 +76,11 @@ public:
     // owner's window goes away. Once control.Cancelled is set no new target
     // is asked for. Transfers given up are drained for at most one deadline,
     // so the owner is left free to serve others. names: shown in the progress.
+    // ended: each target as it ends, once, in the order they end.
+    void ConvertAll(TXAtom selection, TXWindow owner, const std::vector<TXAtom>& targets,
+                    const std::vector<std::string>& names, TXTime time, TTransferControl& control,
+                    const TTargetEnded& ended);
+    // The same, every reply in the targets' order once all have ended.
     std::vector<TSelectionReply> ConvertAll(TXAtom selection, TXWindow owner, const std::vector<TXAtom>& targets,
                                             const std::vector<std::string>& names, TXTime time,
                                             TTransferControl& control);

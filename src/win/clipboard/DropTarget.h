@@ -17,7 +17,9 @@ public:
     // What loading a drop raised, caught inside Drop; the source is still
     // told that its data was copied.
     virtual void DropFailed(std::exception_ptr error) = 0;
-    // Reads the drop now, within Drop.
+    // Reads the drop now, within Drop. A loader that waits for a worker
+    // here in a message loop may meet another drop inside it, which then
+    // takes over.
     virtual void LoadDataObject(IDataObject* dataObj) = 0;
     // Reads the drop after Drop has returned (its source extracts
     // asynchronously); ended is called once with the result: S_OK once

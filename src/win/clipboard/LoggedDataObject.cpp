@@ -84,7 +84,7 @@ void TLoggedDataObject::Log(const FORMATETC* format, TServeOutcome outcome, std:
 
 HRESULT TLoggedDataObject::GetData(FORMATETC* format, STGMEDIUM* medium)
 {
-    HRESULT result = FInner->GetData(format, medium);
+    HRESULT result = TForwardingDataObject::GetData(format, medium);
     std::uint64_t bytes = SUCCEEDED(result) && medium->tymed == TYMED_HGLOBAL ? GlobalSize(medium->hGlobal) : 0;
     TServeOutcome outcome = SUCCEEDED(result)            ? TServeOutcome::Sent
                             : result == DV_E_FORMATETC ? TServeOutcome::NotOffered
@@ -95,14 +95,14 @@ HRESULT TLoggedDataObject::GetData(FORMATETC* format, STGMEDIUM* medium)
 
 HRESULT TLoggedDataObject::GetDataHere(FORMATETC* format, STGMEDIUM* medium)
 {
-    HRESULT result = FInner->GetDataHere(format, medium);
+    HRESULT result = TForwardingDataObject::GetDataHere(format, medium);
     Log(format, TServeOutcome::Refused, 0, "GetDataHere, answered " + Hex(result));
     return result;
 }
 
 HRESULT TLoggedDataObject::QueryGetData(FORMATETC* format)
 {
-    HRESULT result = FInner->QueryGetData(format);
+    HRESULT result = TForwardingDataObject::QueryGetData(format);
     // Asking whether a format is there is half of what a target tells: it
     // shows what it looks for even when it asks for nothing.
     Log(format, result == S_OK ? TServeOutcome::Told : TServeOutcome::NotOffered, 0,

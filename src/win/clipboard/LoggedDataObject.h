@@ -4,11 +4,10 @@
 // Paste Succeeded, ...). Everything else goes to the data object it wraps.
 #pragma once
 
-#include "ole/ComRef.h"
-#include "ole/InterfacedObject.h"
 #include "serve/ServeLog.h"
+#include "win/clipboard/ForwardingDataObject.h"
 
-class TLoggedDataObject final : public TInterfacedObject<IDataObject> {
+class TLoggedDataObject final : public TForwardingDataObject {
 public:
     // Starts with one reference, owned by the creator; log must outlive the
     // drag (the target may hold the object a little longer, and then asks
@@ -18,30 +17,14 @@ public:
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override;
     HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC* format, STGMEDIUM* medium) override;
     HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override;
-    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC* in, FORMATETC* out) override
-    {
-        return FInner->GetCanonicalFormatEtc(in, out);
-    }
     HRESULT STDMETHODCALLTYPE SetData(FORMATETC* format, STGMEDIUM* medium, BOOL release) override;
-    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD direction, IEnumFORMATETC** formats) override
-    {
-        return FInner->EnumFormatEtc(direction, formats);
-    }
-    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override
-    {
-        return OLE_E_ADVISENOTSUPPORTED;
-    }
-    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
-    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
 
 private:
-    TLoggedDataObject(TComRef<IDataObject> inner, IServeLog& log)
-        : TInterfacedObject(IID_IDataObject, 1), FInner(std::move(inner)), FLog(log)
+    TLoggedDataObject(TComRef<IDataObject> inner, IServeLog& log) : TForwardingDataObject(std::move(inner)), FLog(log)
     {
     }
     void Log(const FORMATETC* format, TServeOutcome outcome, std::uint64_t bytes, std::string detail);
 
-    TComRef<IDataObject> FInner;
     IServeLog& FLog;
 };
 

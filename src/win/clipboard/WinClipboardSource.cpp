@@ -82,13 +82,21 @@ constexpr std::size_t kNone = SIZE_MAX;
 // Whoever holds Mutex may touch the rest; once Abandoned is set the helper
 // only releases what it holds itself.
 struct TCallState {
-    TCallState(std::uint64_t cap, std::string owner, bool allMedia, IStream* dropped)
-        : Cap(cap), Owner(std::move(owner)), AllMedia(allMedia), Dropped(dropped) {}
+    TCallState(std::uint64_t cap, std::string owner, bool allMedia, IStream* dropped,
+               std::function<void()> released = {})
+        : Cap(cap), Owner(std::move(owner)), AllMedia(allMedia), Dropped(dropped), Released(std::move(released)) {}
     ~TCallState()
     {
         if (Dropped) {
             CoReleaseMarshalData(Dropped);
             Dropped->Release();
+        }
+        // The helper holds the state until its last call has returned.
+        try {
+            if (Released)
+                Released();
+        } catch (...) {
+            // The drop's reference stays to the process's end.
         }
         for (FORMATETC& entry : Formats)
             CoTaskMemFree(entry.ptd);
@@ -105,6 +113,7 @@ struct TCallState {
     const DWORD Clipboard = GetClipboardSequenceNumber(); // which of its contents
     const bool AllMedia;
     IStream* Dropped; // a drop's marshalled data object, until the helper takes it
+    const std::function<void()> Released; // a drop's: told when the helper lets go of it
     std::mutex Mutex;
     std::condition_variable Changed;
     bool Abandoned = false;
@@ -399,6 +408,8 @@ TWinClipboardSource::~TWinClipboardSource()
         CoReleaseMarshalData(FDropped);
         FDropped->Release();
     }
+    if (FReleased)
+        FReleased();
 }
 
 namespace {
@@ -579,7 +590,8 @@ TSelectionRead TWinClipboardSource::Read(TSelection, TTransferControl& control)
     const bool dropped = FDropped != nullptr;
     if (!dropped)
         read.Owner = ClipboardOwnerProgram();
-    auto state = std::make_shared<TCallState>(control.EntryCap, read.Owner, control.AllMedia, std::exchange(FDropped, nullptr));
+    auto state = std::make_shared<TCallState>(control.EntryCap, read.Owner, control.AllMedia,
+                                              std::exchange(FDropped, nullptr), std::exchange(FReleased, nullptr));
     // A drop's data object is not the clipboard: no helper stuck on the
     // clipboard stands in its way.
     if (dropped) {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 
 // No clipboard lists more than this many entries to us: an enumerator that
 // never ends must not take all memory.
@@ -22,8 +23,12 @@ public:
     // Reads a dropped data object instead of the clipboard, once: dropped
     // is the drop's data object marshalled for another apartment
     // (CoMarshalInterThreadInterfaceInStream), taken over. Its owner and
-    // holder are not asked for.
-    explicit TWinClipboardSource(IStream* dropped) : FDropped(dropped) {}
+    // holder are not asked for. released, when given, is called once, on
+    // any thread, when no call on the object is under way any more and none
+    // will come: the drop's own reference may then go without waiting on a
+    // source still stuck in a call a cancelled or timed-out read left.
+    explicit TWinClipboardSource(IStream* dropped, std::function<void()> released = {})
+        : FDropped(dropped), FReleased(std::move(released)) {}
     ~TWinClipboardSource() override;
     TWinClipboardSource(const TWinClipboardSource&) = delete;
     TWinClipboardSource& operator=(const TWinClipboardSource&) = delete;
@@ -65,4 +70,5 @@ public:
 private:
     std::atomic<HRESULT> FLastOpenResult{S_OK};
     IStream* FDropped = nullptr;
+    std::function<void()> FReleased;
 };

@@ -14,11 +14,7 @@ void TApplication::Run()
     MSG msg;
     for (;;) {
         if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (FMainForm)
-                GuardedMessage([this] {
-                    FMainForm->Idle();
-                    return 0;
-                });
+            Idle();
             WaitMessage();
             continue;
         }
@@ -26,6 +22,40 @@ void TApplication::Run()
             return;
         Dispatch(msg);
     }
+}
+
+bool TApplication::RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    using TClock = std::chrono::steady_clock;
+    const TClock::time_point end = TClock::now() + limit;
+    MSG msg;
+    while (!done()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - TClock::now());
+        if (left.count() <= 0)
+            return false;
+        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            Idle();
+            // done() changes only in what this thread dispatches.
+            MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left.count()), QS_ALLINPUT,
+                                        MWMO_INPUTAVAILABLE);
+            continue;
+        }
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return false;
+        }
+        Dispatch(msg);
+    }
+    return true;
+}
+
+void TApplication::Idle()
+{
+    if (FMainForm)
+        GuardedMessage([this] {
+            FMainForm->Idle();
+            return 0;
+        });
 }
 
 void TApplication::Dispatch(MSG& msg)

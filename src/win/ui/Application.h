@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <string>
@@ -37,6 +38,11 @@ public:
     // Shows the main form and dispatches messages until Terminate.
     void Run();
     void Terminate() { PostQuitMessage(0); }
+    // A message loop inside a handler: dispatches as Run does until done()
+    // holds, Terminate is asked (the quit is posted again for Run) or limit
+    // has passed. Returns done(). Whatever runs meanwhile may start another
+    // such loop inside this one; each ends as its own done() says.
+    bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
     // The default error handler: the message in an error box, then go on.
     void ShowException(const std::exception& error);
@@ -48,6 +54,7 @@ public:
 
 private:
     void Dispatch(MSG& msg);
+    void Idle();
 
     std::string FTitle;
     std::string FHelpFile;

@@ -4,37 +4,35 @@
 
 #include <commctrl.h>
 
-#include <iterator>
+#include <algorithm>
 
 namespace {
 
 // Room for the cell's margins around the text, as the list itself leaves it.
 constexpr int kCellPadding = 12;
 
-int TextWidth(HWND list, const std::wstring& text)
-{
-    return static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
-}
+// The subclasses' identities on the parent and on the list.
+constexpr UINT_PTR kParentSubclass = 0x51465256; // "QFRV"
+constexpr UINT_PTR kListSubclass = 0x5146524C;   // "QFRL"
 
-void SetItemText(HWND list, int item, int column, std::wstring& wide)
-{
-    LVITEMW cell{};
-    cell.iSubItem = column;
-    cell.pszText = wide.data();
-    SendMessageW(list, LVM_SETITEMTEXTW, item, reinterpret_cast<LPARAM>(&cell));
-}
+// Posted to the list when rows were appended: the count is told then at
+// the latest, and the control repaints.
+constexpr UINT WM_SYNC_COUNT = WM_APP + 0x51;
 
 } // namespace
 
 TFormatListView::TFormatListView(HWND parent, int id, const RECT& bounds)
+    : FParent(parent), FMeasure(CreateCompatibleDC(nullptr))
 {
     // No LVS_EDITLABELS (captions are not editable), no sorting, and the
     // header does not react to clicks.
     FHandle = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"Formats",
                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL |
-                                  LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
+                                  LVS_SHOWSELALWAYS | LVS_NOSORTHEADER | LVS_OWNERDATA,
                               bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
                               parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+    SetWindowSubclass(parent, ParentProc, kParentSubclass, reinterpret_cast<DWORD_PTR>(this));
+    SetWindowSubclass(FHandle, ListProc, kListSubclass, reinterpret_cast<DWORD_PTR>(this));
     SendMessageW(FHandle, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     int index = 0;
     for (const TFormatColumn& column : kFormatColumns) {
@@ -47,65 +45,161 @@ TFormatListView::TFormatListView(HWND parent, int id, const RECT& bounds)
         SendMessageW(FHandle, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&header));
         ++index;
     }
+    SelectFont(reinterpret_cast<HFONT>(SendMessageW(FHandle, WM_GETFONT, 0, 0)));
     FitColumns();
+}
+
+TFormatListView::~TFormatListView()
+{
+    RemoveWindowSubclass(FParent, ParentProc, kParentSubclass);
+    RemoveWindowSubclass(FHandle, ListProc, kListSubclass);
 }
 
 void TFormatListView::SetFont(HFONT font)
 {
     SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    SelectFont(font);
     FitColumns();
+}
+
+void TFormatListView::SelectFont(HFONT font)
+{
+    FFont = font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT);
 }
 
 void TFormatListView::ClearRows()
 {
+    FRows.clear();
+    FCountDue = false;
     SendMessageW(FHandle, LVM_DELETEALLITEMS, 0, 0);
     FitColumns();
 }
 
 void TFormatListView::AppendRow(const TFormatRow& row)
 {
-    std::wstring cells[kFormatColumnCount] = {WideText(row.Name), WideText(row.Tymed), WideText(row.Aspect),
-                                                    WideText(row.Size)};
-    LVITEMW item{};
-    item.mask = LVIF_TEXT | LVIF_PARAM;
-    item.iItem = static_cast<int>(SendMessageW(FHandle, LVM_GETITEMCOUNT, 0, 0));
-    item.pszText = cells[0].data();
-    item.lParam = reinterpret_cast<LPARAM>(row.Data);
-    int index = static_cast<int>(SendMessageW(FHandle, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
-    for (int column = 1; column < kFormatColumnCount; ++column)
-        SetItemText(FHandle, index, column, cells[column]);
-    for (int column = 0; column < kFormatColumnCount; ++column)
-        Widen(column, TextWidth(FHandle, cells[column]));
+    FRows.push_back(row);
+    WidenTo(FRows.back());
+    if (!FCountDue) {
+        FCountDue = true;
+        PostMessageW(FHandle, WM_SYNC_COUNT, 0, 0);
+    }
 }
 
 void TFormatListView::ReplaceRow(std::size_t index, const TFormatRow& row)
 {
-    std::wstring cells[kFormatColumnCount] = {WideText(row.Name), WideText(row.Tymed), WideText(row.Aspect),
-                                              WideText(row.Size)};
-    LVITEMW item{};
-    item.mask = LVIF_PARAM;
-    item.iItem = static_cast<int>(index);
-    item.lParam = reinterpret_cast<LPARAM>(row.Data);
-    if (!SendMessageW(FHandle, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)))
+    if (index >= FRows.size())
         return;
-    for (int column = 0; column < kFormatColumnCount; ++column) {
-        SetItemText(FHandle, item.iItem, column, cells[column]);
-        Widen(column, TextWidth(FHandle, cells[column]));
+    // Rows still waiting are refreshed every second, most with the same
+    // texts: only a changed one is measured again.
+    WidenTo(row, &FRows[index]);
+    FRows[index] = row;
+    const auto item = static_cast<WPARAM>(index);
+    SendMessageW(FHandle, LVM_REDRAWITEMS, item, static_cast<LPARAM>(item));
+}
+
+void TFormatListView::SyncCount()
+{
+    if (!FCountDue)
+        return;
+    FCountDue = false;
+    // The selection and the scroll position stay as they are.
+    SendMessageW(FHandle, LVM_SETITEMCOUNT, FRows.size(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    InvalidateRect(FHandle, nullptr, FALSE);
+}
+
+LRESULT CALLBACK TFormatListView::ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                           DWORD_PTR self)
+{
+    auto& list = *reinterpret_cast<TFormatListView*>(self);
+    // Whatever the control is asked (by us, the user or another process)
+    // it answers with every row appended so far.
+    list.SyncCount();
+    if (message == WM_SYNC_COUNT)
+        return 0;
+    if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(window, ListProc, kListSubclass);
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TFormatListView::ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                             DWORD_PTR self)
+{
+    auto& list = *reinterpret_cast<TFormatListView*>(self);
+    if (message == WM_NOTIFY) {
+        auto& header = *reinterpret_cast<NMHDR*>(lParam);
+        if (header.hwndFrom == list.FHandle && header.code == LVN_GETDISPINFOW) {
+            list.DisplayInfo(reinterpret_cast<NMLVDISPINFOW&>(header));
+            return 0;
+        }
+        if (header.hwndFrom == list.FHandle && header.code == LVN_ODFINDITEMW)
+            return list.FindItem(reinterpret_cast<NMLVFINDITEMW&>(header));
+    }
+    if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(window, ParentProc, kParentSubclass);
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+const std::string& TFormatListView::CellText(const TFormatRow& row, int column) const
+{
+    switch (column) {
+    case 1: return row.Tymed;
+    case 2: return row.Aspect;
+    case 3: return row.Size;
+    default: return row.Name;
     }
 }
 
-namespace {
-
-TDropFormatInfo* RowData(HWND list, int index)
+void TFormatListView::DisplayInfo(NMLVDISPINFOW& info)
 {
-    LVITEMW item{};
-    item.mask = LVIF_PARAM;
-    item.iItem = index;
-    SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    return reinterpret_cast<TDropFormatInfo*>(item.lParam);
+    LVITEMW& item = info.item;
+    if (!(item.mask & LVIF_TEXT) || item.iItem < 0 || static_cast<std::size_t>(item.iItem) >= FRows.size() ||
+        item.iSubItem < 0 || item.iSubItem >= kFormatColumnCount)
+        return;
+    try {
+        FCellText = WideText(CellText(FRows[static_cast<std::size_t>(item.iItem)], item.iSubItem));
+    } catch (...) {
+        // Without memory for the text the cell stays empty; the window goes on.
+        FCellText.clear();
+    }
+    // The control copies at most cchTextMax characters; a pointer of our own
+    // would have to outlive the next request, which this one does.
+    if (item.pszText && item.cchTextMax > 0) {
+        const std::size_t room = static_cast<std::size_t>(item.cchTextMax) - 1;
+        const std::size_t length = std::min(room, FCellText.size());
+        std::copy_n(FCellText.data(), length, item.pszText);
+        item.pszText[length] = L'\0';
+    }
 }
 
-} // namespace
+int TFormatListView::FindItem(const NMLVFINDITEMW& find) const
+{
+    if (!(find.lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) || !find.lvfi.psz || FRows.empty())
+        return -1;
+    const std::wstring typed = find.lvfi.psz;
+    const std::size_t count = FRows.size();
+    const std::size_t start = find.iStart >= 0 && static_cast<std::size_t>(find.iStart) < count
+                                  ? static_cast<std::size_t>(find.iStart)
+                                  : 0;
+    const std::size_t tries = (find.lvfi.flags & LVFI_WRAP) ? count : count - start;
+    for (std::size_t step = 0; step < tries; ++step) {
+        const std::size_t index = (start + step) % count;
+        const std::wstring name = WideText(FRows[index].Name);
+        const bool partial = find.lvfi.flags & LVFI_PARTIAL;
+        if (name.size() < typed.size() || (!partial && name.size() != typed.size()))
+            continue;
+        if (CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, name.data(), static_cast<int>(typed.size()),
+                           typed.data(), static_cast<int>(typed.size())) == CSTR_EQUAL)
+            return static_cast<int>(index);
+    }
+    return -1;
+}
+
+TDropFormatInfo* TFormatListView::RowData(int index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= FRows.size())
+        return nullptr;
+    return FRows[static_cast<std::size_t>(index)].Data;
+}
 
 bool TFormatListView::RowAt(POINT screen, TDropFormatInfo*& data) const
 {
@@ -115,7 +209,7 @@ bool TFormatListView::RowAt(POINT screen, TDropFormatInfo*& data) const
     const int index = static_cast<int>(SendMessageW(FHandle, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
     if (index < 0 || !(hit.flags & LVHT_ONITEM))
         return false;
-    data = RowData(FHandle, index);
+    data = RowData(index);
     return true;
 }
 
@@ -124,28 +218,40 @@ bool TFormatListView::Selected(TDropFormatInfo*& data) const
     int index = static_cast<int>(SendMessageW(FHandle, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
     if (index < 0)
         return false;
-    data = RowData(FHandle, index);
+    data = RowData(index);
     return true;
+}
+
+int TFormatListView::TextWidth(const std::wstring& text) const
+{
+    // What LVM_GETSTRINGWIDTHW gives, on a device context of our own: the
+    // control would get and release a window DC for every cell.
+    // Selected for the call alone: the window's font may be replaced (a new
+    // DPI) while this DC lives, and a selected font is never freed.
+    TSelectObject font(FMeasure.Get(), FFont);
+    SIZE size{};
+    if (!FMeasure || !GetTextExtentPoint32W(FMeasure.Get(), text.c_str(), static_cast<int>(text.size()), &size))
+        return static_cast<int>(SendMessageW(FHandle, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
+    return size.cx;
+}
+
+void TFormatListView::WidenTo(const TFormatRow& row, const TFormatRow* before)
+{
+    for (int column = 0; column < kFormatColumnCount; ++column)
+        if (kFormatColumns[column].Width == 0 && (!before || CellText(row, column) != CellText(*before, column)))
+            Widen(column, TextWidth(WideText(CellText(row, column))));
 }
 
 void TFormatListView::FitColumns()
 {
-    const int rows = static_cast<int>(SendMessageW(FHandle, LVM_GETITEMCOUNT, 0, 0));
     for (int column = 0; column < kFormatColumnCount; ++column) {
         FTextWidths[column] = 0;
         if (kFormatColumns[column].Width != 0)
             SendMessageW(FHandle, LVM_SETCOLUMNWIDTH, column, ScaledToDpi(kFormatColumns[column].Width, FDpi));
-        Widen(column, TextWidth(FHandle, WideText(kFormatColumns[column].Header)));
-        for (int row = 0; row < rows; ++row) {
-            wchar_t text[512] = {};
-            LVITEMW cell{};
-            cell.iSubItem = column;
-            cell.pszText = text;
-            cell.cchTextMax = static_cast<int>(std::size(text));
-            SendMessageW(FHandle, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&cell));
-            Widen(column, TextWidth(FHandle, text));
-        }
+        Widen(column, TextWidth(WideText(kFormatColumns[column].Header)));
     }
+    for (const TFormatRow& row : FRows)
+        WidenTo(row);
 }
 
 void TFormatListView::SetDpi(int dpi)
@@ -167,7 +273,8 @@ LRESULT TFormatListView::CustomDraw(NMLVCUSTOMDRAW& draw) const
     if (draw.nmcd.dwDrawStage == CDDS_PREPAINT)
         return CDRF_NOTIFYITEMDRAW;
     if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
-        const auto* entry = reinterpret_cast<const TDropFormatInfo*>(draw.nmcd.lItemlParam);
+        // A virtual list has no item data: the row is found by its index.
+        const TDropFormatInfo* entry = RowData(static_cast<int>(draw.nmcd.dwItemSpec));
         if (entry && !entry->FailureText().empty())
             draw.clrText = GetSysColor(COLOR_GRAYTEXT);
     }

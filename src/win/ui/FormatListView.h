@@ -1,5 +1,7 @@
-// The format list: a report-view list control that shows the inspection's
-// rows, each row carrying its descriptor as the item's data.
+// The format list: a virtual report-view list control (LVS_OWNERDATA) that
+// shows the inspection's rows, kept here with their descriptors; the
+// control asks for the texts of the rows it draws, so a list of any length
+// costs the window nothing.
 #pragma once
 
 #include "inspect/FormatInspection.h"
@@ -8,13 +10,18 @@
 #include "window/MainWindowDesign.h"
 
 #include <string>
+#include <vector>
 
 #include <windows.h>
 
 class TFormatListView final : public IFormatRows {
 public:
-    // Creates the control with its four columns.
+    // Creates the control with its four columns; its texts are answered
+    // through the parent's notifications, which this object watches.
     TFormatListView(HWND parent, int id, const RECT& bounds);
+    ~TFormatListView();
+    TFormatListView(const TFormatListView&) = delete;
+    TFormatListView& operator=(const TFormatListView&) = delete;
 
     HWND Handle() const { return FHandle; }
     // The fitted columns follow the font's text widths.
@@ -25,6 +32,8 @@ public:
 
     void ClearRows() override;
     void AppendRow(const TFormatRow& row) override;
+    // A row refreshed in place (its entry's bytes arrived); ignored past
+    // the rows listed.
     void ReplaceRow(std::size_t index, const TFormatRow& row) override;
 
     // The selected row's descriptor; false when no row is selected.
@@ -41,13 +50,39 @@ public:
     std::string Tooltip() const;
 
 private:
+    static LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                       DWORD_PTR self);
+    static LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                     DWORD_PTR self);
+    // LVN_GETDISPINFOW: a cell's text from the rows kept.
+    void DisplayInfo(NMLVDISPINFOW& info);
+    // LVN_ODFINDITEMW: the typed prefix, as a list holding its items finds it.
+    int FindItem(const NMLVFINDITEMW& find) const;
+    // Tells the control how many rows there are, if that changed since.
+    void SyncCount();
+    TDropFormatInfo* RowData(int index) const;
+    const std::string& CellText(const TFormatRow& row, int column) const;
     // Back to the headers' widths, as in an empty list.
     void FitColumns();
     // A fitted column grows to a wider text; the Size column stays as it is.
     void Widen(int column, int textWidth);
+    // The fitted columns grow to row's texts; to those that differ from before's, when given.
+    void WidenTo(const TFormatRow& row, const TFormatRow* before = nullptr);
+    int TextWidth(const std::wstring& text) const;
+    // The list's font, for measuring texts.
+    void SelectFont(HFONT font);
 
     HWND FHandle;
+    HWND FParent;
+    TMemoryDC FMeasure;
+    HGDIOBJ FFont = nullptr;
     int FDpi = kDesignDpi;
     int FTextWidths[kFormatColumnCount] = {};
+    std::vector<TFormatRow> FRows;
+    // Rows appended since the control last heard the count: told before the
+    // control handles its next message, so a long listing is one update.
+    bool FCountDue = false;
+    // The cell text handed out last; the control copies it before asking again.
+    std::wstring FCellText;
     TControlTooltip FTooltip;
 };

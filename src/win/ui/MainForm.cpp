@@ -562,26 +562,79 @@ void TMainForm::DropFailed(std::exception_ptr error)
     }
 }
 
+namespace {
+
+// The drop's data object for the paste's worker, which reads it from an
+// apartment of its own; a failure leaves source empty. The window's
+// reference is kept until the worker's calls have all returned, and let go
+// on the window's thread through post: it is a proxy, and its last release
+// calls the dragging program, which may still be stuck in a GetData that a
+// cancelled or timed-out read left behind.
+HRESULT MarshalledDrop(IDataObject* dataObj, const std::function<void(std::function<void()>)>& post,
+                       std::shared_ptr<ISelectionSource>& source)
+{
+    IStream* marshalled = nullptr;
+    HRESULT result = CoMarshalInterThreadInterfaceInStream(IID_IDataObject, dataObj, &marshalled);
+    if (FAILED(result))
+        return result;
+    dataObj->AddRef();
+    try {
+        source = std::make_shared<TWinClipboardSource>(marshalled, [dataObj, post] {
+            // Dropped with the window's tasks when it is gone: then the
+            // reference stays to the process's end.
+            post([dataObj] { dataObj->Release(); });
+        });
+    } catch (...) {
+        CoReleaseMarshalData(marshalled);
+        marshalled->Release();
+        dataObj->Release();
+        throw;
+    }
+    return S_OK;
+}
+
+} // namespace
+
+// Read by the paste pipeline while Drop waits here, so the window answers
+// meanwhile and each entry has a paste's deadline; its errors come back as a
+// paste's do. The source's DoDragDrop is held no longer than kDropWaitLimit:
+// past it, Drop returns and the rows come when the read ends.
+void TMainForm::LoadDataObject(IDataObject* dataObj)
+{
+    std::shared_ptr<ISelectionSource> source;
+    if (FAILED(MarshalledDrop(dataObj, WindowPost(), source))) {
+        // Nothing another apartment could read (no object at all): the
+        // inspection says so, as it always has.
+        FCore->Drop(dataObj);
+        return;
+    }
+    // Shared: a drop overtaken inside the loop (Ctrl+V, Esc, another drop)
+    // is told while this frame waits, or after it has returned.
+    auto ended = std::make_shared<bool>(false);
+    FPaste->DropNow(std::move(source), [ended](HRESULT) { *ended = true; });
+    Application.RunUntil([&ended] { return *ended; }, kDropWaitLimit);
+}
+
 // Read by the paste pipeline after Drop returns, from the worker's own
 // apartment; its errors come back as a paste's do.
 void TMainForm::LoadDataObjectLater(IDataObject* dataObj, std::function<void(HRESULT)> ended)
 {
-    IStream* marshalled = nullptr;
-    HRESULT result = CoMarshalInterThreadInterfaceInStream(IID_IDataObject, dataObj, &marshalled);
+    std::shared_ptr<ISelectionSource> source;
+    HRESULT result = E_FAIL;
+    try {
+        result = MarshalledDrop(dataObj, WindowPost(), source);
+    } catch (...) {
+        ended(E_FAIL);
+        throw;
+    }
     if (FAILED(result)) {
         ended(result);
         return;
     }
     std::function<void(HRESULT)> tell = ended;
     try {
-        auto source = std::make_shared<TWinClipboardSource>(marshalled);
-        marshalled = nullptr;
         FPaste->DropLater(std::move(source), std::move(ended));
     } catch (...) {
-        if (marshalled) {
-            CoReleaseMarshalData(marshalled);
-            marshalled->Release();
-        }
         tell(E_FAIL);
         throw;
     }
@@ -593,15 +646,22 @@ void TMainForm::CancelPaste()
         FPaste->Cancel();
 }
 
-void TMainForm::Post(std::function<void()> task)
+void TMainForm::Post(std::function<void()> task) { PostTo(*FPosted, std::move(task)); }
+
+void TMainForm::PostTo(TPostedTasks& posted, std::function<void()> task)
 {
-    std::lock_guard lock(FPosted->Mutex);
-    if (!FPosted->Window)
+    std::lock_guard lock(posted.Mutex);
+    if (!posted.Window)
         return;
-    FPosted->Tasks.push_back(std::move(task));
+    posted.Tasks.push_back(std::move(task));
     // One message runs every task queued so far.
-    if (FPosted->Tasks.size() == 1)
-        PostMessageW(FPosted->Window, WM_POSTED_TASKS, 0, 0);
+    if (posted.Tasks.size() == 1)
+        PostMessageW(posted.Window, WM_POSTED_TASKS, 0, 0);
+}
+
+std::function<void(std::function<void()>)> TMainForm::WindowPost() const
+{
+    return [posted = FPosted](std::function<void()> task) { PostTo(*posted, std::move(task)); };
 }
 
 void TMainForm::RunPostedTasks()

@@ -18,12 +18,16 @@
 #include "win/ui/TransferProgressWindow.h"
 #include "win/ui/WinHandles.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
 class TBcHexViewerWindow;
 class THexViewCommands;
 class TCustomIniFile;
+
+// How long a drop's source is held in DoDragDrop while its entries are read.
+inline constexpr std::chrono::milliseconds kDropWaitLimit{60000};
 
 class TMainForm final : public IApplicationForm,
                         public IDataObjectLoader,
@@ -46,7 +50,7 @@ public:
     void Show() override;
 
     void clear() { FCore->clear(); }
-    void LoadDataObject(IDataObject* dataObj) override { FCore->Drop(dataObj); }
+    void LoadDataObject(IDataObject* dataObj) override;
     void DropFailed(std::exception_ptr error) override;
     void LoadDataObjectLater(IDataObject* dataObj, std::function<void(HRESULT)> ended) override;
     void CancelPaste() override;
@@ -101,6 +105,8 @@ private:
 
     // IPasteHost
     void Post(std::function<void()> task) override;
+    // Post for any thread, also after the window has gone (the task is then dropped).
+    std::function<void(std::function<void()>)> WindowPost() const;
     void BusyChanged(bool busy) override;
     void ShowOwner(const std::string& text) override;
 
@@ -135,6 +141,7 @@ private:
     // Tasks for the window's thread; shared with the worker threads, which
     // may outlive the window.
     struct TPostedTasks;
+    static void PostTo(TPostedTasks& posted, std::function<void()> task);
     std::shared_ptr<TPostedTasks> FPosted;
     std::unique_ptr<TPasteSession> FPaste;
     std::unique_ptr<TTransferProgressWindow> FProgress;

@@ -52,23 +52,17 @@ TRequestsWindow::~TRequestsWindow()
 
 void TRequestsWindow::Refresh()
 {
-    std::vector<TServeRequest> fresh = FLog.Since(FSeen);
-    if (fresh.empty())
+    const TServeLogChange change = FLog.Changes(FSeen, FListed.size());
+    if (change.New.empty())
         return;
-    // Rows beyond the log's bound go from the top, as the log lets them go.
-    const std::size_t bound = FLog.Capacity();
-    if (fresh.size() > bound)
-        fresh.erase(fresh.begin(), fresh.end() - static_cast<std::ptrdiff_t>(bound));
-    const std::size_t dropped = std::min(FListed.size(), FListed.size() + fresh.size() > bound
-                                                             ? FListed.size() + fresh.size() - bound
-                                                             : std::size_t{0});
     const int focused = FocusedRow(FRequests);
     const bool atEnd = FListed.empty() || focused < 0 || static_cast<std::size_t>(focused) + 1 == FListed.size();
     SendMessageW(FRequests, WM_SETREDRAW, FALSE, 0);
-    for (std::size_t i = 0; i < dropped; ++i)
+    // Rows beyond the log's bound go from the top, as the log lets them go.
+    for (std::size_t i = 0; i < change.FellOut; ++i)
         SendMessageW(FRequests, LVM_DELETEITEM, 0, 0);
-    FListed.erase(FListed.begin(), FListed.begin() + static_cast<std::ptrdiff_t>(dropped));
-    for (const TServeRequest& request : fresh) {
+    FListed.erase(FListed.begin(), FListed.begin() + static_cast<std::ptrdiff_t>(change.FellOut));
+    for (const TServeRequest& request : change.New) {
         AppendRow(FRequests, ServeRequestTexts(request));
         FListed.push_back(request);
     }

@@ -19,7 +19,10 @@ TTransferProgressWindow::TTransferProgressWindow(HWND owner, std::function<void(
 {
     RegisterWindowClass({.Name = kClass, .Procedure = WindowProc,
                          .Background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)});
-    const DWORD style = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
+    // No title bar: Wine without a window manager waits 2 s for the hiding
+    // of a titled window to be acknowledged, and the read's end would wait
+    // with it; an untitled popup hides at once. The caption stays its text.
+    const DWORD style = WS_POPUP | WS_BORDER | WS_CLIPCHILDREN;
     const DWORD exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
     RECT frame{0, 0, kWidth, kMargin * 3 + kTextHeight + kButtonHeight};
     AdjustWindowRectEx(&frame, style, FALSE, exStyle);

@@ -1,4 +1,4 @@
-// A small top-level window beside the main one that shows what a slow paste
+// A small untitled popup below the main window that shows what a slow paste
 // is reading, with a Cancel button; the main window's layout stays as it is.
 #pragma once
 

@@ -6,12 +6,20 @@
 //   qarvel_paste_bench silent N        an owner of the tests' own answers 10
 //                                      targets and stays silent for N more:
 //                                      prints the time to the rows
-// Both print the longest time the window's thread did not answer during
-// the paste (a timer on it should tick every 10 ms).
+//   qarvel_paste_bench many N          an owner of the tests' own offers N
+//                                      targets of 64 bytes: prints the time
+//                                      to the rows and its cost per target
+//   qarvel_paste_bench reader N        the same owner read by the X11 reader
+//                                      alone, without the window
+// Each prints the longest time the window's thread did not answer during
+// the paste (a timer on it should tick every 10 ms). The rows are listed
+// before their bytes come: the paste ends when the read does.
 #include "X11TestOwner.h"
 #include "MainFormInside.h"
 #include "bc/BcIniFile.h"
 #include "qt/ui/MainForm.h"
+#include "qt/x11/X11SelectionSource.h"
+#include "window/PasteSession.h"
 
 #include <QApplication>
 #include <QDir>
@@ -60,7 +68,9 @@ std::pair<TClock::duration, TClock::duration> Paste(TMainForm& form, int rows)
     auto start = TClock::now();
     lastTick = start;
     QTest::keyClick(&form, Qt::Key_V, Qt::ControlModifier);
-    if (!QTest::qWaitFor([&] { return form.CFormats->topLevelItemCount() >= rows; }, 600000))
+    if (!QTest::qWaitFor([&] {
+            return form.CFormats->topLevelItemCount() >= rows && !Inside(form).PasteSession().Busy();
+        }, 600000))
         std::fprintf(stderr, "the rows did not come\n");
     form.CFormats->repaint();
     auto elapsed = TClock::now() - start;
@@ -86,6 +96,23 @@ int main(int argc, char** argv)
             targets.emplace_back("application/x-qarvel-silent-" + std::to_string(i), TOwnerAnswer::Silent, "");
         owner.emplace(targets);
         expectedRows = 1 + static_cast<int>(targets.size());
+    } else if (args.value(0) == "many" || args.value(0) == "reader") {
+        std::vector<TOwnerTarget> targets;
+        for (int i = 0; i < args.value(1).toInt(); ++i)
+            targets.emplace_back("application/x-qarvel-many-" + std::to_string(i), TOwnerAnswer::Bytes,
+                                 QByteArray(64, static_cast<char>('a' + i % 26)));
+        owner.emplace(targets);
+        expectedRows = 1 + static_cast<int>(targets.size());
+    }
+
+    if (args.value(0) == "reader") {
+        auto start = TClock::now();
+        TTransferControl control;
+        TComRef<IDataObject> read = TX11SelectionSource().Read(TSelection::Clipboard, control).Data;
+        auto elapsed = TClock::now() - start;
+        std::printf("reader_ms %.1f\n", Milliseconds(elapsed));
+        std::printf("reader_per_target_ms %.3f\n", Milliseconds(elapsed) / args.value(1).toInt());
+        return read ? 0 : 1;
     }
 
     TMemIniFile settings(QDir::temp().filePath("qarvel-bench-settings.ini").toStdString());
@@ -113,6 +140,8 @@ int main(int argc, char** argv)
     std::printf("rows %d\n", rows);
     std::printf("paste_ms %.1f\n", Milliseconds(elapsed));
     std::printf("longest_unanswered_ms %.1f\n", Milliseconds(longest));
+    if (args.value(0) == "many")
+        std::printf("per_target_ms %.3f\n", Milliseconds(elapsed) / (rows - 1));
     if (!owner) {
         std::printf("bytes_offered %lld\n", offered);
         std::printf("peak_growth_bytes %lld\n", (StatusKiB("VmHWM") - baseKiB) * 1024LL);

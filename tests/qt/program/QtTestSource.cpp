@@ -6,31 +6,67 @@
 //                                               prints the drop's effect and
 //                                               serves the data until it is
 //                                               terminated
-// Each prints "ready" once it can be used.
+// TYPE=!FILE offers a type that stalls: asked for it, the source answers
+// nothing at all until FILE exists, then gives it no bytes. Each prints
+// "ready" once it can be used.
 #include <QApplication>
 #include <QClipboard>
 #include <QDrag>
 #include <QFile>
+#include <QMap>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QThread>
 #include <QWidget>
 
 #include <cstdio>
 
 namespace {
 
+// Offers the types it stalls on after its others, each with the file whose
+// coming ends its stall.
+class TStallingData : public QMimeData {
+public:
+    explicit TStallingData(QMap<QString, QString> stalled) : FStalled(std::move(stalled)) {}
+
+    QStringList formats() const override { return QMimeData::formats() + FStalled.keys(); }
+    bool hasFormat(const QString& type) const override { return FStalled.contains(type) || QMimeData::hasFormat(type); }
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType as) const override
+    {
+        if (!FStalled.contains(type))
+            return QMimeData::retrieveData(type, as);
+        while (!QFile::exists(FStalled[type]))
+            QThread::msleep(20);
+        return QByteArray();
+    }
+
+private:
+    QMap<QString, QString> FStalled;
+};
+
 QMimeData* ReadTypes(const QStringList& pairs)
 {
-    auto* data = new QMimeData;
+    QMap<QString, QString> stalled;
+    QList<QPair<QString, QByteArray>> served;
     for (const QString& pair : pairs) {
         int equals = pair.indexOf('=');
-        QFile file(pair.mid(equals + 1));
-        if (equals < 0 || !file.open(QIODevice::ReadOnly)) {
+        QString file = pair.mid(equals + 1);
+        if (equals >= 0 && file.startsWith('!')) {
+            stalled[pair.left(equals)] = file.mid(1);
+            continue;
+        }
+        QFile bytes(file);
+        if (equals < 0 || !bytes.open(QIODevice::ReadOnly)) {
             std::fprintf(stderr, "cannot read %s\n", qPrintable(pair));
             std::exit(2);
         }
-        data->setData(pair.left(equals), file.readAll());
+        served.append({pair.left(equals), bytes.readAll()});
     }
+    auto* data = new TStallingData(stalled);
+    for (const auto& [type, bytes] : served)
+        data->setData(type, bytes);
     return data;
 }
 

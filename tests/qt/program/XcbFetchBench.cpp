@@ -2,6 +2,7 @@
 // One process, one xcb connection, no GUI: TARGETS, then every target one
 // after another, INCR included, each byte read and dropped. Prints the
 // time it took and the bytes fetched, as the yardstick for the paste.
+//   qarvel_xcb_fetch_bench [TARGET]   TARGET alone, when given
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -87,7 +88,7 @@ std::size_t Fetch(xcb_atom_t selection, xcb_atom_t target, std::vector<std::uint
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection))
@@ -104,7 +105,10 @@ int main()
 
     auto start = std::chrono::steady_clock::now();
     std::vector<std::uint32_t> targets;
-    Fetch(clipboard, targetsAtom, &targets);
+    if (argc > 1)
+        targets.push_back(Intern(argv[1]));
+    else
+        Fetch(clipboard, targetsAtom, &targets);
     std::size_t bytes = 0;
     for (std::uint32_t target : targets)
         if (target != targetsAtom)

@@ -150,6 +150,32 @@ TEST(ExtDataControlReaderStall, AStallingTypeTimesOutAlone)
     EXPECT_EQ(QtEntryBytes(*entries[3]), QByteArray("after"));
 }
 
+// The rows come as soon as the offer's types are known, and each entry as
+// it ends, the stalled one with why; every entry has the time it took.
+TEST(ExtDataControlReaderStall, RowsAreListedFirstAndEachEntryArrivesWithItsTime)
+{
+    TDataControlServer server;
+    server.Offer(TSelection::Clipboard,
+                 {{"text/plain", "first"}, {"application/x-qarvel-stalls", "", true}, {"text/html", "last"}});
+    auto reader = OpenReader(server);
+    ASSERT_TRUE(reader);
+    TTransferControl control;
+    control.StallDeadline = std::chrono::milliseconds(300);
+    TListingRecord record(control);
+    auto entries = ReadEntries(*reader, TSelection::Clipboard, control);
+
+    EXPECT_FALSE(record.ArrivedBeforeListed);
+    EXPECT_EQ(record.ListedNames, (std::vector<std::string>{"text/plain", "application/x-qarvel-stalls", "text/html"}));
+    EXPECT_EQ(record.ListedWaiting, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(record.Arrived, (std::vector<std::size_t>{0, 1, 2}));
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(QtEntryBytes(*entries[0]), QByteArray("first"));
+    EXPECT_EQ(entries[1]->FailureText(), "the owner sent nothing before its deadline");
+    EXPECT_EQ(QtEntryBytes(*entries[2]), QByteArray("last"));
+    for (const auto& entry : entries)
+        EXPECT_TRUE(entry->Took().has_value()) << entry->FormatName();
+}
+
 // Each change is told once, for the selection that changed; a read then
 // gives the new offer.
 TEST(ExtDataControlReaderWatch, EachChangeIsToldOnce)

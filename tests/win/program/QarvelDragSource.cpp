@@ -4,7 +4,9 @@
 // what DoDragDrop answered, then exits. With "async" the data object also
 // offers asynchronous extraction: it then waits (at most a minute) for the
 // target's EndOperation and prints what it was told and how many entries
-// were read while the drag still held it.
+// were read while the drag still held it. With "block N FILE" it also
+// offers "Qarvel Test Blocked N", whose GetData prints "blocking" and waits
+// (at most a minute) until FILE exists, then prints "unblocked".
 #include "AsyncDataObject.h"
 #include "inspect/GlobalDataObject.h"
 #include "ole/GlobalMemory.h"
@@ -23,6 +25,21 @@
 namespace {
 
 bool gAsync = false;
+// The blocking mode's format and the file that lets its GetData return.
+std::wstring gBlockedName;
+std::wstring gRelease;
+
+void WaitForRelease()
+{
+    std::puts("blocking");
+    std::fflush(stdout);
+    const DWORD end = GetTickCount() + 60000;
+    while (GetFileAttributesW(gRelease.c_str()) == INVALID_FILE_ATTRIBUTES &&
+           static_cast<LONG>(end - GetTickCount()) > 0)
+        Sleep(20);
+    std::puts("unblocked");
+    std::fflush(stdout);
+}
 
 FORMATETC Entry(CLIPFORMAT format, DWORD tymed)
 {
@@ -39,6 +56,11 @@ TComRef<IDataObject> DraggedData()
     const char streamed[] = "only as a stream";
     data->Add(Entry(static_cast<CLIPFORMAT>(RegisterClipboardFormatW(L"Qarvel Test Stream")), TYMED_ISTREAM),
               GlobalFromBytes(streamed, sizeof streamed));
+    if (!gBlockedName.empty()) {
+        const unsigned char blocked[] = {'w', 'a', 'i', 't'};
+        data->Add(Entry(static_cast<CLIPFORMAT>(RegisterClipboardFormatW(gBlockedName.c_str())), TYMED_HGLOBAL),
+                  GlobalFromBytes(blocked, sizeof blocked));
+    }
     IDataObject* object = data.Get();
     object->AddRef();
     return TComRef<IDataObject>(object);
@@ -52,6 +74,17 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         TComRef<TAsyncDataObject> async;
         if (gAsync)
             async.Reset(new TAsyncDataObject(data.Get(), true, TRUE));
+        TComRef<TAsyncDataObject> blocking;
+        if (!gBlockedName.empty()) {
+            blocking.Reset(new TAsyncDataObject(data.Get(), false, FALSE));
+            const CLIPFORMAT blocked = static_cast<CLIPFORMAT>(RegisterClipboardFormatW(gBlockedName.c_str()));
+            blocking->Reading = [blocked](const FORMATETC& format) {
+                if (format.cfFormat == blocked)
+                    WaitForRelease();
+            };
+            data.Reset(blocking.Get());
+            blocking.Get()->AddRef();
+        }
         TDropSource source;
         DWORD effect = DROPEFFECT_NONE;
         HRESULT result = DoDragDrop(async ? static_cast<IDataObject*>(async.Get()) : data.Get(), &source,
@@ -89,10 +122,14 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 3) {
-        std::puts("usage: QarvelDragSource X Y [async]");
+        std::puts("usage: QarvelDragSource X Y [async | block N FILE]");
         return 2;
     }
     gAsync = argc > 3 && std::wstring(argv[3]) == L"async";
+    if (argc > 5 && std::wstring(argv[3]) == L"block") {
+        gBlockedName = std::wstring(L"Qarvel Test Blocked ") + argv[4];
+        gRelease = argv[5];
+    }
     OleInitialize(nullptr);
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = WindowProc;
