@@ -534,8 +534,12 @@ public:
             progress.Done = FSettled.size() - FWaiting;
             progress.Total = FSettled.size();
             progress.Bytes = FState.Bytes;
-            if (asking != kNone)
-                progress.Target = EntryName(FState.Formats[FState.Rows[asking].Entry]);
+            // Between two calls, the one to come.
+            while (FFirstWaiting < FSettled.size() && FSettled[FFirstWaiting])
+                ++FFirstWaiting;
+            const std::size_t target = asking != kNone ? asking : FFirstWaiting;
+            if (target < FSettled.size())
+                progress.Target = EntryName(FState.Formats[FState.Rows[target].Entry]);
             FReported = true;
         }
         lock.unlock();
@@ -562,6 +566,7 @@ private:
     TTransferControl& FControl;
     std::vector<bool> FSettled;
     std::size_t FWaiting = FSettled.size();
+    std::size_t FFirstWaiting = 0;
     bool FReported = false;
 };
 
