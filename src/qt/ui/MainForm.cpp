@@ -475,7 +475,7 @@ void TMainForm::dropEvent(QDropEvent* event)
             // as the source may let its data go once told the drop is over.
             QEventLoop loop;
             auto ended = std::make_shared<bool>(false);
-            FPaste->DropLater(std::move(source), [ended, loop = QPointer<QEventLoop>(&loop)](HRESULT) {
+            FPaste->DropNow(std::move(source), [ended, loop = QPointer<QEventLoop>(&loop)](HRESULT) {
                 *ended = true;
                 if (loop)
                     loop->quit();
