@@ -11,8 +11,10 @@
 # paste: the longest the window took to answer a message (goal: 50 ms at
 # most) and its peak memory growth over the bytes offered (goal: 1.05 at
 # most). Then the window's parts alone: the format list with 100,000 rows,
-# and hiding the paste's progress at a read's end. Prints figures; never
-# fails on time.
+# and hiding the paste's progress at a read's end. Then slow neighbours:
+# qarvel-cli.exe --list of five entries whose second and fourth answer
+# after STALL_S seconds, the third of 1 MiB at once: the rows' sizes and the
+# time to the last row. Prints figures; never fails on time.
 set -eu
 cd "$(dirname "$0")/.."
 TYPES=20
@@ -21,6 +23,7 @@ ROUNDS=3
 HUGE_MIB=1024
 ONE_MIB=256
 MANY_ENTRIES=100000
+STALL_S=${QARVEL_BENCH_STALL_S:-20}
 BUILD=${QARVEL_BENCH_BUILD:-build/windows64}
 export BUILD
 
@@ -106,10 +109,15 @@ timed_paste() {
     # The kernel starts the peak anew at the size now.
     echo 5 >"/proc/$qarvel_pid/clear_refs"
     before=$(qarvel_memory VmRSS)
+    started=$(date +%s%N)
     line=$(wine_run "$bin/QarvelPasteTimer.exe" "$1" "$2") || true
+    # Rows are listed before their bytes: the read ends once none waits
+    # (seen from here, so read_ms holds the timer's start and a poll more).
+    until wine_run "$bin/QarvelProbe.exe" rows | awk -F'\t' '$4 == "" { w = 1 } END { exit w }'; do sleep 0.2; done
+    read_ms=$((($(date +%s%N) - started) / 1000000))
     peak=$(qarvel_memory VmHWM)
-    awk -v l="$line" -v g=$((peak - before)) -v o="$3" \
-        'BEGIN { printf "%s growth=%.0f growth_ratio=%.3f\n", l, g, (o > 0 ? g / o : 0) }'
+    awk -v l="$line" -v r=$read_ms -v g=$((peak - before)) -v o="$3" \
+        'BEGIN { printf "%s read_ms=%d growth=%.0f growth_ratio=%.3f\n", l, r, g, (o > 0 ? g / o : 0) }'
 }
 
 # The bare loop over the X clipboard of $1 types with $2 MiB in one, then
@@ -194,7 +202,7 @@ check_qarvel() {
 # The medians of compare's last run: milliseconds, and Qarvel's worst
 # unanswered interval and growth ratio.
 bare_ms() { ms_of <"$work/bare" | median; }
-program_ms() { ms_of <"$work/program" | median; }
+program_ms() { value_of read_ms <"$work/program" | median; }
 worst() { value_of "$1" <"$work/program" | largest; }
 
 start_qarvel
@@ -204,7 +212,7 @@ compare $TYPES $BIG_MIB $ROUNDS "$BIG_MIB MiB"
 bare=$(bare_ms)
 program=$(program_ms)
 echo "Bare OLE loop:            ${bare} ms"
-echo "Qarvel, Ctrl+V to last row: ${program} ms"
+echo "Qarvel, Ctrl+V to the read's end: ${program} ms"
 awk -v p="$program" -v b="$bare" 'BEGIN { if (b > 0) printf "Ratio Qarvel / bare loop: %.2f\n", p / b }'
 echo "Longest the window did not answer: $(worst unanswered_ms) ms; peak memory growth / bytes offered: $(worst growth_ratio)"
 
@@ -264,7 +272,7 @@ line=$(timed_paste $MANY_ENTRIES 1500 "$(many_bytes $MANY_ENTRIES)")
 stop_owner
 check_qarvel
 echo "  Qarvel Ctrl+V: $line"
-echo "$MANY_ENTRIES entries: first rows shown after $(echo "$line" | value_of first_ms) ms, the last after $(echo "$line" | ms_of) ms; longest unanswered $(echo "$line" | value_of unanswered_ms) ms"
+echo "$MANY_ENTRIES entries: first rows shown after $(echo "$line" | value_of first_ms) ms, the last after $(echo "$line" | ms_of) ms, the read's end after $(echo "$line" | value_of read_ms) ms; longest unanswered $(echo "$line" | value_of unanswered_ms) ms"
 
 echo
 echo "The window's parts alone:"
@@ -273,3 +281,16 @@ wine_run "$bin/QarvelWindowBench.exe" 100000 | sed 's/^/  /'
 probe close >/dev/null
 wait "$qarvel_pid" || true
 qarvel_pid=""
+
+echo
+"$WINELOADER" "$bin/QarvelClipboardOwner.exe" neighbours "$STALL_S" $((STALL_S * 3 + 30)) </dev/null >"$work/owner.out" 2>&1 &
+owner_pid=$!
+until grep -q owning "$work/owner.out" 2>/dev/null; do sleep 0.1; done
+sleep 1
+started=$(date +%s%N)
+"$WINELOADER" "$bin/qarvel-cli.exe" --list </dev/null >"$work/neighbours" 2>&1 || true
+took=$((($(date +%s%N) - started) / 1000000))
+kill "$owner_pid" 2>/dev/null || true
+wait "$owner_pid" 2>/dev/null || true
+echo "Slow neighbours (2 of 5 entries answering after $STALL_S s), qarvel-cli.exe --list: last row after $took ms"
+tr -d '\r' <"$work/neighbours" | grep '^Qarvel' | awk -F'\t' '{ printf "  %s: %s bytes\n", $1, $4 }'

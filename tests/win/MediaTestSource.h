@@ -5,6 +5,7 @@
 // no medium, a stream that never ends and one whose Read blocks.
 #pragma once
 
+#include "ReadOnlyDataObject.h"
 #include "inspect/GlobalDataObject.h"
 #include "ole/GlobalMemory.h"
 #include "ole/InterfacedObject.h"
@@ -192,12 +193,12 @@ constexpr LONG kTestPictureMode = MM_ANISOTROPIC;
 constexpr LONG kTestPictureWidth = 1270;
 constexpr LONG kTestPictureHeight = 2540;
 
-class TMediaDataSource final : public TInterfacedObject<IDataObject> {
+class TMediaDataSource final : public TReadOnlyDataObject {
 public:
     // stuck: an event that the blocking stream's Read waits for; null: the
     // endless and the blocking stream are not offered.
     explicit TMediaDataSource(HANDLE stuck)
-        : TInterfacedObject(IID_IDataObject, 1), FFiles(TestVirtualFiles()), FStuck(stuck),
+        : FFiles(TestVirtualFiles()), FStuck(stuck),
           FStorageFirst(PatternBytes(5000, 21)), FStorageSecond(PatternBytes(77, 22)),
           FMetafile(TestEnhMetafile()), FOldMetafile(TestMetafile())
     {
@@ -303,7 +304,6 @@ public:
                 return DV_E_TYMED;
         return DV_E_FORMATETC;
     }
-    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* request) override
     {
         if (!request)
@@ -313,13 +313,6 @@ public:
                 return S_OK;
         return DV_E_FORMATETC;
     }
-    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override
-    {
-        if (out)
-            out->ptd = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD direction, IEnumFORMATETC** result) override
     {
         if (!result)
@@ -327,12 +320,6 @@ public:
         *result = direction == DATADIR_GET ? TFormatEnumerator::Create(Offered()) : nullptr;
         return *result ? S_OK : E_NOTIMPL;
     }
-    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override
-    {
-        return OLE_E_ADVISENOTSUPPORTED;
-    }
-    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
-    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
 
 private:
     ~TMediaDataSource() override

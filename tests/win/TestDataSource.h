@@ -5,6 +5,7 @@
 // unit tests (on threads of their own) and by the program tests' helper.
 #pragma once
 
+#include "ReadOnlyDataObject.h"
 #include "ole/InterfacedObject.h"
 
 #include <windows.h>
@@ -96,16 +97,17 @@ inline DVTARGETDEVICE* TestTargetDevice(std::size_t size, const std::vector<std:
     return record;
 }
 
-class TTestDataSource final : public TInterfacedObject<IDataObject> {
+class TTestDataSource final : public TReadOnlyDataObject {
 public:
     // Starts with one reference. release: an event that ends every stall.
     TTestDataSource(std::vector<TTestEntry> entries, HANDLE release)
-        : TInterfacedObject(IID_IDataObject, 1), FEntries(std::move(entries)), FRelease(release),
+        : FEntries(std::move(entries)), FRelease(release),
           FEntered(CreateEventW(nullptr, TRUE, FALSE, nullptr))
     {
         for (std::size_t index = 0; index < FEntries.size(); ++index) {
             FIndex.emplace(Key(FEntries[index].Format), index);
             FCalls[FEntries[index].Format.cfFormat];
+            FAnswered[FEntries[index].Format.cfFormat];
         }
     }
 
@@ -116,6 +118,12 @@ public:
     {
         auto found = FCalls.find(format);
         return found == FCalls.end() ? 0 : found->second.load();
+    }
+    // Those of them that have returned.
+    int Answered(CLIPFORMAT format) const
+    {
+        auto found = FAnswered.find(format);
+        return found == FAnswered.end() ? 0 : found->second.load();
     }
 
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* request, STGMEDIUM* medium) override
@@ -133,6 +141,10 @@ public:
             SetEvent(FEntered);
             WaitForSingleObject(FRelease, entry.StallMs);
         }
+        struct TCounted {
+            std::atomic<int>& Count;
+            ~TCounted() { ++Count; }
+        } answered{FAnswered.find(entry.Format.cfFormat)->second};
         HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, entry.Size);
         if (!block)
             return E_OUTOFMEMORY;
@@ -145,18 +157,10 @@ public:
         medium->pUnkForRelease = nullptr;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* request) override
     {
         return request && FIndex.count(Key(*request)) ? S_OK : DV_E_FORMATETC;
     }
-    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override
-    {
-        if (out)
-            out->ptd = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD direction, IEnumFORMATETC** result) override
     {
         if (!result)
@@ -171,12 +175,6 @@ public:
         *result = new TAsIsEnumerator(std::move(formats));
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override
-    {
-        return OLE_E_ADVISENOTSUPPORTED;
-    }
-    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
-    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
 
 private:
     ~TTestDataSource() override
@@ -194,6 +192,7 @@ private:
     std::vector<TTestEntry> FEntries; // owns each ptd
     std::unordered_map<std::uint64_t, std::size_t> FIndex;
     std::unordered_map<CLIPFORMAT, std::atomic<int>> FCalls; // keys fixed at construction
+    std::unordered_map<CLIPFORMAT, std::atomic<int>> FAnswered;
     HANDLE FRelease;
     HANDLE FEntered;
 };

@@ -15,6 +15,9 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -37,9 +40,26 @@ struct TReadEntry {
     TBytes Bytes;
 };
 
-std::vector<TReadEntry> ReadClipboard(bool allMedia)
+using TListedRows = std::vector<std::pair<std::string, LONG>>;
+
+// Names and indexes of the rows of a data object.
+TListedRows RowsOf(IDataObject* data)
+{
+    TNoRows rows;
+    TFormatInspection inspection(rows);
+    inspection.LoadDataObject(data);
+    TListedRows listed;
+    for (const auto& info : inspection.DropFormats())
+        listed.emplace_back(info->FormatName(), info->FmtEtc().lindex);
+    return listed;
+}
+
+// listed: the rows as they were first listed, before their bytes came.
+std::vector<TReadEntry> ReadClipboard(bool allMedia, TListedRows* listed = nullptr)
 {
     TTransferControl control;
+    if (listed)
+        control.Listed = [listed](IDataObject* object) { *listed = RowsOf(object); };
     control.AllMedia = allMedia;
     control.EntryCap = 1 << 20;
     control.StallDeadline = 4000ms; // the stuck stream's; every other call answers long before
@@ -209,8 +229,13 @@ TEST(WinAllMedia, OnEveryEntryIsReadInItsMediumAndEachVirtualFileIsARowAfterFile
         {"Qarvel endless", -1, "IStream", "IStream", std::nullopt, Failure(TEntryFailure::TooLarge)},
         {"Qarvel stuck", -1, "IStream", "IStream", std::nullopt, Failure(TEntryFailure::TimedOut)},
     };
-    std::vector<TReadEntry> entries = ReadClipboard(true);
+    TListedRows listed;
+    std::vector<TReadEntry> entries = ReadClipboard(true, &listed);
     ASSERT_EQ(entries.size(), std::size(expected));
+    TListedRows expectedRows;
+    for (const auto& want : expected)
+        expectedRows.emplace_back(want.Name, want.Index);
+    EXPECT_EQ(listed, expectedRows) << "the virtual files are listed with the rest, before any bytes";
     for (std::size_t at = 0; at < entries.size(); ++at) {
         const auto& want = expected[at];
         const TReadEntry& got = entries[at];

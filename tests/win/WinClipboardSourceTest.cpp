@@ -9,6 +9,7 @@
 #include "win/clipboard/ClipboardOwner.h"
 #include "win/clipboard/WinClipboardSource.h"
 #include "win/ui/WinHandles.h"
+#include "window/ReadPatience.h"
 
 #include <gtest/gtest.h>
 
@@ -192,8 +193,9 @@ TEST(WinClipboardSource, CopiesEveryEntryAsOfferedIntoFixedBlocks)
 }
 
 // Whatever keeps an entry from coming, it fails as timed out within its
-// deadline, and so does each entry after it: the stuck call holds the
-// clipboard, so they could only wait in turn.
+// deadline; an entry behind a call that never returns cannot be asked, so
+// it fails too once it has waited one deadline of its own. (A call that does
+// return lets the entries after it be asked: see the next test.)
 TEST(WinClipboardSource, AnEntryThatNeverComesAndThoseAfterItFailWithinTheirDeadlines)
 {
     struct TCase {
@@ -255,7 +257,81 @@ TEST(WinClipboardSource, AnEntryThatNeverComesAndThoseAfterItFailWithinTheirDead
     }
 }
 
-// Why the entries after a stuck one are not tried: measured, a second reader
+// An entry that answers late holds up only itself: the entries after it are
+// asked once it returns and keep their bytes, each settled as it arrives
+// (the one before the slow one while that one is still under way), with its
+// time. Within the patience the slow entry keeps its bytes; past it, it
+// times out. Windows' own patience (30 s) outlasts the 8 s stall.
+TEST(WinClipboardSource, ASlowEntryHoldsUpOnlyItselfAndEachEntrySettlesAsItArrives)
+{
+    struct TCase {
+        const char* What;
+        DWORD StallMs;                      // INFINITE: until released
+        std::chrono::milliseconds Patience;
+        bool ReleaseOnceTimedOut;           // the stall ends once its row says timed out
+        std::vector<TRow> Expected;
+    };
+    const TCase cases[] = {
+        {"8 s, within the platform's patience", 8000, kDefaultReadPatience, false,
+         {{"Qarvel before", "HGLOBAL", "CONTENT", "5", "", -1},
+          {"Qarvel slow", "HGLOBAL", "CONTENT", "5", "", -1},
+          {"Qarvel after", "HGLOBAL", "CONTENT", "5", "", -1}}},
+        {"past a patience of 2 s", INFINITE, 2000ms, true,
+         {{"Qarvel before", "HGLOBAL", "CONTENT", "5", "", -1},
+          {"Qarvel slow", "HGLOBAL", "CONTENT", "0", TimedOut(), -1},
+          {"Qarvel after", "HGLOBAL", "CONTENT", "5", "", -1}}},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.What);
+        TTestDataSource* source = nullptr;
+        auto owner = OleOwner({{TestFormatEtc(L"Qarvel before"), 5},
+                               {TestFormatEtc(L"Qarvel slow"), 5, test.StallMs},
+                               {TestFormatEtc(L"Qarvel after"), 5}},
+                              source);
+        ASSERT_TRUE(source);
+        const CLIPFORMAT slow = TestFormat(L"Qarvel slow");
+        TTransferControl control;
+        control.StallDeadline = test.Patience;
+        std::vector<TRow> listed;
+        IDataObject* listedObject = nullptr;
+        std::vector<std::size_t> arrived;
+        int slowAnsweredAtFirstArrival = -1;
+        control.Listed = [&](IDataObject* object) {
+            listedObject = object;
+            listed = Rows(object);
+        };
+        control.Arrived = [&](std::size_t entry) {
+            if (arrived.empty())
+                slowAnsweredAtFirstArrival = source->Answered(slow);
+            arrived.push_back(entry);
+            if (entry == 1 && test.ReleaseOnceTimedOut)
+                owner->EndStalls();
+        };
+        long long took = 0;
+        TSelectionRead read = ReadClipboard(control, took);
+        std::printf("%s: rows read in %lld ms\n", test.What, took);
+        ASSERT_TRUE(read.Data);
+        EXPECT_EQ(listedObject, read.Data.Get()) << "the object listed is the one read";
+        const std::string waiting = EntryFailureText(EntryFailureResult(TEntryFailure::Waiting));
+        EXPECT_EQ(listed, (std::vector<TRow>{{"Qarvel before", "HGLOBAL", "CONTENT", "0", waiting, -1},
+                                             {"Qarvel slow", "HGLOBAL", "CONTENT", "0", waiting, -1},
+                                             {"Qarvel after", "HGLOBAL", "CONTENT", "0", waiting, -1}}));
+        EXPECT_EQ(arrived, (std::vector<std::size_t>{0, 1, 2}));
+        EXPECT_EQ(slowAnsweredAtFirstArrival, 0) << "the first entry waited for the slow one";
+        EXPECT_EQ(Rows(read.Data.Get()), test.Expected);
+        TRowList list;
+        TFormatInspection inspection(list);
+        inspection.LoadDataObject(read.Data.Get());
+        for (const auto& info : inspection.DropFormats()) {
+            if (info->Size()) {
+                EXPECT_TRUE(info->Took().has_value()) << info->FormatName() << " has bytes but no time";
+            }
+        }
+        owner->EndStalls();
+    }
+}
+
+// Why the entries after a stuck one are not tried at once: measured, a second reader
 // gets nothing while the first one's GetData is stuck.
 TEST(WinClipboardSource, WhileOneGetDataIsStuckAnotherGetsNothing)
 {

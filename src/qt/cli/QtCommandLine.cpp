@@ -4,6 +4,7 @@
 #include "qt/desktop/SelectionOwner.h"
 #include "bc/BcIniFileIo.h"
 #include "cli/CommandLineRun.h"
+#include "window/ReadPatience.h"
 
 #include <QClipboard>
 #include <QEventLoop>
@@ -35,6 +36,7 @@ public:
         if (!Connect(error))
             return {};
         TTransferControl control;
+        control.StallDeadline = SavedReadPatience();
         TSelectionRead read = FDesktop->SelectionSource()->Read(which, control);
         if (!read.Data)
             error = "its owner does not answer";

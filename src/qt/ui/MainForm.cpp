@@ -22,6 +22,7 @@
 #include "window/MainActions.h"
 #include "window/PasteSession.h"
 #include "window/MainWindowDesign.h"
+#include "window/ReadPatience.h"
 #include "window/WindowTexts.h"
 
 #include <QAction>
@@ -298,6 +299,7 @@ void TMainForm::FormCreate()
     FPasteHost = new TQtPasteHost(this, [this](const QString& owner) { CFormats->setToolTip(owner); });
     FPaste = std::make_unique<TPasteSession>(FDesktop.SelectionSource(), FCore, *FPasteHost);
     FPasteHost->Attach(*FPaste);
+    FPaste->SetStallDeadline(ReadPatienceSetting(FSettings));
     // Wayland's data-control tells changes without focus; elsewhere Qt
     // learns of a new selection owner from the desktop (XFixes on X11).
     auto changed = [this](TSelection which) { RunGuarded(this, [this, which] { FPaste->SelectionChanged(which); }); };

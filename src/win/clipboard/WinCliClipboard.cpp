@@ -4,6 +4,7 @@
 #include "win/clipboard/RenderedClipboardOffer.h"
 #include "win/clipboard/WinClipboardSource.h"
 #include "win/ui/WindowObject.h"
+#include "window/ReadPatience.h"
 #include "core/OsError.h"
 
 #include <cstdio>
@@ -32,13 +33,15 @@ TWinCliClipboard::~TWinCliClipboard()
     }
 }
 
-// Read as the window reads it, on a thread of its own: an owner that never
-// answers costs one deadline per entry, then the entry fails.
+// Read as the window reads it, on a thread of its own and with its patience
+// ([Read] PatienceSeconds): an entry its owner leaves unanswered that long
+// fails as timed out, and the entries after it are still asked.
 TSelectionRead TWinCliClipboard::Read(TSelection which, std::string& error)
 {
     TWinClipboardSource source;
     TTransferControl control;
     control.AllMedia = FAllMedia;
+    control.StallDeadline = SavedReadPatience();
     TSelectionRead read;
     try {
         std::exception_ptr failure;

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -56,6 +57,27 @@ private:
     HRESULT FWhy;
 };
 
+// One row of the read, in the list's order: an entry, or (All Media) one
+// index of FileContents that its file group descriptor lists.
+struct TRowPlan {
+    std::size_t Entry = 0;         // in Formats
+    std::optional<LONG> FileIndex; // a virtual file's lindex
+    std::string FileName;          // a virtual file's
+    std::size_t Place = 0;         // in the data object
+    bool Asked = true;             // false: settled when listed
+};
+
+// What one call gave, with its time from its request to its last byte and
+// how long the owner had been silent when it ended.
+struct TAnswer {
+    std::size_t Row = 0;
+    TFetched Fetched;
+    std::chrono::milliseconds Took{0};
+    std::chrono::milliseconds Silent{0};
+};
+
+constexpr std::size_t kNone = SIZE_MAX;
+
 // Shared by the reading thread and the helper that makes the OLE calls.
 // Whoever holds Mutex may touch the rest; once Abandoned is set the helper
 // only releases what it holds itself.
@@ -78,10 +100,10 @@ struct TCallState {
         }
         for (FORMATETC& entry : Formats)
             CoTaskMemFree(entry.ptd);
-        for (std::vector<TFetched>* list : {&Fetched, &Virtual})
-            for (TFetched& fetched : *list)
-                if (fetched.Block)
-                    GlobalFree(fetched.Block);
+        for (std::vector<TAnswer>* list : {&Early, &Answers})
+            for (TAnswer& answer : *list)
+                if (answer.Fetched.Block)
+                    GlobalFree(answer.Fetched.Block);
     }
     TCallState(const TCallState&) = delete;
     TCallState& operator=(const TCallState&) = delete;
@@ -96,71 +118,109 @@ struct TCallState {
     std::condition_variable Changed;
     bool Abandoned = false;
     bool Done = false;
-    bool Listed = false;         // the enumeration has ended
-    HRESULT OpenResult = S_OK;   // OleGetClipboard's
-    HRESULT ListResult = S_OK;   // EnumFormatEtc's, when it gave no enumerator
+    bool Enumerated = false;      // the enumeration has ended
+    bool DescriptorsRead = false; // All Media: the file group descriptors asked for before the rows
+    bool Planned = false;         // the rows are known (set by the reader)
+    HRESULT OpenResult = S_OK;    // OleGetClipboard's
+    HRESULT ListResult = S_OK;    // EnumFormatEtc's, when it gave no enumerator
     bool HasEnumerator = false;
-    TClock::time_point CallStarted = TClock::now();
-    std::vector<FORMATETC> Formats; // owns each ptd
-    std::vector<bool> Malformed;    // for each of Formats: its record was dropped, as it lied about its sizes
-    std::vector<TFetched> Fetched;  // one for each of the first Formats
-    TVirtualFiles Files;            // All Media: FileContents asked for by index
-    std::vector<TFetched> Virtual;  // one for each of the first Files.Count indexes
+    TClock::time_point CallStarted = TClock::now(); // the last sign of life of the call under way
+    std::size_t AskingEntry = kNone;                // the entry of the call under way
+    std::size_t AskingRow = kNone;                  // its row, once planned
+    std::vector<FORMATETC> Formats;     // owns each ptd
+    std::vector<bool> Malformed;        // for each of Formats: its record was dropped, as it lied about its sizes
+    std::vector<TAnswer> Early;         // descriptors read before the plan; Row is their entry
+    std::vector<TRowPlan> Rows;         // set by the reader
+    std::vector<std::size_t> EntryRows; // for each of Formats: its own row (not a virtual file's)
+    std::vector<bool> Answered;         // for each of Rows: the helper is done with it
+    std::vector<TAnswer> Answers;       // not yet taken by the reader
     std::uint64_t Bytes = 0;
     std::exception_ptr Failure;
 };
 
-// Adds what a call fetched to list; false, freeing it, once the read has
-// been given up.
-bool Keep(TCallState& state, std::vector<TFetched>& list, const TFetched& fetched)
+// Whether the read still wants a call; marks its start (streams call it
+// between chunks too, which keeps the call alive).
+bool StartCall(TCallState& state)
 {
     std::lock_guard lock(state.Mutex);
+    state.CallStarted = TClock::now();
+    return !state.Abandoned;
+}
+
+// The entry asked as offered, in its medium (All Media) or as global memory.
+TFetched Fetch(IDataObject& data, TCallState& state, FORMATETC request, const std::function<bool()>& alive)
+{
+    TFetched fetched;
+    if (state.AllMedia) {
+        // A stream or file that keeps coming keeps its call alive.
+        fetched = FetchInItsMedium(data, request, state.Cap, alive);
+    } else if (request.tymed & TYMED_HGLOBAL) {
+        request.tymed = TYMED_HGLOBAL;
+        STGMEDIUM medium{};
+        fetched.Result = data.GetData(&request, &medium);
+        if (SUCCEEDED(fetched.Result))
+            fetched = CopyGlobalMedium(medium, state.Cap);
+        // A failing source may still have written into the medium.
+        ReleaseStgMedium(&medium);
+    }
+    return fetched;
+}
+
+// One call for entry (and row, once the rows are planned), timed; false,
+// freeing what it gave, once the read has been given up.
+bool Ask(IDataObject& data, TCallState& state, std::size_t entry, std::size_t row, const std::optional<LONG>& fileIndex,
+         const std::function<bool()>& alive)
+{
+    FORMATETC request{};
+    TClock::time_point asked;
+    {
+        std::lock_guard lock(state.Mutex);
+        if (state.Abandoned)
+            return false;
+        request = state.Formats[entry];
+        request.lindex = fileIndex.value_or(request.lindex);
+        state.AskingEntry = entry;
+        state.AskingRow = row;
+        asked = state.CallStarted = TClock::now();
+    }
+    TAnswer answer;
+    answer.Fetched = Fetch(data, state, request, alive);
+    std::lock_guard lock(state.Mutex);
+    const TClock::time_point now = TClock::now();
+    answer.Took = std::chrono::duration_cast<std::chrono::milliseconds>(now - asked);
+    answer.Silent = std::chrono::duration_cast<std::chrono::milliseconds>(now - state.CallStarted);
+    state.AskingEntry = state.AskingRow = kNone;
     if (state.Abandoned) {
-        if (fetched.Block)
-            GlobalFree(fetched.Block);
+        if (answer.Fetched.Block)
+            GlobalFree(answer.Fetched.Block);
         return false;
     }
-    list.push_back(fetched);
-    if (fetched.Block)
-        state.Bytes += GlobalSize(fetched.Block);
+    if (answer.Fetched.Block)
+        state.Bytes += GlobalSize(answer.Fetched.Block);
+    // A descriptor that outlived its patience before the plan has its row now.
+    if (row == kNone && state.Planned)
+        row = state.EntryRows[entry];
+    if (row == kNone) {
+        answer.Row = entry;
+        state.Early.push_back(answer);
+    } else {
+        answer.Row = row;
+        state.Answered[row] = true;
+        state.Answers.push_back(answer);
+    }
+    // Not told: the reader takes answers in batches, at its own pace.
     return true;
 }
 
-// Each index of FileContents that the file group descriptor lists, in the
-// medium FileContents is offered on; on the helper thread, after the entries.
-void FetchVirtualFiles(IDataObject& clipboard, const std::shared_ptr<TCallState>& state,
-                       const std::function<bool()>& startCall)
-{
-    FORMATETC request{};
-    std::size_t count = 0;
-    {
-        std::lock_guard lock(state->Mutex);
-        state->Files = FindVirtualFiles(state->Formats, state->Fetched);
-        count = state->Files.Count;
-        if (count)
-            request = state->Formats[state->Files.ContentsAt];
-        state->Virtual.reserve(count);
-    }
-    for (std::size_t index = 0; index < count; ++index) {
-        if (!startCall())
-            return;
-        request.lindex = static_cast<LONG>(index);
-        if (!Keep(*state, state->Virtual, FetchInItsMedium(clipboard, request, state->Cap, startCall)))
-            return;
-    }
-}
-
-// The helper thread: lists the clipboard, then fetches each entry, telling
-// state before each call so the reader can time it.
+// The helper thread: lists the data object, reads any file group descriptor
+// (All Media) so that its files are listed too, waits for the reader's plan
+// of the rows, then asks for each row in turn. A row given up as timed out
+// holds up only itself: the rows after it are asked once its call returns.
 void MakeCalls(const std::shared_ptr<TCallState>& state) noexcept
 {
     try {
         TOleInitialization ole;
-        auto startCall = [&]() -> bool {
-            std::lock_guard lock(state->Mutex);
-            state->CallStarted = TClock::now();
-            return !state->Abandoned;
-        };
+        auto alive = [&] { return StartCall(*state); };
         auto finish = [&] {
             std::lock_guard lock(state->Mutex);
             state->Done = true;
@@ -168,7 +228,7 @@ void MakeCalls(const std::shared_ptr<TCallState>& state) noexcept
         };
 
         TComRef<IDataObject> clipboard;
-        if (!startCall())
+        if (!StartCall(*state))
             return;
         HRESULT opened = S_OK;
         if (IStream* dropped = std::exchange(state->Dropped, nullptr))
@@ -177,7 +237,7 @@ void MakeCalls(const std::shared_ptr<TCallState>& state) noexcept
             opened = OleGetClipboard(clipboard.Receive());
         TComRef<IEnumFORMATETC> enumerator;
         HRESULT listed = S_OK;
-        if (SUCCEEDED(opened) && clipboard && startCall())
+        if (SUCCEEDED(opened) && clipboard && StartCall(*state))
             listed = clipboard->EnumFormatEtc(DATADIR_GET, enumerator.Receive());
         {
             std::lock_guard lock(state->Mutex);
@@ -189,7 +249,7 @@ void MakeCalls(const std::shared_ptr<TCallState>& state) noexcept
             return finish();
 
         for (;;) {
-            if (!startCall())
+            if (!StartCall(*state))
                 return;
             FORMATETC entry{};
             if (enumerator->Next(1, &entry, nullptr) != S_OK)
@@ -211,48 +271,41 @@ void MakeCalls(const std::shared_ptr<TCallState>& state) noexcept
             state->Formats.push_back(entry);
             state->Malformed.push_back(!whole);
         }
-        std::size_t count = 0;
+        std::vector<std::size_t> descriptors;
         {
             std::lock_guard lock(state->Mutex);
-            state->Listed = true;
-            count = state->Formats.size();
-            state->Fetched.reserve(count);
+            state->Enumerated = true;
+            for (std::size_t entry = 0; state->AllMedia && entry < state->Formats.size(); ++entry)
+                if (!state->Malformed[entry] && IsFileGroupDescriptor(state->Formats[entry].cfFormat))
+                    descriptors.push_back(entry);
+            state->Changed.notify_all();
         }
+        for (std::size_t entry : descriptors)
+            if (!Ask(*clipboard.Get(), *state, entry, kNone, std::nullopt, alive))
+                return;
 
-        bool virtualFilesAsked = false;
-        for (std::size_t index = 0; index < count; ++index) {
-            FORMATETC request{};
-            bool malformed = false;
+        std::size_t rows = 0;
+        {
+            std::unique_lock lock(state->Mutex);
+            state->DescriptorsRead = true;
+            state->Changed.notify_all();
+            state->Changed.wait(lock, [&] { return state->Planned || state->Abandoned; });
+            if (state->Abandoned)
+                return;
+            rows = state->Rows.size();
+        }
+        for (std::size_t row = 0; row < rows; ++row) {
+            TRowPlan plan;
             {
                 std::lock_guard lock(state->Mutex);
                 if (state->Abandoned)
                     return;
-                request = state->Formats[index];
-                malformed = state->Malformed[index];
-                state->CallStarted = TClock::now();
+                if (state->Answered[row] || !state->Rows[row].Asked)
+                    continue;
+                plan = state->Rows[row];
             }
-            TFetched fetched;
-            if (malformed) {
-                fetched.Result = EntryFailureResult(TEntryFailure::BadTargetDevice);
-            } else if (state->AllMedia) {
-                // A stream or file that keeps coming keeps its call alive.
-                fetched = FetchInItsMedium(*clipboard.Get(), request, state->Cap, startCall);
-            } else if (request.tymed & TYMED_HGLOBAL) {
-                request.tymed = TYMED_HGLOBAL;
-                STGMEDIUM medium{};
-                fetched.Result = clipboard->GetData(&request, &medium);
-                if (SUCCEEDED(fetched.Result))
-                    fetched = CopyGlobalMedium(medium, state->Cap);
-                // A failing source may still have written into the medium.
-                ReleaseStgMedium(&medium);
-            }
-            const bool describesFiles = state->AllMedia && fetched.Block && IsFileGroupDescriptor(request.cfFormat);
-            if (!Keep(*state, state->Fetched, fetched))
+            if (!Ask(*clipboard.Get(), *state, plan.Entry, row, plan.FileIndex, alive))
                 return;
-            if (describesFiles && !virtualFilesAsked) {
-                virtualFilesAsked = true;
-                FetchVirtualFiles(*clipboard.Get(), state, startCall);
-            }
         }
         finish();
     } catch (...) {
@@ -261,18 +314,6 @@ void MakeCalls(const std::shared_ptr<TCallState>& state) noexcept
         state->Done = true;
         state->Changed.notify_all();
     }
-}
-
-// An entry read in All Media mode; a failed one keeps the media it was asked
-// on, so its row says why. Null fetched: not fetched before the deadline.
-void AddRead(TGlobalDataObject& object, const FORMATETC& entry, TFetched* fetched, std::string fileName = {})
-{
-    if (fetched && fetched->Block)
-        object.AddRead(entry, std::exchange(fetched->Block, nullptr),
-                       {fetched->Medium.value_or(entry.tymed), std::move(fileName)}, fetched->Result);
-    else
-        object.AddRead(entry, nullptr, {entry.tymed, std::move(fileName)},
-                       fetched ? fetched->Result : EntryFailureResult(TEntryFailure::TimedOut));
 }
 
 std::string EntryName(const FORMATETC& entry)
@@ -332,9 +373,8 @@ std::string StuckCallText(TCallState& state)
 {
     std::lock_guard lock(state.Mutex);
     const auto silent = std::chrono::duration_cast<std::chrono::seconds>(TClock::now() - state.CallStarted).count();
-    const std::size_t waiting = state.Fetched.size();
-    const std::string call = state.Listed && waiting < state.Formats.size()
-                                 ? "its entry \"" + EntryName(state.Formats[waiting]) + "\""
+    const std::string call = state.AskingEntry != kNone
+                                 ? "its entry \"" + EntryName(state.Formats[state.AskingEntry]) + "\""
                                  : std::string("its list of entries");
     const std::string owner = state.Owner.empty() ? std::string("the clipboard's owner") : state.Owner;
     return "The clipboard cannot be read: " + owner + " has left " + call + " unanswered for " +
@@ -372,6 +412,183 @@ TWinClipboardSource::~TWinClipboardSource()
         FReleased();
 }
 
+namespace {
+
+// The rows of the read: each entry in its place, and (All Media) after
+// FileContents one row for each file its descriptor lists. Each row is
+// added to object, waiting unless it is settled by what it is.
+void PlanRows(TCallState& state, TGlobalDataObject& object)
+{
+    std::vector<TFetched> early(state.Formats.size());
+    for (const TAnswer& answer : state.Early)
+        early[answer.Row] = answer.Fetched;
+    const TVirtualFiles files = state.AllMedia ? FindVirtualFiles(state.Formats, early) : TVirtualFiles{};
+    for (std::size_t entry = 0; entry < state.Formats.size(); ++entry) {
+        const FORMATETC& format = state.Formats[entry];
+        TRowPlan row;
+        row.Entry = entry;
+        if (state.Malformed[entry]) {
+            object.AddFailed(format, EntryFailureResult(TEntryFailure::BadTargetDevice));
+            row.Asked = false;
+        } else if (!state.AllMedia && !(format.tymed & TYMED_HGLOBAL)) {
+            object.Add(format, nullptr);
+            row.Asked = false;
+        } else {
+            row.Place = object.AddWaiting(format);
+        }
+        state.EntryRows.push_back(state.Rows.size());
+        state.Rows.push_back(row);
+        if (!files.Count || entry != files.ContentsAt)
+            continue;
+        for (std::size_t file = 0; file < files.Count; ++file) {
+            FORMATETC indexed = format;
+            indexed.lindex = static_cast<LONG>(file);
+            state.Rows.push_back({entry, indexed.lindex, files.Names[file], object.AddWaiting(indexed), true});
+        }
+    }
+    state.Answered.assign(state.Rows.size(), false);
+    for (TAnswer& answer : state.Early) {
+        answer.Row = state.EntryRows[answer.Row];
+        state.Answered[answer.Row] = true;
+        state.Answers.push_back(answer);
+    }
+    state.Early.clear();
+    if (state.AskingEntry != kNone)
+        state.AskingRow = state.EntryRows[state.AskingEntry];
+    state.Planned = true;
+    state.Changed.notify_all();
+}
+
+// How a row ends, from its answer (or, without one, as timed out).
+TSettledEntry Settlement(const TCallState& state, const TRowPlan& row, TAnswer* answer)
+{
+    TSettledEntry settled;
+    if (answer) {
+        settled.Block = std::exchange(answer->Fetched.Block, nullptr);
+        settled.Result = answer->Fetched.Result;
+        settled.Took = answer->Took;
+    } else {
+        settled.Result = EntryFailureResult(TEntryFailure::TimedOut);
+    }
+    // A failed one keeps the media it was asked on, so its row says why.
+    if (state.AllMedia)
+        settled.Read = TEntryRead{answer && answer->Fetched.Medium ? *answer->Fetched.Medium
+                                                                   : state.Formats[row.Entry].tymed,
+                                  row.FileName};
+    return settled;
+}
+
+// The reader's side of the read, from the plan on: settles each row as its
+// answer comes, or as timed out once its call has been silent past the
+// patience. The rows behind a call stuck past its patience wait one
+// patience more for it, together (not one each: a long list behind a dead
+// owner would hold the read for an hour), then end as timed out with the
+// read.
+class TRowSettler {
+public:
+    TRowSettler(TCallState& state, TGlobalDataObject& object, TTransferControl& control)
+        : FState(state), FObject(object), FControl(control), FSettled(state.Rows.size(), false)
+    {
+        for (std::size_t row = 0; row < state.Rows.size(); ++row)
+            if (!state.Rows[row].Asked)
+                Mark(row);
+    }
+
+    // Under the state's lock: what has ended since the last call, settled
+    // outside it. False once the read is over.
+    bool Step(std::unique_lock<std::mutex>& lock)
+    {
+        std::vector<std::pair<std::size_t, TSettledEntry>> ended;
+        for (TAnswer& answer : FState.Answers) {
+            const bool late = answer.Silent > FControl.StallDeadline;
+            if (!FSettled[answer.Row]) {
+                ended.emplace_back(answer.Row, Settlement(FState, FState.Rows[answer.Row], late ? nullptr : &answer));
+                Mark(answer.Row);
+            }
+            if (answer.Fetched.Block)
+                GlobalFree(std::exchange(answer.Fetched.Block, nullptr));
+        }
+        FState.Answers.clear();
+        const TClock::duration silent = TClock::now() - FState.CallStarted;
+        const std::size_t asking = FState.AskingRow;
+        if (asking != kNone && !FSettled[asking] && silent > FControl.StallDeadline) {
+            ended.emplace_back(asking, Settlement(FState, FState.Rows[asking], nullptr));
+            Mark(asking);
+        }
+        // Abandoned here: the listing stalled, and what it listed ends as timed out.
+        bool over = FState.Done || FState.Failure || FState.Abandoned;
+        const auto waitedFor = FWaiting ? 2 * FControl.StallDeadline : FControl.StallDeadline;
+        if (!over && asking != kNone && FSettled[asking] && silent > waitedFor) {
+            FState.Abandoned = true;
+            over = true;
+        }
+        if (over)
+            for (std::size_t row = 0; row < FSettled.size(); ++row)
+                if (!FSettled[row]) {
+                    ended.emplace_back(row, Settlement(FState, FState.Rows[row], nullptr));
+                    Mark(row);
+                }
+        TTransferProgress progress;
+        const bool report = FControl.Progress && (ended.size() || !FReported);
+        if (report) {
+            progress.Done = FSettled.size() - FWaiting;
+            progress.Total = FSettled.size();
+            progress.Bytes = FState.Bytes;
+            // Between two calls, the one to come.
+            while (FFirstWaiting < FSettled.size() && FSettled[FFirstWaiting])
+                ++FFirstWaiting;
+            const std::size_t target = asking != kNone ? asking : FFirstWaiting;
+            if (target < FSettled.size())
+                progress.Target = EntryName(FState.Formats[FState.Rows[target].Entry]);
+            FReported = true;
+        }
+        lock.unlock();
+        for (auto& [row, settled] : ended) {
+            FObject.Settle(FState.Rows[row].Place, std::move(settled));
+            if (FControl.Arrived)
+                FControl.Arrived(FState.Rows[row].Place);
+        }
+        if (report)
+            FControl.Progress(progress);
+        lock.lock();
+        return !over;
+    }
+
+private:
+    void Mark(std::size_t row)
+    {
+        FSettled[row] = true;
+        --FWaiting;
+    }
+
+    TCallState& FState;
+    TGlobalDataObject& FObject;
+    TTransferControl& FControl;
+    std::vector<bool> FSettled;
+    std::size_t FWaiting = FSettled.size();
+    std::size_t FFirstWaiting = 0;
+    bool FReported = false;
+};
+
+// Tells the helper the read is over, however it ends.
+class TAbandonOnExit {
+public:
+    explicit TAbandonOnExit(TCallState& state) : FState(state) {}
+    ~TAbandonOnExit()
+    {
+        std::lock_guard lock(FState.Mutex);
+        FState.Abandoned = true;
+        FState.Changed.notify_all();
+    }
+    TAbandonOnExit(const TAbandonOnExit&) = delete;
+    TAbandonOnExit& operator=(const TAbandonOnExit&) = delete;
+
+private:
+    TCallState& FState;
+};
+
+} // namespace
+
 TSelectionRead TWinClipboardSource::Read(TSelection, TTransferControl& control)
 {
     TSelectionRead read;
@@ -394,39 +611,28 @@ TSelectionRead TWinClipboardSource::Read(TSelection, TTransferControl& control)
             throw;
         }
     }
+    TAbandonOnExit abandon(*state);
 
+    // Until the rows are known: the listing, then any file group descriptor,
+    // each within the patience.
     std::unique_lock lock(state->Mutex);
-    std::size_t reported = SIZE_MAX;
     for (;;) {
-        state->Changed.wait_for(lock, kPollInterval, [&] { return state->Done; });
-        const std::size_t done = state->Fetched.size();
-        if (done != reported && control.Progress && state->Listed) {
-            TTransferProgress progress;
-            progress.Done = done;
-            progress.Total = state->Formats.size();
-            progress.Bytes = state->Bytes;
-            if (done < state->Formats.size())
-                progress.Target = EntryName(state->Formats[done]);
-            reported = done;
-            lock.unlock();
-            control.Progress(progress);
-            lock.lock();
-        }
-        if (state->Done)
+        state->Changed.wait_for(lock, kPollInterval, [&] { return state->Done || state->DescriptorsRead; });
+        if (state->Done || state->DescriptorsRead)
             break;
-        if (control.Cancelled) {
-            state->Abandoned = true;
+        if (control.Cancelled)
             return read;
-        }
         if (TClock::now() - state->CallStarted > control.StallDeadline) {
-            state->Abandoned = true;
+            // A descriptor still to come leaves its files unlisted; a listing
+            // that stalls ends the read with what it listed.
+            if (!state->Enumerated)
+                state->Abandoned = true;
             break;
         }
     }
     if (state->Failure)
         std::rethrow_exception(state->Failure);
     FLastOpenResult = state->OpenResult;
-
     if (FAILED(state->OpenResult) || !state->HasEnumerator) {
         if (!dropped)
             read.Holder = WindowProgram(GetOpenClipboardWindow());
@@ -437,32 +643,21 @@ TSelectionRead TWinClipboardSource::Read(TSelection, TTransferControl& control)
 
     TGlobalDataObject& object = *TGlobalDataObject::Create();
     read.Data.Reset(&object);
-    for (std::size_t index = 0; index < state->Formats.size(); ++index) {
-        const FORMATETC& entry = state->Formats[index];
-        if (state->Malformed[index]) {
-            object.AddFailed(entry, EntryFailureResult(TEntryFailure::BadTargetDevice));
-        } else if (state->AllMedia) {
-            AddRead(object, entry, index < state->Fetched.size() ? &state->Fetched[index] : nullptr);
-            if (state->Files.Count && index == state->Files.ContentsAt)
-                for (std::size_t file = 0; file < state->Files.Count; ++file) {
-                    FORMATETC indexed = entry;
-                    indexed.lindex = static_cast<LONG>(file);
-                    AddRead(object, indexed, file < state->Virtual.size() ? &state->Virtual[file] : nullptr,
-                            state->Files.Names[file]);
-                }
-        } else if (!(entry.tymed & TYMED_HGLOBAL)) {
-            object.Add(entry, nullptr);
-        } else if (index < state->Fetched.size()) {
-            TFetched& fetched = state->Fetched[index];
-            if (fetched.Block)
-                object.Add(entry, std::exchange(fetched.Block, nullptr));
-            else
-                object.AddFailed(entry, fetched.Result);
-        } else {
-            // Not fetched: the call before it, or this one, outlived its
-            // deadline (or the listing did).
-            object.AddFailed(entry, EntryFailureResult(TEntryFailure::TimedOut));
+    PlanRows(*state, object);
+    if (control.Listed) {
+        lock.unlock();
+        control.Listed(&object);
+        lock.lock();
+    }
+    TRowSettler settler(*state, object, control);
+    while (settler.Step(lock)) {
+        state->Changed.wait_for(lock, kPollInterval, [&] { return state->Done; });
+        if (control.Cancelled) {
+            read.Data.Reset();
+            return read;
         }
     }
+    if (state->Failure)
+        std::rethrow_exception(state->Failure);
     return read;
 }

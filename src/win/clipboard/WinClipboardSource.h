@@ -1,6 +1,6 @@
 // The Windows clipboard read off the window's thread: every entry's bytes
-// copied into a data object of our own, each OLE call bounded by the
-// entry's deadline.
+// copied into a data object of our own as each arrives, each OLE call
+// bounded by the entry's deadline.
 #pragma once
 
 #include "transfer/SelectionSource.h"
@@ -37,11 +37,16 @@ public:
     //
     // The OLE calls run on a helper thread of their own (its own
     // apartment), because none of them can be interrupted; the calling
-    // thread only waits on it. An entry whose GetData does not return within
-    // control.StallDeadline fails as timed out, and so do the entries after
-    // it: the stuck call keeps the clipboard open, so each of them could
-    // only fail or wait in turn. The helper is then left to end whenever the
-    // owner answers, and touches nothing of ours again.
+    // thread only waits on it. The entries are listed at once
+    // (control.Listed, every entry waiting; in All Media mode after any file
+    // group descriptor, so that its files are listed too) and each is
+    // settled as it ends, with its time (control.Arrived). An entry whose
+    // owner stays silent for control.StallDeadline fails as timed out, and a
+    // late answer is let go; the helper goes on with the entries after it
+    // once the stuck call returns, for an owner serves one call at a time.
+    // The entries behind a call that does not return wait one deadline more
+    // for it, together, then fail as timed out too and the helper is left to
+    // end whenever the owner answers, touching nothing of ours again.
     //
     // The process has one helper at a time: a read first waits, within its
     // own deadline, for the one before to end (and then reads as usual);

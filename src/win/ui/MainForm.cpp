@@ -20,6 +20,7 @@
 #include "window/FollowClipboard.h"
 #include "window/MainActions.h"
 #include "window/MainWindowDesign.h"
+#include "window/ReadPatience.h"
 #include "window/TransferStatus.h"
 #include "window/WindowTexts.h"
 
@@ -123,6 +124,7 @@ void TMainForm::CreateComponents(TCustomIniFile& settings)
     FPosted->Window = FHandle;
     FPaste = std::make_unique<TPasteSession>(std::make_shared<TWinClipboardSource>(), *FCore,
                                              static_cast<IPasteHost&>(*this));
+    FPaste->SetStallDeadline(ReadPatienceSetting(settings));
     FDecodedView = std::make_unique<TDecodedView>(FHandle);
     FollowEntriesIn(FDecodedView->Core());
     FAccelerators = CreateActionAccelerators();

@@ -4,6 +4,8 @@
 //                           after SECONDS (or once released); on exit prints
 //                           how often each entry was asked for
 //   release 0 0             ends the stalls of the running owner, now and later
+//   neighbours SECONDS LIFETIME  five entries, the second and fourth answering
+//                           only after SECONDS, the third of 1 MiB at once
 //   many COUNT LIFETIME     COUNT entries of one format, each its own size
 //   devices SIZE LIFETIME   entries of SIZE bytes with a whole target-device
 //                           record, one whose tdSize is shorter than its
@@ -123,7 +125,7 @@ int OwnMedia(const std::wstring& folder, int lifetime)
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 4) {
-        std::puts("usage: QarvelClipboardOwner stall SECONDS LIFETIME | release 0 0 | many COUNT LIFETIME | devices SIZE LIFETIME | table SIZE LIFETIME"
+        std::puts("usage: QarvelClipboardOwner stall SECONDS LIFETIME | neighbours SECONDS LIFETIME | release 0 0 | many COUNT LIFETIME | devices SIZE LIFETIME | table SIZE LIFETIME"
                   " | media FOLDER LIFETIME");
         return 2;
     }
@@ -138,6 +140,13 @@ int wmain(int argc, wchar_t** argv)
                        static_cast<DWORD>(value) * 1000},
                       {TestFormatEtc(L"Qarvel after"), 5}},
                      lifetime, true);
+    else if (mode == L"neighbours")
+        result = Own({{TestFormatEtc(L"Qarvel first"), 5},
+                      {TestFormatEtc(L"Qarvel slow one"), 5, static_cast<DWORD>(value) * 1000},
+                      {TestFormatEtc(L"Qarvel large"), 1u << 20},
+                      {TestFormatEtc(L"Qarvel slow two"), 5, static_cast<DWORD>(value) * 1000},
+                      {TestFormatEtc(L"Qarvel last"), 5}},
+                     lifetime, false);
     else if (mode == L"table")
         result = Put({{TestFormatEtc(L"Qarvel one"), 1},
                       {TestFormatEtc(L"Qarvel sixteen"), 16},

@@ -66,6 +66,14 @@ roaming=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming 2>/dev/null | grep
 [ -n "$roaming" ] || fail "no roaming application-data folder in $WINEPREFIX"
 settings_folder="$roaming/Brindlecove/Qarvel"
 
+# A settings file that holds only [Read] PatienceSeconds=$1: start Qarvel
+# with "keep" to use it (qarvel-cli.exe reads it as it is).
+set_read_patience() {
+    rm -rf "$settings_folder"
+    mkdir -p "$settings_folder"
+    printf '[Read]\r\nPatienceSeconds=%s\r\n' "$1" >"$settings_folder/settings.ini"
+}
+
 # Starts Qarvel at its designed place, or with "keep" where the settings
 # file says.
 start_qarvel() {
@@ -178,6 +186,23 @@ wait_for_row() {
         [ $i -gt 40 ] && fail "no row named '$1' appeared; the list holds:
 $rows"
         sleep 0.25
+    done
+}
+
+# Waits (at most 60 s) until every row has its size, as a row still waiting
+# for its bytes has none, and prints the rows.
+wait_for_settled_rows() {
+    until_s=$(($(date +%s) + 60))
+    while :; do
+        rows=$(probe rows)
+        if [ -n "$rows" ] && ! printf '%s\n' "$rows" | awk -F'\t' '$4 == "" { waiting = 1 } END { exit !waiting }' &&
+            [ "$(probe rows)" = "$rows" ]; then
+            printf '%s\n' "$rows"
+            return 0
+        fi
+        [ "$(date +%s)" -gt "$until_s" ] && fail "rows still waiting for their bytes after 60 s:
+$rows"
+        sleep 0.1
     done
 }
 

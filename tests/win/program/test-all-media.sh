@@ -13,7 +13,7 @@ start_helper owning "$QARVEL_BIN/QarvelClipboardOwner.exe" media 'Z:'"$work/expe
 # The object of the format named $1 (and index $2) in --list --json's line.
 entry() { # name [lindex]
     tr -d '\r' <"$work/out" | sed 's/},{/}\n{/g' | grep -F "\"name\":\"$1\"" |
-        if [ $# -gt 1 ]; then grep -F "\"lindex\":$2}"; else grep -vF '"lindex"'; fi
+        if [ $# -gt 1 ]; then grep -E "\"lindex\":$2[,}]"; else grep -vF '"lindex"'; fi
 }
 
 cli --list --json
@@ -27,7 +27,7 @@ cli --list --json --all-media
 expect_eq "$cli_rc" 0 "exit code of --list --json --all-media ($(cat "$work/err"))"
 for index in 0 1 2; do
     size=$(wc -c <"$work/expected/$index.bin")
-    entry FileContents "$index" | grep -qF "\"media\":\"IStream\",\"aspect\":\"CONTENT\",\"size\":$size,\"read_from\":\"IStream\",\"lindex\":$index}" ||
+    entry FileContents "$index" | grep -qF "\"media\":\"IStream\",\"aspect\":\"CONTENT\",\"size\":$size,\"read_from\":\"IStream\",\"lindex\":$index,\"ms\":" ||
         fail "virtual file $index: $(cat "$work/out")"
 done
 for pair in 'Qarvel storage|IStorage' 'CF_BITMAP|GDI' 'CF_ENHMETAFILE|EnhMetafile' 'Qarvel no medium|none (asked as HGLOBAL)'; do

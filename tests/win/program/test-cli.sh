@@ -50,7 +50,7 @@ stop_qarvel
 cli --list --json
 expect_eq "$(tr -d '\r' <"$work/out" | wc -l)" 1 "lines of --list --json"
 # Wine's own process serves what xclip offers on the X display.
-grep -qF '{"selection":"clipboard","owner":"explorer.exe","formats":[{"name":"CF_UNICODETEXT","media":"HGLOBAL/IStream","aspect":"CONTENT","size":36}' "$work/out" ||
+grep -qF '{"selection":"clipboard","owner":"explorer.exe","formats":[{"name":"CF_UNICODETEXT","media":"HGLOBAL/IStream","aspect":"CONTENT","size":36,"ms":' "$work/out" ||
     fail "--list --json: $(cat "$work/out")"
 
 # --dump: a registered format's bytes exactly as xclip offered them.

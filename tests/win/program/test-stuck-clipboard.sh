@@ -9,14 +9,18 @@
 stuck_size() { row_size "$(probe rows)" "Qarvel stuck"; }
 helpers() { "$WINELOADER" winedbg --command "info thread" </dev/null 2>/dev/null | grep -c "Qarvel clipboard helper"; }
 
-start_qarvel
+# A patience of 3 s keeps the test short: each paste after the first gives
+# up within it, and the first lists its rows within one for each entry.
+set_read_patience 3
+start_qarvel keep
 before=$(probe clipboardnumber)
 start_helper owning "$QARVEL_BIN/QarvelClipboardOwner.exe" stall 120 120
 owner_pid=$helper_pid
 wait_for_clipboard_change "$before" "the stalling owner"
 
 xdotool key ctrl+v
-rows=$(wait_for_row "Qarvel stuck")
+wait_for_row "Qarvel stuck" >/dev/null
+rows=$(wait_for_settled_rows)
 wait_for_eq none "progress after the first paste" probe progress
 expect_eq "$(printf '%s\n' "$rows" | grep '^Qarvel')" "$(printf 'Qarvel before\tHGLOBAL\tCONTENT\t5
 Qarvel stuck\tHGLOBAL/IStream\tCONTENT\t0
@@ -51,6 +55,8 @@ Qarvel stuck\tHGLOBAL/IStream\tCONTENT\t5
 Qarvel after\tHGLOBAL\tCONTENT\t5')" "rows once the entry answers"
 
 stop_qarvel
+# The patience is this test's alone: later command lines read the same file.
+rm -rf "$settings_folder"
 kill "$owner_pid" 2>/dev/null
 wait "$owner_pid" 2>/dev/null
 echo "stuck-clipboard: ok"
