@@ -75,9 +75,15 @@ void TFormatInspection::RefreshWaiting(std::chrono::seconds waited)
 {
     if (!FWaitingCount)
         return;
-    for (std::size_t index = 0; index < FDropFormats.size(); ++index) {
+    // Past this many (a Windows clipboard of 100,000 entries) the rest keep
+    // the text they were listed with, so that the window is not kept busy
+    // every second redrawing rows no one is looking at.
+    constexpr std::size_t kMostRefreshed = 4096;
+    std::size_t refreshed = 0;
+    for (std::size_t index = 0; index < FDropFormats.size() && refreshed < kMostRefreshed; ++index) {
         if (!FDropFormats[index]->Waiting())
             continue;
+        ++refreshed;
         TFormatRow row = FormatRowOf(*FDropFormats[index], waited);
         row.Data = FDropFormats[index].get();
         FRows.ReplaceRow(index, row);

@@ -51,7 +51,7 @@ public:
     // made anew from it and its row replaced. Returns the new descriptor;
     // null when that row is not waiting.
     std::shared_ptr<TDropFormatInfo> Refetch(std::size_t index);
-    // The rows still waiting say for how long.
+    // The rows still waiting say for how long: the first 4,096 of them.
     void RefreshWaiting(std::chrono::seconds waited);
 
     // A row's descriptor as a shared reference, so that a display can keep
