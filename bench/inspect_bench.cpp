@@ -1,4 +1,5 @@
-// Inspection cost: 1,000 small entries, and one entry of 256 MiB. Prints the
+// Inspection cost: 1,000 small entries, 100,000 waiting entries of one
+// format, and one entry of 256 MiB. Prints the
 // time and the memory the inspection adds to what the source produced; the
 // inspection must copy no payload byte.
 #include "inspect/FormatInspection.h"
@@ -56,12 +57,21 @@ void Run(const char* title, std::size_t entries, std::uint64_t sourceBytes, Fill
 
 } // namespace
 
+// A listing read's rows: a Windows clipboard of 100,000 entries of one
+// format (FileContents by index, say), all still waiting.
+constexpr LONG kMany = 100000;
+
 int main()
 {
     Run("1,000 entries of 64 bytes", 1000, 1000 * 64, [](TGlobalDataObject& source) {
         const std::string bytes(64, 'x');
         for (int i = 0; i < 1000; ++i)
             source.AddBytes("application/x-bench-" + std::to_string(i), bytes.data(), bytes.size());
+    });
+    Run("100,000 waiting entries of one format", kMany, 0, [](TGlobalDataObject& source) {
+        const CLIPFORMAT format = static_cast<CLIPFORMAT>(ClipboardFormatOf("application/x-bench-many"));
+        for (LONG i = 0; i < kMany; ++i)
+            source.AddWaiting(FORMATETC{format, nullptr, DVASPECT_CONTENT, i, TYMED_HGLOBAL});
     });
     // The descriptor takes the source's block over: peak memory stays at
     // the payload plus a little.

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -28,12 +29,27 @@ constexpr std::size_t kShownNameLength = 255;
 // X atom names, the longest the desktop hands us, are at most 65,535 bytes.
 constexpr std::size_t kLongestName = 65535;
 
-// The whole registered name; empty for a number that names nothing. The
-// lookup cuts at its buffer, so a full buffer asks again with a larger one.
+// The names a TRegisteredNamesScope on this thread remembers; null outside one.
+thread_local std::unordered_map<UINT, std::u16string>* tRememberedNames = nullptr;
+
+std::u16string LookUpRegisteredName(UINT format);
+
+// The whole registered name; empty for a number that names nothing.
 std::u16string RegisteredName(UINT format)
 {
     if (format < 0xC000)
         return {};
+    if (!tRememberedNames)
+        return LookUpRegisteredName(format);
+    auto [at, added] = tRememberedNames->try_emplace(format);
+    if (added)
+        at->second = LookUpRegisteredName(format);
+    return at->second;
+}
+
+// The lookup cuts at its buffer, so a full buffer asks again with a larger one.
+std::u16string LookUpRegisteredName(UINT format)
+{
     std::vector<WCHAR> buffer(kShownNameLength + 1);
     for (;;) {
         int length = GetClipboardFormatNameW(format, buffer.data(), static_cast<int>(buffer.size()));
@@ -46,6 +62,20 @@ std::u16string RegisteredName(UINT format)
 }
 
 } // namespace
+
+TRegisteredNamesScope::TRegisteredNamesScope()
+{
+    if (!tRememberedNames) {
+        FNames = std::make_unique<std::unordered_map<UINT, std::u16string>>();
+        tRememberedNames = FNames.get();
+    }
+}
+
+TRegisteredNamesScope::~TRegisteredNamesScope()
+{
+    if (FNames)
+        tRememberedNames = nullptr;
+}
 
 std::string TymedToString(DWORD flags)
 {

@@ -7,8 +7,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 // Storage-medium flags as text, "HGLOBAL/IStream" style; unknown bits ignored.
 std::string TymedToString(DWORD flags);
@@ -17,6 +19,22 @@ std::string TymedToString(DWORD flags);
 // their CF_ names and CF_PRIVATE(n) by number, any other name registered
 // (RegisterClipboardFormatW, for good); 0 when it cannot be registered.
 UINT ClipboardFormatOf(const std::string& name);
+
+// While one lives on a thread, the descriptors made there look each
+// registered number up once: a data object holds the names of all it lists
+// registered while it is inspected, so no number can change its name
+// meanwhile, and a list of 100,000 entries of one format costs one lookup,
+// not 100,000 (each a round trip to the window system). Scopes nest.
+class TRegisteredNamesScope {
+public:
+    TRegisteredNamesScope();
+    ~TRegisteredNamesScope();
+    TRegisteredNamesScope(const TRegisteredNamesScope&) = delete;
+    TRegisteredNamesScope& operator=(const TRegisteredNamesScope&) = delete;
+
+private:
+    std::unique_ptr<std::unordered_map<UINT, std::u16string>> FNames; // held by the outermost scope
+};
 
 class TDropFormatInfo {
 public:

@@ -32,6 +32,7 @@ void TFormatInspection::LoadDataObject(IDataObject* dataObj)
     if (!enumerator)
         AssertionFailure("Main", 249);
 
+    const TRegisteredNamesScope names;
     FORMATETC entry;
     std::memset(&entry, 0, sizeof entry);
     // Anything but S_OK ends the entries, failures included.

@@ -340,6 +340,8 @@ void TPasteSession::ShowArrivals(TJob& job)
     }
     // Also after the read was abandoned: rows still listed from it learn
     // why their bytes never came; the core ignores a list replaced since.
+    // The listed object holds its names throughout.
+    const TRegisteredNamesScope names;
     for (std::size_t entry : arrivals)
         FCore.EntryArrived(listed, entry);
 }
