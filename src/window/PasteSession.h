@@ -74,6 +74,8 @@ public:
     bool Keeping() const;
     // The selection being read and for how long; progress so far.
     TSelection Reading() const;
+    // What is being read is a drop, not a selection.
+    bool ReadingDrop() const { return FRunning && FRunning->Request.Drop; }
     std::chrono::milliseconds Elapsed() const;
     TTransferProgress Progress() const;
 

@@ -18,9 +18,9 @@ std::string WithThousands(std::uint64_t value)
 
 bool ShowsTransferStatus(std::chrono::milliseconds elapsed) { return elapsed >= kTransferProgressDelay; }
 
-std::string TransferStatusText(TSelection which, const TTransferProgress& progress)
+std::string TransferStatusText(TSelection which, const TTransferProgress& progress, bool drop)
 {
-    std::string from = which == TSelection::Primary ? "the primary selection" : "the clipboard";
+    std::string from = drop ? "the drop" : which == TSelection::Primary ? "the primary selection" : "the clipboard";
     // Before the first answer there is no target yet: the owner is slow to
     // list what it offers.
     std::string what = progress.Target.empty() ? "Waiting for " + from : "Reading " + progress.Target + " from " + from;

@@ -12,5 +12,5 @@
 bool ShowsTransferStatus(std::chrono::milliseconds elapsed);
 
 // One line, e.g. "Reading image/png from the clipboard: 1,048,576 bytes
-// (3 of 20 targets). Esc cancels."
-std::string TransferStatusText(TSelection which, const TTransferProgress& progress);
+// (3 of 20 targets). Esc cancels." drop: a drop is read, not a selection.
+std::string TransferStatusText(TSelection which, const TTransferProgress& progress, bool drop = false);

@@ -18,13 +18,14 @@ struct TStatusCase {
     TSelection Which;
     TTransferProgress Progress;
     const char* Text;
+    bool Drop = false;
 };
 
 class TransferStatusText_ : public testing::TestWithParam<TStatusCase> {};
 
 TEST_P(TransferStatusText_, NamesTheTargetAndTheBytes)
 {
-    EXPECT_EQ(TransferStatusText(GetParam().Which, GetParam().Progress), GetParam().Text);
+    EXPECT_EQ(TransferStatusText(GetParam().Which, GetParam().Progress, GetParam().Drop), GetParam().Text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -36,6 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Reading image/png from the clipboard: 999 bytes (2 of 20 targets). Esc cancels."},
         TStatusCase{TSelection::Clipboard, {"x", 1000, 0, 3}, "Reading x from the clipboard: 1,000 bytes (0 of 3 targets). Esc cancels."},
         TStatusCase{TSelection::Clipboard, {"big", 67108864, 19, 20},
-                    "Reading big from the clipboard: 67,108,864 bytes (19 of 20 targets). Esc cancels."}));
+                    "Reading big from the clipboard: 67,108,864 bytes (19 of 20 targets). Esc cancels."},
+        TStatusCase{TSelection::Clipboard, {"text/uri-list", 10, 1, 4},
+                    "Reading text/uri-list from the drop: 10 bytes (1 of 4 targets). Esc cancels.", true}));
 
 } // namespace

@@ -68,6 +68,6 @@ void TQtPasteHost::ShowProgress()
             FWindow);
         FProgress->move(FWindow->geometry().bottomLeft() + QPoint(0, 8));
     }
-    FProgress->SetText(QString::fromStdString(TransferStatusText(FSession->Reading(), FSession->Progress())));
+    FProgress->SetText(QString::fromStdString(TransferStatusText(FSession->Reading(), FSession->Progress(), FSession->ReadingDrop())));
     FProgress->show();
 }

@@ -705,7 +705,7 @@ void TMainForm::ShowTransferStatus()
         return;
     if (!FProgress)
         FProgress = std::make_unique<TTransferProgressWindow>(FHandle, [this] { CancelPaste(); });
-    FProgress->Show(TransferStatusText(FPaste->Reading(), FPaste->Progress()));
+    FProgress->Show(TransferStatusText(FPaste->Reading(), FPaste->Progress(), FPaste->ReadingDrop()));
 }
 
 void TMainForm::ShowOwner(const std::string& text) { CFormats->SetTooltip(text); }
