@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -190,10 +191,10 @@ TFetched ReadFile(const wchar_t* name, std::uint64_t cap, const std::function<bo
     });
 }
 
+// Every medium but global memory, which TakeGlobalMedium takes.
 TFetched ReadMedium(const STGMEDIUM& medium, std::uint64_t cap, const std::function<bool()>& alive)
 {
     switch (medium.tymed) {
-    case TYMED_HGLOBAL: return CopyGlobalMedium(medium, cap);
     case TYMED_ISTREAM: return medium.pstm ? ReadStream(*medium.pstm, cap, alive) : Failed(TEntryFailure::Refused);
     case TYMED_ISTORAGE: return medium.pstg ? ReadStorage(*medium.pstg, cap) : Failed(TEntryFailure::Refused);
     case TYMED_GDI:
@@ -211,6 +212,9 @@ TFetched ReadMedium(const STGMEDIUM& medium, std::uint64_t cap, const std::funct
 
 } // namespace
 
+namespace {
+
+// Our own fixed copy of a global-memory medium; why not, otherwise.
 TFetched CopyGlobalMedium(const STGMEDIUM& medium, std::uint64_t cap)
 {
     if (medium.tymed != TYMED_HGLOBAL || !medium.hGlobal)
@@ -227,6 +231,24 @@ TFetched CopyGlobalMedium(const STGMEDIUM& medium, std::uint64_t cap)
     return fetched;
 }
 
+} // namespace
+
+TFetched TakeGlobalMedium(STGMEDIUM& medium, std::uint64_t cap)
+{
+    // Small blocks are copied into fixed ones all the same: a moveable block
+    // takes one of the process's 65,536 handles, and a clipboard may hold
+    // 100,000 entries; a large one is worth its handle.
+    constexpr SIZE_T kTakenFrom = SIZE_T{1} << 20;
+    if (medium.tymed != TYMED_HGLOBAL || !medium.hGlobal || medium.pUnkForRelease ||
+        GlobalSize(medium.hGlobal) < kTakenFrom)
+        return CopyGlobalMedium(medium, cap);
+    if (GlobalSize(medium.hGlobal) > cap)
+        return Failed(TEntryFailure::TooLarge);
+    TFetched fetched{std::exchange(medium.hGlobal, nullptr), S_OK, std::nullopt};
+    medium.tymed = TYMED_NULL;
+    return fetched;
+}
+
 TFetched FetchInItsMedium(IDataObject& data, const FORMATETC& offered, std::uint64_t cap,
                           const std::function<bool()>& alive)
 {
@@ -236,14 +258,14 @@ TFetched FetchInItsMedium(IDataObject& data, const FORMATETC& offered, std::uint
     STGMEDIUM medium{};
     TFetched fetched;
     fetched.Result = data.GetData(&request, &medium);
+    const DWORD came = medium.tymed;
     if (SUCCEEDED(fetched.Result)) {
         const HRESULT note = fetched.Result;
-        fetched = ReadMedium(medium, cap, alive);
+        fetched = came == TYMED_HGLOBAL ? TakeGlobalMedium(medium, cap) : ReadMedium(medium, cap, alive);
         if (SUCCEEDED(fetched.Result))
             fetched.Result = note;
     }
     // A failing source may still have written into the medium.
-    const DWORD came = medium.tymed;
     ReleaseStgMedium(&medium);
     if (fetched.Block)
         fetched.Medium = offered.tymed == TYMED_NULL ? DWORD{TYMED_NULL} : came;

@@ -16,8 +16,12 @@ struct TFetched {
     std::optional<DWORD> Medium; // what the bytes were read from (TYMED_NULL: offered on none)
 };
 
-// Our own fixed copy of a global-memory medium; why not, otherwise.
-TFetched CopyGlobalMedium(const STGMEDIUM& medium, std::uint64_t cap);
+// A global-memory medium as a block of our own; why not, otherwise. A block
+// of 1 MiB or more that the medium gives us to free (no pUnkForRelease) is
+// taken over, and the medium left empty: a 64 MiB entry then costs 64 MiB,
+// not twice that while it is copied. Smaller ones, and one it lends, are
+// copied into a fixed block.
+TFetched TakeGlobalMedium(STGMEDIUM& medium, std::uint64_t cap);
 
 // Asks data for the entry on the media it lists (global memory when it
 // lists none) and reads whatever medium comes back, never past cap:

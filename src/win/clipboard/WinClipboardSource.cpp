@@ -159,7 +159,7 @@ TFetched Fetch(IDataObject& data, TCallState& state, FORMATETC request, const st
         STGMEDIUM medium{};
         fetched.Result = data.GetData(&request, &medium);
         if (SUCCEEDED(fetched.Result))
-            fetched = CopyGlobalMedium(medium, state.Cap);
+            fetched = TakeGlobalMedium(medium, state.Cap);
         // A failing source may still have written into the medium.
         ReleaseStgMedium(&medium);
     }
