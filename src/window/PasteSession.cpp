@@ -317,15 +317,19 @@ void TPasteSession::ShowListed(TJob& job)
         std::lock_guard lock(job.Mutex);
         listed = job.Listed.Get();
     }
-    const TRequest& request = FRunning->Request;
-    if (request.Drop)
-        FCore.DropListed(listed);
-    else if (request.Follow)
-        FCore.FollowPaste(listed);
-    else
-        FCore.Paste(listed, request.Origin);
+    List(FRunning->Request, listed);
     FRunning->Shown = true;
     FWaitedShown = std::chrono::seconds{-1};
+}
+
+void TPasteSession::List(const TRequest& request, IDataObject* data)
+{
+    if (request.Drop)
+        FCore.DropListed(data);
+    else if (request.Follow)
+        FCore.FollowPaste(data);
+    else
+        FCore.Paste(data, request.Origin);
 }
 
 void TPasteSession::ShowArrivals(TJob& job)
@@ -405,7 +409,7 @@ void TPasteSession::Finished(const std::shared_ptr<TJob>& job)
             if (applyAs.Later)
                 FHost.ShowOwner(kDropReadLaterText);
             if (!shown)
-                FCore.DropListed(job->Read.Data.Get());
+                List(applyAs, job->Read.Data.Get());
             if (job->Read.Data)
                 FCore.KeepSnapshot(kDropOwner);
         } catch (...) {
@@ -437,10 +441,8 @@ void TPasteSession::Apply(const TRequest& request, TSelectionRead& read, bool sh
         read.Holder.empty() ? ClipboardOwnerText(read.Owner) : ClipboardHolderText(read.Holder);
     FHost.ShowOwner(owner);
     // Rows listed as the read began were each refreshed as their entries came.
-    if (!shown && request.Follow)
-        FCore.FollowPaste(read.Data.Get());
-    else if (!shown)
-        FCore.Paste(read.Data.Get(), request.Origin);
+    if (!shown)
+        List(request, read.Data.Get());
     if (read.Data)
         FCore.KeepSnapshot(owner);
     if (FCore.Inspection().DropFormats().empty())

@@ -114,6 +114,8 @@ private:
     void Finished(const std::shared_ptr<TJob>& job);
     void Apply(const TRequest& request, TSelectionRead& read, bool shown);
     void ShowListed(TJob& job);
+    // The rows of what request read replace the list, as its kind lists them.
+    void List(const TRequest& request, IDataObject* data);
     void ShowArrivals(TJob& job);
     // On the reader's thread: entries settled, to be shown on the window's.
     static void ArrivedOn(const std::shared_ptr<TShared>& shared, const std::shared_ptr<TJob>& job,
