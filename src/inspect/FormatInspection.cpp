@@ -6,6 +6,18 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// A descriptor's row, holding the descriptor as its data.
+TFormatRow ListedRow(TDropFormatInfo& info, std::chrono::seconds waited = {})
+{
+    TFormatRow row = FormatRowOf(info, waited);
+    row.Data = &info;
+    return row;
+}
+
+} // namespace
+
 void TFormatInspection::clear()
 {
     FRows.ClearRows();
@@ -63,8 +75,7 @@ std::shared_ptr<TDropFormatInfo> TFormatInspection::Refetch(std::size_t index)
     entry.ptd = CopyWholeTargetDevice(entry.ptd);
     auto info = std::make_shared<TDropFormatInfo>(entry);
     info->GetData(FSource.Get());
-    TFormatRow row = FormatRowOf(*info);
-    row.Data = info.get();
+    const TFormatRow row = ListedRow(*info);
     FDropFormats[index] = info;
     FRows.ReplaceRow(index, row);
     if (!info->Waiting() && --FWaitingCount == 0)
@@ -85,16 +96,13 @@ void TFormatInspection::RefreshWaiting(std::chrono::seconds waited)
         if (!FDropFormats[index]->Waiting())
             continue;
         ++refreshed;
-        TFormatRow row = FormatRowOf(*FDropFormats[index], waited);
-        row.Data = FDropFormats[index].get();
-        FRows.ReplaceRow(index, row);
+        FRows.ReplaceRow(index, ListedRow(*FDropFormats[index], waited));
     }
 }
 
 void TFormatInspection::Append(std::shared_ptr<TDropFormatInfo> info)
 {
-    TFormatRow row = FormatRowOf(*info);
-    row.Data = info.get();
+    const TFormatRow row = ListedRow(*info);
     FDropFormats.push_back(std::move(info));
     FRows.AppendRow(row);
 }
