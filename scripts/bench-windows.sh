@@ -1,6 +1,6 @@
 #!/bin/sh
-# Benchmark of the Windows program under Wine: from Ctrl+V to the last row
-# shown, for an X clipboard of 20 types with one of 64 MiB, against a bare
+# Benchmark of the Windows program under Wine: from Ctrl+V to the read's end
+# (the last row listed and none still waiting for its bytes), for an X clipboard of 20 types with one of 64 MiB, against a bare
 # OleGetClipboard/EnumFormatEtc/GetData loop over the same clipboard (the
 # floor that Wine's own transfer sets). The clipboard's owner is a native
 # Qt program of the benchmark's own, as xclip offers one type only. Then the
@@ -8,9 +8,9 @@
 # a plain memory copy into fresh pages; the cost per entry at 10, 1,000 and
 # 4,000 entries of an OLE owner; qarvel-cli.exe --offer of a saved folder;
 # and 100,000 entries of the OLE owner, to the first rows shown. With each
-# paste: the longest the window took to answer a message (goal: 50 ms at
-# most) and its peak memory growth over the bytes offered (goal: 1.05 at
-# most). Then the window's parts alone: the format list with 100,000 rows,
+# paste: the longest the window took to handle a message posted to it
+# during the read (goal: 50 ms at most) and its peak memory growth over the
+# bytes offered, beside the bare loop's (goal: 1.05 at most over that). Then the window's parts alone: the format list with 100,000 rows,
 # and hiding the paste's progress at a read's end. Then slow neighbours:
 # qarvel-cli.exe --list of five entries whose second and fourth answer
 # after STALL_S seconds, the third of 1 MiB at once: the rows' sizes and the
@@ -109,15 +109,10 @@ timed_paste() {
     # The kernel starts the peak anew at the size now.
     echo 5 >"/proc/$qarvel_pid/clear_refs"
     before=$(qarvel_memory VmRSS)
-    started=$(date +%s%N)
     line=$(wine_run "$bin/QarvelPasteTimer.exe" "$1" "$2") || true
-    # Rows are listed before their bytes: the read ends once none waits
-    # (seen from here, so read_ms holds the timer's start and a poll more).
-    until wine_run "$bin/QarvelProbe.exe" rows | awk -F'\t' '$4 == "" { w = 1 } END { exit w }'; do sleep 0.2; done
-    read_ms=$((($(date +%s%N) - started) / 1000000))
     peak=$(qarvel_memory VmHWM)
-    awk -v l="$line" -v r=$read_ms -v g=$((peak - before)) -v o="$3" \
-        'BEGIN { printf "%s read_ms=%d growth=%.0f growth_ratio=%.3f\n", l, r, g, (o > 0 ? g / o : 0) }'
+    awk -v l="$line" -v g=$((peak - before)) -v o="$3" \
+        'BEGIN { printf "%s growth=%.0f growth_ratio=%.3f\n", l, g, (o > 0 ? g / o : 0) }'
 }
 
 # The bare loop over the X clipboard of $1 types with $2 MiB in one, then
@@ -204,6 +199,10 @@ check_qarvel() {
 bare_ms() { ms_of <"$work/bare" | median; }
 program_ms() { value_of read_ms <"$work/program" | median; }
 worst() { value_of "$1" <"$work/program" | largest; }
+# The window's figures of compare's last run, and the bare loop's growth beside them.
+answers() {
+    echo "Longest the window did not answer: $(worst unanswered_ms) ms; peak memory growth / bytes offered: $(worst growth_ratio) (the bare loop's: $(value_of growth_ratio <"$work/bare" | largest))"
+}
 
 start_qarvel
 
@@ -214,14 +213,14 @@ program=$(program_ms)
 echo "Bare OLE loop:            ${bare} ms"
 echo "Qarvel, Ctrl+V to the read's end: ${program} ms"
 awk -v p="$program" -v b="$bare" 'BEGIN { if (b > 0) printf "Ratio Qarvel / bare loop: %.2f\n", p / b }'
-echo "Longest the window did not answer: $(worst unanswered_ms) ms; peak memory growth / bytes offered: $(worst growth_ratio)"
+answers
 
 echo
 echo "Clipboard: $TYPES types, one of $HUGE_MIB MiB; one round."
 compare $TYPES $HUGE_MIB 1 "$HUGE_MIB MiB"
 awk -v p="$(program_ms)" -v b="$(bare_ms)" \
     'BEGIN { if (b > 0) printf "Ratio Qarvel / bare loop at 1 GiB: %.2f (%s ms / %s ms)\n", p / b, p, b }'
-echo "Longest the window did not answer: $(worst unanswered_ms) ms; peak memory growth / bytes offered: $(worst growth_ratio)"
+answers
 
 echo
 echo "One entry of $ONE_MIB MiB; $ROUNDS rounds, medians."
@@ -232,7 +231,7 @@ bytes=$((ONE_MIB << 20))
 for pair in "Qarvel:$(program_ms)" "Bare OLE loop:$(bare_ms)" "Plain memory copy:$(echo "$copy" | ms_of)"; do
     awk -v n="${pair%%:*}" -v ms="${pair##*:}" -v b=$bytes 'BEGIN { if (ms > 0) printf "%-18s %7.0f MB/s\n", n ":", b / 1e3 / ms }'
 done
-echo "Longest the window did not answer: $(worst unanswered_ms) ms; peak memory growth / bytes offered: $(worst growth_ratio)"
+answers
 
 echo
 # Wine's own X import makes each entry of a large X clipboard cost more

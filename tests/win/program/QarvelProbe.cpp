@@ -72,21 +72,6 @@ std::wstring WindowText(HWND window)
 
 int RowCount() { return static_cast<int>(SendMessageW(FormatList(), LVM_GETITEMCOUNT, 0, 0)); }
 
-std::wstring CellText(HWND list, int row, int column)
-{
-    constexpr std::size_t kChars = 512;
-    TRemoteMemory remote(list, sizeof(LVITEMW) + kChars * sizeof(wchar_t));
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.cchTextMax = kChars;
-    item.pszText = remote.At<wchar_t>(sizeof(LVITEMW));
-    remote.Write(0, &item, sizeof item);
-    SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(remote.Address()));
-    wchar_t text[kChars] = {};
-    remote.Read(sizeof(LVITEMW), text, sizeof text - sizeof(wchar_t));
-    return text;
-}
-
 void PrintCentre(HWND window, RECT bounds)
 {
     MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&bounds), 2);

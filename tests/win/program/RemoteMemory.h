@@ -3,9 +3,11 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstddef>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 class TRemoteMemory {
@@ -65,4 +67,20 @@ inline std::vector<unsigned char> ReadOtherProcess(HWND owner, const void* addre
     if (!ok || read != size)
         throw std::runtime_error("cannot read the shown bytes");
     return bytes;
+}
+
+// The text of one cell of a list view in another process.
+inline std::wstring CellText(HWND list, int row, int column)
+{
+    constexpr std::size_t kChars = 512;
+    TRemoteMemory remote(list, sizeof(LVITEMW) + kChars * sizeof(wchar_t));
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.cchTextMax = kChars;
+    item.pszText = remote.At<wchar_t>(sizeof(LVITEMW));
+    remote.Write(0, &item, sizeof item);
+    SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(remote.Address()));
+    wchar_t text[kChars] = {};
+    remote.Read(sizeof(LVITEMW), text, sizeof text - sizeof(wchar_t));
+    return text;
 }

@@ -1,15 +1,29 @@
 // The floor for a paste: OleGetClipboard, EnumFormatEtc and GetData of every
-// entry as global memory, with nothing else. Prints the entries, the bytes
-// and the time taken. With "formats", only how many formats the clipboard
+// entry as global memory, with nothing else. Prints the entries, the bytes,
+// the time taken and the growth of the process's peak memory over its size
+// before the read: the platform's own floor for a paste's memory. With "formats", only how many formats the clipboard
 // lists, nothing read: what tells that Wine has seen a new X owner (its
 // sequence number does not).
 #include "ole/ComRef.h"
 
 #include <windows.h>
 #include <ole2.h>
+#include <psapi.h>
 
 #include <cstdio>
 #include <cwchar>
+
+namespace {
+
+PROCESS_MEMORY_COUNTERS Memory()
+{
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters;
+}
+
+} // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
@@ -18,6 +32,7 @@ int wmain(int argc, wchar_t** argv)
         return 0;
     }
     OleInitialize(nullptr);
+    const SIZE_T before = Memory().WorkingSetSize;
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
@@ -44,8 +59,11 @@ int wmain(int argc, wchar_t** argv)
         }
     }
     QueryPerformanceCounter(&end);
-    std::printf("entries=%d bytes=%llu ms=%.1f\n", entries, bytes,
-                1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart));
+    const SIZE_T growth = Memory().PeakWorkingSetSize - before;
+    std::printf("entries=%d bytes=%llu ms=%.1f growth=%llu growth_ratio=%.3f\n", entries, bytes,
+                1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart),
+                static_cast<unsigned long long>(growth),
+                bytes ? static_cast<double>(growth) / static_cast<double>(bytes) : 0.0);
     OleUninitialize();
     return 0;
 }

@@ -1,9 +1,13 @@
 // Times a paste in a running Qarvel: brings its window forward, presses
-// Ctrl+V and waits until the list holds ROWS rows (at most LIMIT seconds,
-// 120 when not given). Prints the time to the first rows (a screenful, or
-// all when fewer), to the last, and the longest the window took to answer
-// one of the list messages it was asked meanwhile: the longest it did not
-// answer at all.
+// Ctrl+V and waits until the list holds ROWS rows and none of them still
+// waits for its bytes (at most LIMIT seconds, 120 when not given). Prints
+// the time to the first rows (a screenful, or all when fewer), to the last,
+// to the read's end, and the longest the window's thread took meanwhile to
+// handle a message posted to it: the longest it did not answer. A sent
+// message would prove nothing, as it is answered even from inside a blocking
+// OLE call.
+#include "RemoteMemory.h"
+
 #include <windows.h>
 #include <commctrl.h>
 
@@ -25,6 +29,65 @@ void Key(WORD key, bool up)
 
 // The rows the window shows at once.
 constexpr LRESULT kScreenful = 10;
+// The size column: empty while a row's bytes are still to come.
+constexpr int kSizeColumn = 3;
+
+LRESULT Ask(HWND list, UINT message)
+{
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(list, message, 0, 0, SMTO_NORMAL, 60000, &answer);
+    return static_cast<LRESULT>(answer);
+}
+
+// Rows settle in the order they are read, stuck ones aside: the last row is
+// looked at first, and the rows before it once, each, from where the last
+// look stopped.
+class TWaitingRows {
+public:
+    explicit TWaitingRows(HWND list) : FList(list) {}
+    bool Any(LRESULT count)
+    {
+        if (count == 0 || CellText(FList, static_cast<int>(count - 1), kSizeColumn).empty())
+            return true;
+        while (FSettled < count && !CellText(FList, static_cast<int>(FSettled), kSizeColumn).empty())
+            ++FSettled;
+        return FSettled < count;
+    }
+
+private:
+    HWND FList;
+    LRESULT FSettled = 0;
+};
+
+// A message posted to the list, over and over, and the longest any took to
+// be handled: the hover time, which nothing else sets and which repaints
+// nothing.
+class TPostedPing {
+public:
+    explicit TPostedPing(HWND list) : FList(list), FOriginal(Ask(list, LVM_GETHOVERTIME)) {}
+    ~TPostedPing() { SendMessageTimeoutW(FList, LVM_SETHOVERTIME, 0, FOriginal, SMTO_NORMAL, 60000, nullptr); }
+    // Posts the next ping once the last one was handled.
+    void Poll(double nowMs)
+    {
+        if (FPosted) {
+            FLongestMs = std::max(FLongestMs, nowMs - FPostedMs);
+            if (Ask(FList, LVM_GETHOVERTIME) != FValue)
+                return;
+        }
+        FValue = FValue == 1001 ? 1002 : 1001;
+        FPosted = PostMessageW(FList, LVM_SETHOVERTIME, 0, FValue) != FALSE;
+        FPostedMs = nowMs;
+    }
+    double LongestMs() const { return FLongestMs; }
+
+private:
+    HWND FList;
+    LRESULT FOriginal;
+    LRESULT FValue = 0;
+    bool FPosted = false;
+    double FPostedMs = 0;
+    double FLongestMs = 0;
+};
 
 } // namespace
 
@@ -59,25 +122,26 @@ int wmain(int argc, wchar_t** argv)
     Key('V', true);
     Key(VK_CONTROL, true);
     double firstMs = -1;
-    double longestAnswerMs = 0;
+    double lastMs = -1;
+    TPostedPing ping(list);
+    TWaitingRows waiting(list);
     for (;;) {
-        DWORD_PTR count = 0;
-        LARGE_INTEGER asked;
-        QueryPerformanceCounter(&asked);
-        SendMessageTimeoutW(list, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, 60000, &count);
-        longestAnswerMs = std::max(longestAnswerMs, msSince(asked));
-        double ms = msSince(start);
-        if (firstMs < 0 && static_cast<LRESULT>(count) >= firstRows)
+        const auto count = Ask(list, LVM_GETITEMCOUNT);
+        const double ms = msSince(start);
+        ping.Poll(ms);
+        if (firstMs < 0 && count >= firstRows)
             firstMs = ms;
-        if (static_cast<LRESULT>(count) >= rows) {
-            std::printf("rows=%lu ms=%.1f first_ms=%.1f unanswered_ms=%.1f\n", static_cast<unsigned long>(count), ms,
-                        firstMs, longestAnswerMs);
+        if (lastMs < 0 && count >= rows)
+            lastMs = ms;
+        if (lastMs >= 0 && !waiting.Any(count)) {
+            std::printf("rows=%ld ms=%.1f first_ms=%.1f read_ms=%.1f unanswered_ms=%.1f\n", static_cast<long>(count),
+                        lastMs, firstMs, msSince(start), ping.LongestMs());
             return 0;
         }
         if (ms > limitMs) {
-            std::printf("timeout rows=%lu unanswered_ms=%.1f\n", static_cast<unsigned long>(count), longestAnswerMs);
+            std::printf("timeout rows=%ld unanswered_ms=%.1f\n", static_cast<long>(count), ping.LongestMs());
             return 1;
         }
-        Sleep(1);
+        Sleep(2);
     }
 }
