@@ -6,6 +6,10 @@
 // handle a message posted to it: the longest it did not answer. A sent
 // message would prove nothing, as it is answered even from inside a blocking
 // OLE call.
+//   QarvelPasteTimer watch   only the longest the idle window took to handle
+//                            a posted message, until "QarvelPasteTimer end":
+//                            what another program's read costs it, the
+//                            platform's floor for a paste's.
 #include "RemoteMemory.h"
 
 #include <windows.h>
@@ -89,34 +93,35 @@ private:
     double FLongestMs = 0;
 };
 
-} // namespace
+class TClock {
+public:
+    TClock()
+    {
+        QueryPerformanceFrequency(&FFrequency);
+        QueryPerformanceCounter(&FStart);
+    }
+    double Ms() const
+    {
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        return 1000.0 * static_cast<double>(now.QuadPart - FStart.QuadPart) / static_cast<double>(FFrequency.QuadPart);
+    }
 
-int wmain(int argc, wchar_t** argv)
+private:
+    LARGE_INTEGER FFrequency;
+    LARGE_INTEGER FStart;
+};
+
+constexpr wchar_t kWatchEnd[] = L"QarvelPasteTimerEnd";
+
+int Paste(HWND main, HWND list, LRESULT rows, double limitMs)
 {
-    if (argc < 2) {
-        std::puts("usage: QarvelPasteTimer ROWS [LIMIT]");
-        return 2;
-    }
-    const LRESULT rows = std::wcstol(argv[1], nullptr, 10);
-    const double limitMs = 1000.0 * (argc > 2 ? std::wcstol(argv[2], nullptr, 10) : 120);
     const LRESULT firstRows = std::min(rows, kScreenful);
-    HWND main = FindWindowW(L"TMainForm", nullptr);
-    HWND list = FindWindowExW(main, nullptr, WC_LISTVIEWW, nullptr);
-    if (!list) {
-        std::puts("no Qarvel window");
-        return 1;
-    }
     SetForegroundWindow(main);
     Sleep(300);
     // The list must not already hold that many rows from an earlier paste,
     // nor a screenful.
-    LARGE_INTEGER frequency, start, now;
-    QueryPerformanceFrequency(&frequency);
-    auto msSince = [&](const LARGE_INTEGER& from) {
-        QueryPerformanceCounter(&now);
-        return 1000.0 * static_cast<double>(now.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-    };
-    QueryPerformanceCounter(&start);
+    const TClock clock;
     Key(VK_CONTROL, false);
     Key('V', false);
     Key('V', true);
@@ -127,7 +132,7 @@ int wmain(int argc, wchar_t** argv)
     TWaitingRows waiting(list);
     for (;;) {
         const auto count = Ask(list, LVM_GETITEMCOUNT);
-        const double ms = msSince(start);
+        const double ms = clock.Ms();
         ping.Poll(ms);
         if (firstMs < 0 && count >= firstRows)
             firstMs = ms;
@@ -135,7 +140,7 @@ int wmain(int argc, wchar_t** argv)
             lastMs = ms;
         if (lastMs >= 0 && !waiting.Any(count)) {
             std::printf("rows=%ld ms=%.1f first_ms=%.1f read_ms=%.1f unanswered_ms=%.1f\n", static_cast<long>(count),
-                        lastMs, firstMs, msSince(start), ping.LongestMs());
+                        lastMs, firstMs, clock.Ms(), ping.LongestMs());
             return 0;
         }
         if (ms > limitMs) {
@@ -144,4 +149,51 @@ int wmain(int argc, wchar_t** argv)
         }
         Sleep(2);
     }
+}
+
+int Watch(HWND list)
+{
+    HANDLE end = CreateEventW(nullptr, TRUE, FALSE, kWatchEnd);
+    const TClock clock;
+    TPostedPing ping(list);
+    std::puts("watching");
+    std::fflush(stdout);
+    while (WaitForSingleObject(end, 2) == WAIT_TIMEOUT)
+        ping.Poll(clock.Ms());
+    ping.Poll(clock.Ms());
+    std::printf("unanswered_ms=%.1f\n", ping.LongestMs());
+    CloseHandle(end);
+    return 0;
+}
+
+int EndWatch()
+{
+    HANDLE end = OpenEventW(EVENT_MODIFY_STATE, FALSE, kWatchEnd);
+    if (!end)
+        return 1;
+    SetEvent(end);
+    CloseHandle(end);
+    return 0;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 2) {
+        std::puts("usage: QarvelPasteTimer ROWS [LIMIT] | watch | end");
+        return 2;
+    }
+    if (std::wcscmp(argv[1], L"end") == 0)
+        return EndWatch();
+    HWND main = FindWindowW(L"TMainForm", nullptr);
+    HWND list = FindWindowExW(main, nullptr, WC_LISTVIEWW, nullptr);
+    if (!list) {
+        std::puts("no Qarvel window");
+        return 1;
+    }
+    if (std::wcscmp(argv[1], L"watch") == 0)
+        return Watch(list);
+    const LRESULT rows = std::wcstol(argv[1], nullptr, 10);
+    return Paste(main, list, rows, 1000.0 * (argc > 2 ? std::wcstol(argv[2], nullptr, 10) : 120));
 }
