@@ -15,12 +15,15 @@ constexpr int kCellPadding = 12;
 constexpr UINT_PTR kParentSubclass = 0x51465256; // "QFRV"
 constexpr UINT_PTR kListSubclass = 0x5146524C;   // "QFRL"
 
-// Posted to the list when rows were appended or are still to be measured:
-// the count is told then at the latest, and the control repaints.
+// Posted to the list when rows were appended: the count is told then at
+// the latest, and the control repaints.
 constexpr UINT WM_SYNC_COUNT = WM_APP + 0x51;
 
 // Rows measured before the control handles one message: a few milliseconds.
 constexpr std::size_t kMeasuredAtOnce = 2000;
+// The rest are measured on a timer's ticks, which come only once input and
+// painting are done: the rows show and the window answers meanwhile.
+constexpr UINT_PTR kMeasureTimer = 0x514D; // "QM"
 
 } // namespace
 
@@ -139,8 +142,10 @@ void TFormatListView::Sync()
         InvalidateRect(FHandle, nullptr, FALSE);
     }
     FSyncing = false;
-    if (FMeasured < FRows.size())
-        SyncLater();
+    const bool measuring = FMeasured < FRows.size();
+    if (measuring != FMeasuring)
+        FMeasuring = measuring ? SetTimer(FHandle, kMeasureTimer, USER_TIMER_MINIMUM, nullptr) != 0
+                               : !KillTimer(FHandle, kMeasureTimer);
 }
 
 LRESULT CALLBACK TFormatListView::ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -152,7 +157,7 @@ LRESULT CALLBACK TFormatListView::ListProc(HWND window, UINT message, WPARAM wPa
     if (message == WM_SYNC_COUNT)
         list.FSyncPosted = false;
     list.Sync();
-    if (message == WM_SYNC_COUNT)
+    if (message == WM_SYNC_COUNT || (message == WM_TIMER && wParam == kMeasureTimer))
         return 0;
     if (message == WM_NCDESTROY)
         RemoveWindowSubclass(window, ListProc, kListSubclass);

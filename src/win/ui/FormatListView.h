@@ -64,8 +64,7 @@ private:
     // next rows not yet measured, a slice at a time, so that 100,000 rows
     // never keep the window from answering.
     void Sync();
-    // Rows were appended or are to be measured: Sync comes with a message of
-    // its own at the latest.
+    // Rows were appended: Sync comes with a message of its own at the latest.
     void SyncLater();
     TDropFormatInfo* RowData(int index) const;
     const std::string& CellText(const TFormatRow& row, int column) const;
@@ -92,6 +91,7 @@ private:
     bool FSyncPosted = false;
     bool FSyncing = false;      // Sync's own messages to the control do not sync again
     std::size_t FMeasured = 0;  // the rows before this one are measured
+    bool FMeasuring = false;    // the timer that measures the rest is set
     // The cell text handed out last; the control copies it before asking again.
     std::wstring FCellText;
     TControlTooltip FTooltip;

@@ -33,6 +33,10 @@ void Key(WORD key, bool up)
 
 // The rows the window shows at once.
 constexpr LRESULT kScreenful = 10;
+// Each look costs the window's thread and Wine's server a little, taken
+// from the read: the ping is polled this often, the rows less often.
+constexpr DWORD kPollMs = 5;
+constexpr double kRowsLookMs = 25;
 // The size column: empty while a row's bytes are still to come.
 constexpr int kSizeColumn = 3;
 
@@ -48,18 +52,18 @@ LRESULT Ask(HWND list, UINT message)
 // look stopped.
 class TWaitingRows {
 public:
-    explicit TWaitingRows(HWND list) : FList(list) {}
+    explicit TWaitingRows(HWND list) : FCells(list) {}
     bool Any(LRESULT count)
     {
-        if (count == 0 || CellText(FList, static_cast<int>(count - 1), kSizeColumn).empty())
+        if (count == 0 || FCells.Text(static_cast<int>(count - 1), kSizeColumn).empty())
             return true;
-        while (FSettled < count && !CellText(FList, static_cast<int>(FSettled), kSizeColumn).empty())
+        while (FSettled < count && !FCells.Text(static_cast<int>(FSettled), kSizeColumn).empty())
             ++FSettled;
         return FSettled < count;
     }
 
 private:
-    HWND FList;
+    TCellReader FCells;
     LRESULT FSettled = 0;
 };
 
@@ -128,6 +132,7 @@ int Paste(HWND main, HWND list, LRESULT rows, double limitMs)
     Key(VK_CONTROL, true);
     double firstMs = -1;
     double lastMs = -1;
+    double lookedMs = 0;
     TPostedPing ping(list);
     TWaitingRows waiting(list);
     for (;;) {
@@ -138,7 +143,10 @@ int Paste(HWND main, HWND list, LRESULT rows, double limitMs)
             firstMs = ms;
         if (lastMs < 0 && count >= rows)
             lastMs = ms;
-        if (lastMs >= 0 && !waiting.Any(count)) {
+        const bool look = lastMs >= 0 && ms - lookedMs >= kRowsLookMs;
+        if (look)
+            lookedMs = ms;
+        if (look && !waiting.Any(count)) {
             std::printf("rows=%ld ms=%.1f first_ms=%.1f read_ms=%.1f unanswered_ms=%.1f\n", static_cast<long>(count),
                         lastMs, firstMs, clock.Ms(), ping.LongestMs());
             return 0;
@@ -147,7 +155,7 @@ int Paste(HWND main, HWND list, LRESULT rows, double limitMs)
             std::printf("timeout rows=%ld unanswered_ms=%.1f\n", static_cast<long>(count), ping.LongestMs());
             return 1;
         }
-        Sleep(2);
+        Sleep(kPollMs);
     }
 }
 
@@ -158,7 +166,7 @@ int Watch(HWND list)
     TPostedPing ping(list);
     std::puts("watching");
     std::fflush(stdout);
-    while (WaitForSingleObject(end, 2) == WAIT_TIMEOUT)
+    while (WaitForSingleObject(end, kPollMs) == WAIT_TIMEOUT)
         ping.Poll(clock.Ms());
     ping.Poll(clock.Ms());
     std::printf("unanswered_ms=%.1f\n", ping.LongestMs());
