@@ -16,9 +16,11 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <thread>
 
 namespace {
 
@@ -47,54 +49,24 @@ LRESULT Ask(HWND list, UINT message)
     return static_cast<LRESULT>(answer);
 }
 
-// Rows settle in the order they are read, stuck ones aside: the last row is
-// looked at first, and the rows before it once, each, from where the last
-// look stopped.
+// Rows settle in the order they are read, stuck ones aside: each look goes
+// on from the first row still waiting, a few rows at a time, so that the
+// rows settled during the read are passed over during it.
 class TWaitingRows {
 public:
     explicit TWaitingRows(HWND list) : FCells(list) {}
     bool Any(LRESULT count)
     {
-        if (count == 0 || FCells.Text(static_cast<int>(count - 1), kSizeColumn).empty())
-            return true;
-        while (FSettled < count && !FCells.Text(static_cast<int>(FSettled), kSizeColumn).empty())
-            ++FSettled;
+        for (int looked = 0; looked < kRowsPerLook && FSettled < count; ++looked, ++FSettled)
+            if (FCells.Text(static_cast<int>(FSettled), kSizeColumn).empty())
+                return true;
         return FSettled < count;
     }
 
 private:
+    static constexpr int kRowsPerLook = 256;
     TCellReader FCells;
     LRESULT FSettled = 0;
-};
-
-// A message posted to the list, over and over, and the longest any took to
-// be handled: the hover time, which nothing else sets and which repaints
-// nothing.
-class TPostedPing {
-public:
-    explicit TPostedPing(HWND list) : FList(list), FOriginal(Ask(list, LVM_GETHOVERTIME)) {}
-    ~TPostedPing() { SendMessageTimeoutW(FList, LVM_SETHOVERTIME, 0, FOriginal, SMTO_NORMAL, 60000, nullptr); }
-    // Posts the next ping once the last one was handled.
-    void Poll(double nowMs)
-    {
-        if (FPosted) {
-            FLongestMs = std::max(FLongestMs, nowMs - FPostedMs);
-            if (Ask(FList, LVM_GETHOVERTIME) != FValue)
-                return;
-        }
-        FValue = FValue == 1001 ? 1002 : 1001;
-        FPosted = PostMessageW(FList, LVM_SETHOVERTIME, 0, FValue) != FALSE;
-        FPostedMs = nowMs;
-    }
-    double LongestMs() const { return FLongestMs; }
-
-private:
-    HWND FList;
-    LRESULT FOriginal;
-    LRESULT FValue = 0;
-    bool FPosted = false;
-    double FPostedMs = 0;
-    double FLongestMs = 0;
 };
 
 class TClock {
@@ -114,6 +86,58 @@ public:
 private:
     LARGE_INTEGER FFrequency;
     LARGE_INTEGER FStart;
+};
+
+// A message posted to the list, over and over on a thread of its own, and
+// the longest any took to be handled: the hover time, which nothing else
+// sets and which repaints nothing.
+class TPostedPing {
+public:
+    explicit TPostedPing(HWND list)
+        : FList(list), FOriginal(Ask(list, LVM_GETHOVERTIME)), FThread([this] { Run(); })
+    {
+    }
+    ~TPostedPing()
+    {
+        Stop();
+        SendMessageTimeoutW(FList, LVM_SETHOVERTIME, 0, FOriginal, SMTO_NORMAL, 60000, nullptr);
+    }
+    // The longest so far, the ping still under way included; the pinging ends.
+    double Stop()
+    {
+        FStopped = true;
+        if (FThread.joinable())
+            FThread.join();
+        return FLongestMs;
+    }
+
+private:
+    void Run()
+    {
+        const TClock clock;
+        LRESULT value = 0;
+        bool posted = false;
+        double postedMs = 0;
+        while (!FStopped) {
+            const double nowMs = clock.Ms();
+            if (posted)
+                FLongestMs = std::max(FLongestMs.load(), nowMs - postedMs);
+            if (!posted || Ask(FList, LVM_GETHOVERTIME) == value) {
+                value = value == 1001 ? 1002 : 1001;
+                posted = PostMessageW(FList, LVM_SETHOVERTIME, 0, value) != FALSE;
+                postedMs = nowMs;
+            }
+            Sleep(kPollMs);
+        }
+        if (posted)
+            FLongestMs = std::max(FLongestMs.load(), clock.Ms() - postedMs);
+    }
+
+    HWND FList;
+    LRESULT FOriginal;
+    std::atomic<bool> FStopped{false};
+    std::atomic<double> FLongestMs{0};
+    std::thread FThread;
 };
 
 constexpr wchar_t kWatchEnd[] = L"QarvelPasteTimerEnd";
@@ -138,7 +162,6 @@ int Paste(HWND main, HWND list, LRESULT rows, double limitMs)
     for (;;) {
         const auto count = Ask(list, LVM_GETITEMCOUNT);
         const double ms = clock.Ms();
-        ping.Poll(ms);
         if (firstMs < 0 && count >= firstRows)
             firstMs = ms;
         if (lastMs < 0 && count >= rows)
@@ -147,12 +170,13 @@ int Paste(HWND main, HWND list, LRESULT rows, double limitMs)
         if (look)
             lookedMs = ms;
         if (look && !waiting.Any(count)) {
+            const double readMs = clock.Ms();
             std::printf("rows=%ld ms=%.1f first_ms=%.1f read_ms=%.1f unanswered_ms=%.1f\n", static_cast<long>(count),
-                        lastMs, firstMs, clock.Ms(), ping.LongestMs());
+                        lastMs, firstMs, readMs, ping.Stop());
             return 0;
         }
         if (ms > limitMs) {
-            std::printf("timeout rows=%ld unanswered_ms=%.1f\n", static_cast<long>(count), ping.LongestMs());
+            std::printf("timeout rows=%ld unanswered_ms=%.1f\n", static_cast<long>(count), ping.Stop());
             return 1;
         }
         Sleep(kPollMs);
@@ -162,14 +186,11 @@ int Paste(HWND main, HWND list, LRESULT rows, double limitMs)
 int Watch(HWND list)
 {
     HANDLE end = CreateEventW(nullptr, TRUE, FALSE, kWatchEnd);
-    const TClock clock;
     TPostedPing ping(list);
     std::puts("watching");
     std::fflush(stdout);
-    while (WaitForSingleObject(end, kPollMs) == WAIT_TIMEOUT)
-        ping.Poll(clock.Ms());
-    ping.Poll(clock.Ms());
-    std::printf("unanswered_ms=%.1f\n", ping.LongestMs());
+    WaitForSingleObject(end, INFINITE);
+    std::printf("unanswered_ms=%.1f\n", ping.Stop());
     CloseHandle(end);
     return 0;
 }
