@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr UINT_PTR kListSubclass = 0x5146524C;   // "QFRL"
 constexpr UINT WM_SYNC_COUNT = WM_APP + 0x51;
 
 // Rows measured before the control handles one message: a few milliseconds.
-constexpr std::size_t kMeasuredAtOnce = 2000;
+constexpr std::size_t kMeasuredAtOnce = 500;
 // The rest are measured on a timer's ticks, which come only once input and
 // painting are done: the rows show and the window answers meanwhile.
 constexpr UINT_PTR kMeasureTimer = 0x514D; // "QM"
@@ -77,6 +78,8 @@ void TFormatListView::ClearRows()
 {
     FRows.clear();
     FCountDue = false;
+    FRedrawFirst = SIZE_MAX;
+    FRedrawLast = 0;
     SendMessageW(FHandle, LVM_DELETEALLITEMS, 0, 0);
     FitColumns();
 }
@@ -111,9 +114,14 @@ void TFormatListView::ReplaceRow(std::size_t index, const TFormatRow& row)
     if (index < FMeasured)
         WidenTo(row, &FRows[index]);
     FRows[index] = row;
-    const auto item = static_cast<WPARAM>(index);
-    if (drawn)
-        SendMessageW(FHandle, LVM_REDRAWITEMS, item, static_cast<LPARAM>(item));
+    if (!drawn)
+        return;
+    // Drawn with the next sync, the rows replaced meanwhile at once: each
+    // redrawn row costs Wine's server a call, taken from the read under way.
+    const bool none = FRedrawFirst > FRedrawLast;
+    FRedrawFirst = none ? index : std::min(FRedrawFirst, index);
+    FRedrawLast = none ? index : std::max(FRedrawLast, index);
+    SyncLater();
 }
 
 void TFormatListView::SyncLater()
@@ -140,6 +148,18 @@ void TFormatListView::Sync()
         // The selection and the scroll position stay as they are.
         SendMessageW(FHandle, LVM_SETITEMCOUNT, FRows.size(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
         InvalidateRect(FHandle, nullptr, FALSE);
+    }
+    if (FRedrawFirst <= FRedrawLast && !FRows.empty()) {
+        // Only the replaced rows in sight: the others are drawn from their
+        // new texts when they come into view.
+        const auto top = static_cast<std::size_t>(SendMessageW(FHandle, LVM_GETTOPINDEX, 0, 0));
+        const auto page = static_cast<std::size_t>(SendMessageW(FHandle, LVM_GETCOUNTPERPAGE, 0, 0));
+        const std::size_t first = std::max(FRedrawFirst, top);
+        const std::size_t last = std::min({FRedrawLast, top + page, FRows.size() - 1});
+        FRedrawFirst = SIZE_MAX;
+        FRedrawLast = 0;
+        if (first <= last)
+            SendMessageW(FHandle, LVM_REDRAWITEMS, first, static_cast<LPARAM>(last));
     }
     FSyncing = false;
     const bool measuring = FMeasured < FRows.size();

@@ -9,6 +9,7 @@
 #include "win/ui/WinHandles.h"
 #include "window/MainWindowDesign.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,10 @@ private:
     bool FSyncing = false;      // Sync's own messages to the control do not sync again
     std::size_t FMeasured = 0;  // the rows before this one are measured
     bool FMeasuring = false;    // the timer that measures the rest is set
+    // Rows replaced since the last sync, to be drawn again then; none while
+    // first is past last.
+    std::size_t FRedrawFirst = SIZE_MAX;
+    std::size_t FRedrawLast = 0;
     // The cell text handed out last; the control copies it before asking again.
     std::wstring FCellText;
     TControlTooltip FTooltip;
