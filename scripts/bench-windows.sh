@@ -57,6 +57,8 @@ trap cleanup EXIT
 # empty clipboard); waits until it owns the clipboard and Wine lists its
 # types and the one Wine adds to them.
 fill() {
+    # The last owner's "ready" must not be taken for this one's.
+    rm -f "$work/fill.out"
     "$BUILD/native/x-clipboard-owner" "$1" "$2" </dev/null >"$work/fill.out" 2>&1 &
     until grep -q ready "$work/fill.out" 2>/dev/null; do sleep 0.1; done
     waited=0
@@ -120,6 +122,7 @@ timed_paste() {
 # watches it: its line, and the longest that window did not answer meanwhile
 # (what Wine's server, busy with another program's transfer, costs it).
 bare_loop() {
+    rm -f "$work/watch.out"
     "$WINELOADER" "$bin/QarvelPasteTimer.exe" watch </dev/null >"$work/watch.out" 2>&1 &
     watch_pid=$!
     while ! grep -q watching "$work/watch.out" 2>/dev/null && kill -0 $watch_pid 2>/dev/null; do sleep 0.05; done
@@ -159,6 +162,7 @@ compare() {
 # The OLE owner of the tests, with $1 entries of one format (1 to 251 bytes
 # each), owning the clipboard until stop_owner.
 start_owner() {
+    rm -f "$work/owner.out"
     "$WINELOADER" "$bin/QarvelClipboardOwner.exe" many "$1" 1800 </dev/null >"$work/owner.out" 2>&1 &
     owner_pid=$!
     until grep -q owning "$work/owner.out" 2>/dev/null; do sleep 0.1; done
@@ -296,6 +300,7 @@ wait "$qarvel_pid" || true
 qarvel_pid=""
 
 echo
+rm -f "$work/owner.out"
 "$WINELOADER" "$bin/QarvelClipboardOwner.exe" neighbours "$STALL_S" $((STALL_S * 3 + 30)) </dev/null >"$work/owner.out" 2>&1 &
 owner_pid=$!
 until grep -q owning "$work/owner.out" 2>/dev/null; do sleep 0.1; done
