@@ -35,6 +35,8 @@ export BENCH_BUILD="$build"
         if [ "$1" = wl-paste ]; then compare=yes; shift; fi
         window=no
         if [ "$1" = window ]; then window=yes; shift; fi
+        # A "ready" left by the last owner must not pass for this one.
+        rm -f "$work/owner.out"
         "$bin"/qarvel_wayland_source "$@" >"$work/owner.out" &
         owner=$!
         while ! grep -q ready "$work/owner.out" 2>/dev/null; do sleep 0.1; done
