@@ -48,9 +48,9 @@ export BENCH_BUILD="$build"
         fi
         "$bin"/qarvel_wayland_bench >"$work/bench.out"
         if [ $window = yes ]; then
-            types=$(awk "/^types/ { print \$2 }" "$work/bench.out")
-            QT_QPA_PLATFORM=wayland "$BENCH_BUILD"/tests/qt/program/qarvel_paste_bench "$types" \
-                >"$work/window.out" 2>"$work/window.err" || { cat "$work/window.err" >&2; kill $owner; exit 1; }
+            QT_QPA_PLATFORM=wayland "$BENCH_BUILD"/tests/qt/program/qarvel_paste_bench $# \
+                >"$work/window.out" 2>"$work/window.err" ||
+                { cat "$work/window.out" "$work/window.err" >&2; kill $owner; exit 1; }
             sed "s/^/window_/" "$work/window.out" >>"$work/bench.out"
         fi
         kill $owner

@@ -133,8 +133,10 @@ int main(int argc, char** argv)
     bool active = QApplication::platformName() == QLatin1String("wayland")
                       ? QTest::qWaitFor([&] { return form.isActiveWindow(); }, 30000)
                       : QTest::qWaitForWindowActive(&form);
-    if (!active)
+    if (!active) {
+        std::fprintf(stderr, "the window did not get the focus\n");
         return 1;
+    }
     QApplication::processEvents();
 
     // The peak so far (start-up, the test data) is not the paste's: "5" in
