@@ -1,7 +1,10 @@
 // Inspection cost: 1,000 small entries, 100,000 waiting entries of one
 // format, and one entry of 256 MiB. Prints the
 // time and the memory the inspection adds to what the source produced; the
-// inspection must copy no payload byte.
+// inspection must copy no payload byte. Then, for each, how a paste splits
+// that time: describing the entries (on the reader's thread), the window
+// taking them over, and the history's snapshot of them.
+#include "history/Snapshot.h"
 #include "inspect/FormatInspection.h"
 #include "ole/GlobalMemory.h"
 #include "inspect/GlobalDataObject.h"
@@ -28,6 +31,11 @@ HGLOBAL FilledBlock(std::size_t size, unsigned char fill)
 }
 
 // fill adds the entries to the source; the inspection is timed alone.
+double MsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 template <typename Fill>
 void Run(const char* title, std::size_t entries, std::uint64_t sourceBytes, Fill fill)
 {
@@ -41,8 +49,20 @@ void Run(const char* title, std::size_t entries, std::uint64_t sourceBytes, Fill
     auto start = std::chrono::steady_clock::now();
     inspection.LoadDataObject(source);
     auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
-    source->Release();
     double added = static_cast<double>(ResidentBytes()) - static_cast<double>(withSource);
+    inspection.clear();
+
+    start = std::chrono::steady_clock::now();
+    TListedEntries listed = DescribeEntries(source);
+    const double describedMs = MsSince(start);
+    start = std::chrono::steady_clock::now();
+    inspection.LoadListed(std::move(listed));
+    const double takenMs = MsSince(start);
+    start = std::chrono::steady_clock::now();
+    const TSnapshot snapshot = TakeSnapshot(inspection.DropFormats(), "bench", std::chrono::system_clock::now(),
+                                            TSnapshotHashes::Later);
+    const double snapshotMs = MsSince(start);
+    source->Release();
 
     std::printf("%s\n", title);
     std::printf("  rows: %zu, time: %.3f ms (%.2f us per entry)\n", rows.rows, elapsed.count(),
@@ -52,6 +72,8 @@ void Run(const char* title, std::size_t entries, std::uint64_t sourceBytes, Fill
     std::printf("  resident added by the inspection: %.3f MiB (%.0f bytes per entry)\n",
                 added / (1024.0 * 1024.0), added / static_cast<double>(entries));
     std::printf("  peak resident of the process: %.2f MiB\n", MiB(PeakResidentBytes()));
+    std::printf("  a paste's share: described %.3f ms, taken over by the window %.3f ms, snapshot %.3f ms (%zu rows)\n",
+                describedMs, takenMs, snapshotMs, snapshot.Rows.size());
     inspection.clear();
 }
 

@@ -45,8 +45,9 @@ work=$(mktemp -d)
 qarvel_pid=""
 owner_pid=""
 cleanup() {
-    [ -n "$qarvel_pid" ] && kill "$qarvel_pid" 2>/dev/null
-    [ -n "$owner_pid" ] && kill "$owner_pid" 2>/dev/null
+    # Either may have ended already: that is no failure of the benchmark.
+    if [ -n "$qarvel_pid" ]; then kill "$qarvel_pid" 2>/dev/null || true; fi
+    if [ -n "$owner_pid" ]; then kill "$owner_pid" 2>/dev/null || true; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -115,6 +116,19 @@ timed_paste() {
         'BEGIN { printf "%s growth=%.0f growth_ratio=%.3f\n", l, g, (o > 0 ? g / o : 0) }'
 }
 
+# The bare loop, while the idle Qarvel window is watched the way a paste
+# watches it: its line, and the longest that window did not answer meanwhile
+# (what Wine's server, busy with another program's transfer, costs it).
+bare_loop() {
+    "$WINELOADER" "$bin/QarvelPasteTimer.exe" watch </dev/null >"$work/watch.out" 2>&1 &
+    watch_pid=$!
+    while ! grep -q watching "$work/watch.out" 2>/dev/null && kill -0 $watch_pid 2>/dev/null; do sleep 0.05; done
+    bare_line=$(wine_run "$bin/QarvelClipboardLoop.exe") || true
+    wine_run "$bin/QarvelPasteTimer.exe" end >/dev/null || true
+    wait $watch_pid || true
+    echo "$bare_line idle_unanswered_ms=$(tr -d '\r' <"$work/watch.out" | value_of unanswered_ms)"
+}
+
 # The bare loop over the X clipboard of $1 types with $2 MiB in one, then
 # Qarvel's paste of the same, $3 rounds each; the lines into $work/bare and
 # $work/program, named $4.
@@ -125,7 +139,7 @@ compare() {
         # From an empty clipboard, so the new one is told from the last.
         fill 0 0
         fill "$1" "$2"
-        line=$(wine_run "$bin/QarvelClipboardLoop.exe") || true
+        line=$(bare_loop)
         echo "  bare loop, $4, round $round: $line"
         echo "$line" >>"$work/bare"
         # Wine lists the types it maps, so the rows to wait for are what it gave.
@@ -163,7 +177,7 @@ many_bytes() { awk -v n="$1" 'BEGIN { for (i = 0; i < n; ++i) s += i % 251 + 1; 
 # compare, over the OLE owner's $1 entries, one round; named $2.
 compare_many() {
     start_owner "$1"
-    line=$(wine_run "$bin/QarvelClipboardLoop.exe") || true
+    line=$(bare_loop)
     echo "  bare loop, $2: $line"
     echo "$line" >"$work/bare"
     stop_owner
@@ -201,7 +215,7 @@ program_ms() { value_of read_ms <"$work/program" | median; }
 worst() { value_of "$1" <"$work/program" | largest; }
 # The window's figures of compare's last run, and the bare loop's growth beside them.
 answers() {
-    echo "Longest the window did not answer: $(worst unanswered_ms) ms; peak memory growth / bytes offered: $(worst growth_ratio) (the bare loop's: $(value_of growth_ratio <"$work/bare" | largest))"
+    echo "Longest the window did not answer: $(worst unanswered_ms) ms (idle, during the bare loop: $(value_of idle_unanswered_ms <"$work/bare" | largest) ms); peak memory growth / bytes offered: $(worst growth_ratio) (the bare loop's: $(value_of growth_ratio <"$work/bare" | largest))"
 }
 
 start_qarvel

@@ -40,9 +40,10 @@ std::span<const std::uint8_t> BytesOf(TDropFormatInfo& entry)
 
 bool IsSecretClipboard(const std::vector<std::shared_ptr<TDropFormatInfo>>& entries)
 {
-    return std::any_of(entries.begin(), entries.end(),
-                       [](const auto& entry) { return IsSecretEntry(entry->ExactName(), BytesOf(*entry)); });
+    return std::any_of(entries.begin(), entries.end(), [](const auto& entry) { return IsSecretEntry(*entry); });
 }
+
+bool IsSecretEntry(TDropFormatInfo& entry) { return IsSecretEntry(entry.ExactName(), BytesOf(entry)); }
 
 TSnapshot TakeSnapshot(const std::vector<std::shared_ptr<TDropFormatInfo>>& entries, std::string owner,
                        std::chrono::system_clock::time_point time, TSnapshotHashes hashes)

@@ -52,8 +52,9 @@ enum class TSnapshotHashes { Now, Later };
 
 // A snapshot of entries just inspected. A clipboard its owner marked as not
 // for monitors or history keeps no bytes and no hashes. Later: the hashes
-// are left to HashSnapshot, which reads nothing but the kept bytes, so it
-// may run on another thread while the entries are in use.
+// are left to HashSnapshot, which reads nothing but the kept bytes. Both
+// only read the entries, so they may run on another thread while the
+// entries are in use.
 TSnapshot TakeSnapshot(const std::vector<std::shared_ptr<TDropFormatInfo>>& entries, std::string owner,
                        std::chrono::system_clock::time_point time,
                        TSnapshotHashes hashes = TSnapshotHashes::Now);
@@ -64,7 +65,9 @@ void HashSnapshot(TSnapshot& snapshot);
 // CanIncludeInClipboardHistory holding 0; KDE's x-kde-passwordManagerHint
 // holding "secret".
 bool IsSecretEntry(const std::string& name, std::span<const std::uint8_t> bytes);
-// True when one of the entries (by ExactName) marks the clipboard secret.
+// The same of a descriptor, by its ExactName and its bytes.
+bool IsSecretEntry(TDropFormatInfo& entry);
+// True when one of the entries marks the clipboard secret.
 bool IsSecretClipboard(const std::vector<std::shared_ptr<TDropFormatInfo>>& entries);
 
 // UTC, to the millisecond: 2026-12-16T18:02:20.123Z.

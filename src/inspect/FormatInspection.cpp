@@ -16,7 +16,48 @@ TFormatRow ListedRow(TDropFormatInfo& info, std::chrono::seconds waited = {})
     return row;
 }
 
+// Each entry of dataObj, described, in its order.
+template <typename TEach> void DescribeEach(IDataObject* dataObj, TEach&& each)
+{
+    TComRef<IEnumFORMATETC> enumerator;
+    // Only the enumerator tells; some sources answer success with none.
+    dataObj->EnumFormatEtc(DATADIR_GET, enumerator.Receive());
+    if (!enumerator)
+        AssertionFailure("Main", 249);
+
+    const TRegisteredNamesScope names;
+    FORMATETC entry;
+    std::memset(&entry, 0, sizeof entry);
+    // Anything but S_OK ends the entries, failures included.
+    while (enumerator->Next(1, &entry, nullptr) == S_OK) {
+        auto info = std::make_shared<TDropFormatInfo>(entry);
+        info->GetData(dataObj);
+        each(std::move(info));
+    }
+}
+
 } // namespace
+
+TListedEntries::TListedEntries(IDataObject* source)
+{
+    if (source)
+        source->AddRef();
+    Source.Reset(source);
+}
+
+TListedEntries DescribeEntries(IDataObject* dataObj)
+{
+    TListedEntries listed(dataObj);
+    listed.Described = true;
+    if (!dataObj)
+        return listed;
+    DescribeEach(dataObj, [&listed](std::shared_ptr<TDropFormatInfo> info) {
+        listed.Waiting += info->Waiting() ? 1 : 0;
+        listed.Rows.push_back(ListedRow(*info));
+        listed.Formats.push_back(std::move(info));
+    });
+    return listed;
+}
 
 void TFormatInspection::clear()
 {
@@ -37,27 +78,28 @@ void TFormatInspection::LoadDataObject(IDataObject* dataObj)
     clear();
     if (!dataObj)
         return;
-
-    TComRef<IEnumFORMATETC> enumerator;
-    // Only the enumerator tells; some sources answer success with none.
-    dataObj->EnumFormatEtc(DATADIR_GET, enumerator.Receive());
-    if (!enumerator)
-        AssertionFailure("Main", 249);
-
-    const TRegisteredNamesScope names;
-    FORMATETC entry;
-    std::memset(&entry, 0, sizeof entry);
-    // Anything but S_OK ends the entries, failures included.
-    while (enumerator->Next(1, &entry, nullptr) == S_OK) {
-        auto info = std::make_shared<TDropFormatInfo>(entry);
-        info->GetData(dataObj);
+    DescribeEach(dataObj, [this](std::shared_ptr<TDropFormatInfo> info) {
         FWaitingCount += info->Waiting() ? 1 : 0;
         Append(std::move(info));
-    }
+    });
     // Held only while entries are still to come: a drag source's object is
     // let go with the drop.
     if (FWaitingCount)
         FSource = std::move(source);
+}
+
+void TFormatInspection::LoadListed(TListedEntries listed)
+{
+    if (!listed.Described) {
+        LoadDataObject(listed.Source.Get());
+        return;
+    }
+    clear();
+    FDropFormats = std::move(listed.Formats);
+    FRows.AppendRows(std::move(listed.Rows));
+    FWaitingCount = listed.Waiting;
+    if (FWaitingCount)
+        FSource = std::move(listed.Source);
 }
 
 void TFormatInspection::LoadEntries(const std::vector<std::shared_ptr<TDropFormatInfo>>& entries)

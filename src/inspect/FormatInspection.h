@@ -12,11 +12,35 @@
 #include <string>
 #include <vector>
 
+// What a list is loaded from: a data object, and where they were made
+// already (on a reader's thread, so that 100,000 entries cost the window
+// only taking them over) the descriptors and rows of its entries.
+struct TListedEntries {
+    // The object alone: its entries are described as the list loads it.
+    TListedEntries(IDataObject* source = nullptr);
+
+    TComRef<IDataObject> Source;
+    bool Described = false;
+    std::vector<std::shared_ptr<TDropFormatInfo>> Formats;
+    std::vector<TFormatRow> Rows; // each holding its descriptor as its data
+    std::size_t Waiting = 0;      // descriptors still waiting for their bytes
+};
+
+// The descriptors and rows of dataObj's entries, on any thread.
+// Raises the assertion failure (Main, 249) when there is no enumerator.
+TListedEntries DescribeEntries(IDataObject* dataObj);
+
 // What the inspection needs of a format list control.
 class IFormatRows {
 public:
     virtual void ClearRows() = 0;
     virtual void AppendRow(const TFormatRow& row) = 0;
+    // Rows made elsewhere, appended in one go.
+    virtual void AppendRows(std::vector<TFormatRow> rows)
+    {
+        for (const TFormatRow& row : rows)
+            AppendRow(row);
+    }
     // The row at index, listed before, now says row: its entry's bytes came
     // after it was listed. Only a list that shows reads under way needs it.
     virtual void ReplaceRow(std::size_t /*index*/, const TFormatRow& /*row*/) {}
@@ -37,6 +61,8 @@ public:
     // Replaces the rows with the entries of dataObj (which may be null).
     // Raises the assertion failure (Main, 249) when there is no enumerator.
     void LoadDataObject(IDataObject* dataObj);
+    // The same, taking over what was described already, when it was.
+    void LoadListed(TListedEntries listed);
 
     // Replaces the rows with descriptors already read, listed as a data
     // object's are: what a kept snapshot shows.

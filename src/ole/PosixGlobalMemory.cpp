@@ -2,6 +2,7 @@
 // lock count (GlobalFlags' low byte), fixed blocks are their own address.
 #include "ole/PosixOle.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,7 +10,7 @@ struct GlobalBlock {
     static constexpr std::uint32_t kLive = 0x474C4F42; // "GLOB"
     std::uint32_t magic = kLive;
     UINT flags = 0;
-    UINT lockCount = 0;
+    std::atomic<UINT> lockCount = 0; // a block's readers may be on several threads
     SIZE_T size = 0;
     void* data = nullptr;
 };
@@ -65,8 +66,11 @@ LPVOID GlobalLock(HGLOBAL hMem)
 {
     if (!IsLive(hMem) || !hMem->data)
         return nullptr;
-    if ((hMem->flags & GMEM_MOVEABLE) && hMem->lockCount < GMEM_LOCKCOUNT)
-        ++hMem->lockCount;
+    if (hMem->flags & GMEM_MOVEABLE) {
+        UINT count = hMem->lockCount.load();
+        while (count < GMEM_LOCKCOUNT && !hMem->lockCount.compare_exchange_weak(count, count + 1)) {
+        }
+    }
     return hMem->data;
 }
 
@@ -76,10 +80,12 @@ BOOL GlobalUnlock(HGLOBAL hMem)
         return FALSE;
     if (!(hMem->flags & GMEM_MOVEABLE))
         return TRUE;
-    if (hMem->lockCount == 0)
-        return FALSE;
-    --hMem->lockCount;
-    return hMem->lockCount != 0;
+    UINT count = hMem->lockCount.load();
+    do {
+        if (count == 0)
+            return FALSE;
+    } while (!hMem->lockCount.compare_exchange_weak(count, count - 1));
+    return count - 1 != 0;
 }
 
 SIZE_T GlobalSize(HGLOBAL hMem) { return IsLive(hMem) ? hMem->size : 0; }

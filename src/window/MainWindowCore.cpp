@@ -12,10 +12,10 @@
 #include <chrono>
 #include <stdexcept>
 
-void TMainWindowCore::LoadDataObject(IDataObject* dataObj)
+void TMainWindowCore::LoadDataObject(TListedEntries listed)
 {
     FWaited = {};
-    FInspection.LoadDataObject(dataObj);
+    FInspection.LoadListed(std::move(listed));
     Listed();
 }
 
@@ -31,20 +31,21 @@ void TMainWindowCore::ForgetSecretShown()
     FDisplayed.reset();
 }
 
-void TMainWindowCore::Paste(IDataObject* clipboard, TPasteOrigin origin)
+void TMainWindowCore::Paste(TListedEntries clipboard, TPasteOrigin origin)
 {
-    if (clipboard || origin == TPasteOrigin::ListKey) {
-        LoadDataObject(clipboard);
+    if (clipboard.Source || origin == TPasteOrigin::ListKey) {
+        LoadDataObject(std::move(clipboard));
         ForgetSecretShown();
         ListReplaced("the paste at ");
     }
 }
 
-void TMainWindowCore::FollowPaste(IDataObject* clipboard)
+void TMainWindowCore::FollowPaste(TListedEntries clipboard)
 {
     const std::string shownName = FDisplayed ? FDisplayed->ExactName() : std::string();
-    if (clipboard) {
-        LoadDataObject(clipboard);
+    const bool listed = static_cast<bool>(clipboard.Source);
+    if (listed) {
+        LoadDataObject(std::move(clipboard));
         ForgetSecretShown();
         FListOrigin = "the followed change at " + SnapshotTimeText(std::chrono::system_clock::now());
     }
@@ -54,7 +55,7 @@ void TMainWindowCore::FollowPaste(IDataObject* clipboard)
             return;
         }
     }
-    if (clipboard)
+    if (listed)
         ListReplaced("the followed change at ");
 }
 
@@ -65,9 +66,9 @@ void TMainWindowCore::Drop(IDataObject* dropped)
         KeepSnapshot(kDropOwner);
 }
 
-void TMainWindowCore::DropListed(IDataObject* dropped)
+void TMainWindowCore::DropListed(TListedEntries dropped)
 {
-    LoadDataObject(dropped);
+    LoadDataObject(std::move(dropped));
     ForgetSecretShown();
     ListReplaced("the drop at ");
 }
@@ -89,6 +90,12 @@ void TMainWindowCore::EntryArrived(IDataObject* source, std::size_t index)
         return;
     const bool shown = FDisplayed && FDisplayed == FInspection.DropFormats()[index];
     std::shared_ptr<TDropFormatInfo> arrived = FInspection.Refetch(index);
+    // The owner's request to keep out of histories may come after the rows:
+    // what is on show from this list is then as secret as it.
+    if (arrived && !FListSecret && IsSecretEntry(*arrived)) {
+        FListSecret = true;
+        FDisplayedSecret = FDisplayedSecret || (FDisplayed && FInspection.Share(FDisplayed.get()));
+    }
     if (shown && arrived)
         DisplayFormat(arrived.get());
     // A file's bytes are what a file group descriptor on show tells of.
@@ -107,19 +114,24 @@ void TMainWindowCore::RefreshWaiting(std::chrono::seconds waited)
 
 void TMainWindowCore::KeepSnapshot(const std::string& owner)
 {
-    auto snapshot = std::make_shared<TSnapshot>(
-        TakeSnapshot(FInspection.DropFormats(), owner, std::chrono::system_clock::now(), TSnapshotHashes::Later));
+    // Taken where it is hashed: the descriptors are only read meanwhile,
+    // and the window's share of 100,000 rows is copying their references.
+    auto snapshot = std::make_shared<TSnapshot>();
+    auto take = [snapshot, entries = FInspection.DropFormats(), owner, time = std::chrono::system_clock::now()] {
+        *snapshot = TakeSnapshot(entries, owner, time, TSnapshotHashes::Later);
+        HashSnapshot(*snapshot);
+    };
     auto kept = [this, snapshot] {
         FHistory.Add(std::move(*snapshot));
         if (FHistoryChanged)
             FHistoryChanged();
     };
     if (!FBackground) {
-        HashSnapshot(*snapshot);
+        take();
         kept();
         return;
     }
-    FBackground([snapshot] { HashSnapshot(*snapshot); }, std::move(kept));
+    FBackground(std::move(take), std::move(kept));
 }
 
 void TMainWindowCore::ShowSnapshot(const TSnapshot& snapshot)

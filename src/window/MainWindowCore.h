@@ -51,20 +51,21 @@ public:
     TMainWindowCore(IFormatRows& rows, IFormatDisplay& display) : FInspection(rows), FDisplay(display) {}
 
     void clear() { FInspection.clear(); }
-    void LoadDataObject(IDataObject* dataObj);
+    // A data object, or its entries described already (see TListedEntries).
+    void LoadDataObject(TListedEntries listed);
     // clipboard: what reading the clipboard gave, null when it could not be read.
     // A paste, a drop or a followed change that lists rows ends the display
     // of an entry from a clipboard marked secret: its bytes leave the views
     // (the summary stays), and Save and a drag no longer have it.
-    void Paste(IDataObject* clipboard, TPasteOrigin origin);
+    void Paste(TListedEntries clipboard, TPasteOrigin origin);
     // A paste while following the clipboard: as the Paste action, and the
     // entry on show moves to the new row of the same name, if there is one;
     // otherwise it stays on show as after any paste.
-    void FollowPaste(IDataObject* clipboard);
+    void FollowPaste(TListedEntries clipboard);
     // A drop: its entries replace the list, and the history keeps them.
     void Drop(IDataObject* dropped);
     // The same, without the history: a drop still being read.
-    void DropListed(IDataObject* dropped);
+    void DropListed(TListedEntries dropped);
 
     // A read still under way listed its rows from source (see Paste): the
     // entry at index has settled, so its row is refreshed, and the display

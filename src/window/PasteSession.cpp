@@ -22,6 +22,7 @@ struct TPasteSession::TJob {
     std::exception_ptr Failure;
     // What the reader listed before the bytes came; null until then.
     TComRef<IDataObject> Listed;
+    TListedEntries Entries; // its descriptors and rows, made on the reader's thread
     std::vector<std::size_t> Arrivals; // settled, not yet shown
     bool ArrivalsPosted = false;       // a task to show them is on its way
 };
@@ -219,10 +220,18 @@ void TPasteSession::Start(const TRequest& request)
         std::shared_ptr<TJob> held = weak.lock();
         if (!listed || !held)
             return;
+        // Described here, off the window's thread.
+        TListedEntries entries(listed);
+        try {
+            entries = DescribeEntries(listed);
+        } catch (...) {
+            // The window describes them as it lists the object, and says why it cannot.
+        }
         listed->AddRef();
         {
             std::lock_guard lock(held->Mutex);
             held->Listed.Reset(listed);
+            held->Entries = std::move(entries);
         }
         TShared::Post(shared, [shared, held] { shared->Session->ShowListed(*held); });
     };
@@ -312,24 +321,24 @@ void TPasteSession::ShowListed(TJob& job)
 {
     if (!FRunning || FRunning->Job.get() != &job)
         return; // abandoned: cancelled, or overtaken by another request
-    IDataObject* listed = nullptr;
+    TListedEntries entries;
     {
         std::lock_guard lock(job.Mutex);
-        listed = job.Listed.Get();
+        entries = std::move(job.Entries);
     }
-    List(FRunning->Request, listed);
+    List(FRunning->Request, std::move(entries));
     FRunning->Shown = true;
     FWaitedShown = std::chrono::seconds{-1};
 }
 
-void TPasteSession::List(const TRequest& request, IDataObject* data)
+void TPasteSession::List(const TRequest& request, TListedEntries entries)
 {
     if (request.Drop)
-        FCore.DropListed(data);
+        FCore.DropListed(std::move(entries));
     else if (request.Follow)
-        FCore.FollowPaste(data);
+        FCore.FollowPaste(std::move(entries));
     else
-        FCore.Paste(data, request.Origin);
+        FCore.Paste(std::move(entries), request.Origin);
 }
 
 void TPasteSession::ShowArrivals(TJob& job)

@@ -115,7 +115,7 @@ private:
     void Apply(const TRequest& request, TSelectionRead& read, bool shown);
     void ShowListed(TJob& job);
     // The rows of what request read replace the list, as its kind lists them.
-    void List(const TRequest& request, IDataObject* data);
+    void List(const TRequest& request, TListedEntries entries);
     void ShowArrivals(TJob& job);
     // On the reader's thread: entries settled, to be shown on the window's.
     static void ArrivedOn(const std::shared_ptr<TShared>& shared, const std::shared_ptr<TJob>& job,

@@ -253,6 +253,26 @@ TEST(SecretOnShow, LeavesTheViewsSaveAndDragsWhenTheNextClipboardIsListed)
     }
 }
 
+TEST(SecretOnShow, AMarkerThatComesAfterTheRowsMakesTheEntryOnShowSecret)
+{
+    TRows rows;
+    TDisplay display;
+    TMainWindowCore core(rows, display);
+    TGlobalDataObject* object = TGlobalDataObject::Create();
+    TComRef<IDataObject> held(object);
+    object->AddBytes("text/plain", "hunter2", 7);
+    const std::size_t marker = object->AddWaiting("x-kde-passwordManagerHint");
+    core.Paste(object, TPasteOrigin::Action);
+    core.DisplaySelected(true, rows.rows[0].Data, kDisplayRowAssertLine);
+    ASSERT_EQ(display.bytes, "hunter2");
+
+    object->Settle(marker, {GlobalFromBytes("secret", 6), S_OK, std::nullopt, std::nullopt, {}});
+    core.EntryArrived(object, marker);
+    core.Paste(DataObjectOf({{"text/html", "<p>"}}).Get(), TPasteOrigin::Action);
+    EXPECT_EQ(display.bytes, "");
+    EXPECT_EQ(core.Displayed(), nullptr);
+}
+
 TEST(SecretOnShow, AnEntryThatIsNotSecretStaysOnShow)
 {
     TRows rows;

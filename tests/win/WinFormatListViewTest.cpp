@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -132,6 +133,26 @@ TEST_F(FormatListViewTest, AHundredThousandRowsAreListedAtOnce)
     PumpMessages();
     EXPECT_EQ(SendMessageW(List.Handle(), LVM_GETITEMCOUNT, 0, 0), 0);
     EXPECT_EQ(Cell(0, 0), L"");
+}
+
+// The first rows are measured before the control answers; the rest while
+// the window has nothing else to do.
+TEST_F(FormatListViewTest, AWideNameFarDownAHundredThousandRowsWidensItsColumnOnceTheWindowIsIdle)
+{
+    const int headerWidth = Width(0);
+    std::vector<TFormatRow> rows;
+    for (int row = 0; row < 100000; ++row)
+        rows.push_back({row == 99999 ? "the one format with a long name, last of all" : "F", "HGLOBAL", "CONTENT",
+                        "1", {}});
+    List.AppendRows(std::move(rows));
+    EXPECT_EQ(SendMessageW(List.Handle(), LVM_GETITEMCOUNT, 0, 0), 100000);
+    EXPECT_EQ(Width(0), headerWidth);
+    const DWORD start = GetTickCount();
+    while (Width(0) == headerWidth && GetTickCount() - start < 30000) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        PumpMessages();
+    }
+    EXPECT_GT(Width(0), headerWidth);
 }
 
 TEST_F(FormatListViewTest, TextColumnsFitTheirWidestTextAndSizeStaysAt60)

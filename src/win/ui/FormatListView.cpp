@@ -19,6 +19,12 @@ constexpr UINT_PTR kListSubclass = 0x5146524C;   // "QFRL"
 // the latest, and the control repaints.
 constexpr UINT WM_SYNC_COUNT = WM_APP + 0x51;
 
+// Rows measured before the control handles one message: a few milliseconds.
+constexpr std::size_t kMeasuredAtOnce = 2000;
+// The rest are measured on a timer's ticks, which come only once input and
+// painting are done: the rows show and the window answers meanwhile.
+constexpr UINT_PTR kMeasureTimer = 0x514D; // "QM"
+
 } // namespace
 
 TFormatListView::TFormatListView(HWND parent, int id, const RECT& bounds)
@@ -78,33 +84,68 @@ void TFormatListView::ClearRows()
 void TFormatListView::AppendRow(const TFormatRow& row)
 {
     FRows.push_back(row);
-    WidenTo(FRows.back());
-    if (!FCountDue) {
-        FCountDue = true;
-        PostMessageW(FHandle, WM_SYNC_COUNT, 0, 0);
-    }
+    FCountDue = true;
+    SyncLater();
+}
+
+void TFormatListView::AppendRows(std::vector<TFormatRow> rows)
+{
+    if (FRows.empty())
+        FRows = std::move(rows);
+    else
+        FRows.insert(FRows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    FCountDue = true;
+    SyncLater();
 }
 
 void TFormatListView::ReplaceRow(std::size_t index, const TFormatRow& row)
 {
     if (index >= FRows.size())
         return;
-    // Rows still waiting are refreshed every second, most with the same
-    // texts: only a changed one is measured again.
-    WidenTo(row, &FRows[index]);
+    // Rows still waiting are refreshed every second for their tooltips
+    // alone: only a changed cell is measured again, and only a row whose
+    // cells or grey (its descriptor) changed is drawn again.
+    bool drawn = row.Data != FRows[index].Data;
+    for (int column = 0; column < kFormatColumnCount; ++column)
+        drawn = drawn || CellText(row, column) != CellText(FRows[index], column);
+    if (index < FMeasured)
+        WidenTo(row, &FRows[index]);
     FRows[index] = row;
     const auto item = static_cast<WPARAM>(index);
-    SendMessageW(FHandle, LVM_REDRAWITEMS, item, static_cast<LPARAM>(item));
+    if (drawn)
+        SendMessageW(FHandle, LVM_REDRAWITEMS, item, static_cast<LPARAM>(item));
 }
 
-void TFormatListView::SyncCount()
+void TFormatListView::SyncLater()
 {
-    if (!FCountDue)
+    if (!FSyncPosted)
+        FSyncPosted = PostMessageW(FHandle, WM_SYNC_COUNT, 0, 0) != FALSE;
+}
+
+void TFormatListView::Sync()
+{
+    if (FSyncing)
         return;
-    FCountDue = false;
-    // The selection and the scroll position stay as they are.
-    SendMessageW(FHandle, LVM_SETITEMCOUNT, FRows.size(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-    InvalidateRect(FHandle, nullptr, FALSE);
+    FSyncing = true;
+    try {
+        const std::size_t end = std::min(FRows.size(), FMeasured + kMeasuredAtOnce);
+        for (; FMeasured < end; ++FMeasured)
+            WidenTo(FRows[FMeasured]);
+    } catch (...) {
+        // Without memory for a text the columns stay as wide as they are.
+        FMeasured = FRows.size();
+    }
+    if (FCountDue) {
+        FCountDue = false;
+        // The selection and the scroll position stay as they are.
+        SendMessageW(FHandle, LVM_SETITEMCOUNT, FRows.size(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+        InvalidateRect(FHandle, nullptr, FALSE);
+    }
+    FSyncing = false;
+    const bool measuring = FMeasured < FRows.size();
+    if (measuring != FMeasuring)
+        FMeasuring = measuring ? SetTimer(FHandle, kMeasureTimer, USER_TIMER_MINIMUM, nullptr) != 0
+                               : !KillTimer(FHandle, kMeasureTimer);
 }
 
 LRESULT CALLBACK TFormatListView::ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -113,8 +154,10 @@ LRESULT CALLBACK TFormatListView::ListProc(HWND window, UINT message, WPARAM wPa
     auto& list = *reinterpret_cast<TFormatListView*>(self);
     // Whatever the control is asked (by us, the user or another process)
     // it answers with every row appended so far.
-    list.SyncCount();
     if (message == WM_SYNC_COUNT)
+        list.FSyncPosted = false;
+    list.Sync();
+    if (message == WM_SYNC_COUNT || (message == WM_TIMER && wParam == kMeasureTimer))
         return 0;
     if (message == WM_NCDESTROY)
         RemoveWindowSubclass(window, ListProc, kListSubclass);
@@ -250,8 +293,9 @@ void TFormatListView::FitColumns()
             SendMessageW(FHandle, LVM_SETCOLUMNWIDTH, column, ScaledToDpi(kFormatColumns[column].Width, FDpi));
         Widen(column, TextWidth(WideText(kFormatColumns[column].Header)));
     }
-    for (const TFormatRow& row : FRows)
-        WidenTo(row);
+    FMeasured = 0;
+    if (!FRows.empty())
+        SyncLater();
 }
 
 void TFormatListView::SetDpi(int dpi)

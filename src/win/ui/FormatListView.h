@@ -32,6 +32,7 @@ public:
 
     void ClearRows() override;
     void AppendRow(const TFormatRow& row) override;
+    void AppendRows(std::vector<TFormatRow> rows) override;
     // A row refreshed in place (its entry's bytes arrived); ignored past
     // the rows listed.
     void ReplaceRow(std::size_t index, const TFormatRow& row) override;
@@ -58,8 +59,13 @@ private:
     void DisplayInfo(NMLVDISPINFOW& info);
     // LVN_ODFINDITEMW: the typed prefix, as a list holding its items finds it.
     int FindItem(const NMLVFINDITEMW& find) const;
-    // Tells the control how many rows there are, if that changed since.
-    void SyncCount();
+    // Before the control handles a message: it hears how many rows there
+    // are, if that changed, and the fitted columns grow to the texts of the
+    // next rows not yet measured, a slice at a time, so that 100,000 rows
+    // never keep the window from answering.
+    void Sync();
+    // Rows were appended: Sync comes with a message of its own at the latest.
+    void SyncLater();
     TDropFormatInfo* RowData(int index) const;
     const std::string& CellText(const TFormatRow& row, int column) const;
     // Back to the headers' widths, as in an empty list.
@@ -82,6 +88,10 @@ private:
     // Rows appended since the control last heard the count: told before the
     // control handles its next message, so a long listing is one update.
     bool FCountDue = false;
+    bool FSyncPosted = false;
+    bool FSyncing = false;      // Sync's own messages to the control do not sync again
+    std::size_t FMeasured = 0;  // the rows before this one are measured
+    bool FMeasuring = false;    // the timer that measures the rest is set
     // The cell text handed out last; the control copies it before asking again.
     std::wstring FCellText;
     TControlTooltip FTooltip;

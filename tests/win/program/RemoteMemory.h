@@ -69,18 +69,28 @@ inline std::vector<unsigned char> ReadOtherProcess(HWND owner, const void* addre
     return bytes;
 }
 
-// The text of one cell of a list view in another process.
-inline std::wstring CellText(HWND list, int row, int column)
-{
-    constexpr std::size_t kChars = 512;
-    TRemoteMemory remote(list, sizeof(LVITEMW) + kChars * sizeof(wchar_t));
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.cchTextMax = kChars;
-    item.pszText = remote.At<wchar_t>(sizeof(LVITEMW));
-    remote.Write(0, &item, sizeof item);
-    SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(remote.Address()));
-    wchar_t text[kChars] = {};
-    remote.Read(sizeof(LVITEMW), text, sizeof text - sizeof(wchar_t));
-    return text;
-}
+// The texts of a list view's cells in another process, through one block
+// of its memory.
+class TCellReader {
+public:
+    explicit TCellReader(HWND list) : FList(list), FRemote(list, sizeof(LVITEMW) + kChars * sizeof(wchar_t)) {}
+    std::wstring Text(int row, int column) const
+    {
+        LVITEMW item{};
+        item.iSubItem = column;
+        item.cchTextMax = kChars;
+        item.pszText = FRemote.At<wchar_t>(sizeof(LVITEMW));
+        FRemote.Write(0, &item, sizeof item);
+        SendMessageW(FList, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(FRemote.Address()));
+        wchar_t text[kChars] = {};
+        FRemote.Read(sizeof(LVITEMW), text, sizeof text - sizeof(wchar_t));
+        return text;
+    }
+
+private:
+    static constexpr std::size_t kChars = 512;
+    HWND FList;
+    TRemoteMemory FRemote;
+};
+
+inline std::wstring CellText(HWND list, int row, int column) { return TCellReader(list).Text(row, column); }

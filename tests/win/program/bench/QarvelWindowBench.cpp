@@ -1,7 +1,7 @@
 // Times the main window's parts alone, on shown windows as the program's:
 // the format list with ROWS rows (100,000 unless given): appending them,
 // showing the first of them and clearing them; then the paste's progress:
-// showing it, and hiding it again as a read ends. Prints figures; never
+// creating it, showing it, and hiding it again as a read ends. Prints figures; never
 // fails on time.
 #include "win/ui/FormatListView.h"
 #include "win/ui/TransferProgressWindow.h"
@@ -80,7 +80,9 @@ void TimeProgress()
 {
     HWND owner = ShownWindow(WS_OVERLAPPED | WS_CAPTION, 460, 430);
     {
+        const TClock::time_point created = TClock::now();
         TTransferProgressWindow progress(owner, [] {});
+        std::printf("progress: create_ms=%.1f\n", MsSince(created));
         for (int round = 1; round <= 3; ++round) {
             TClock::time_point start = TClock::now();
             progress.Show("Reading the clipboard: 12 of 20 entries, 48.0 MiB");
