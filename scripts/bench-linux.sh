@@ -40,6 +40,8 @@ export BENCH_BUILD="$build" BENCH_TYPES="$types" BENCH_WORK="$work"
 
     # Owns the clipboard with the given types until stopped.
     own() {
+        # A "ready" left by the last owner must not pass for this one.
+        rm -f "$BENCH_WORK/owner.out"
         "$bin"/qarvel_test_source clipboard "$@" >"$BENCH_WORK/owner.out" 2>/dev/null &
         owner=$!
         while ! grep -q ready "$BENCH_WORK/owner.out" 2>/dev/null; do sleep 0.1; done

@@ -13,7 +13,9 @@
 //                                      alone, without the window
 // Each prints the longest time the window's thread did not answer during
 // the paste (a timer on it should tick every 10 ms). The rows are listed
-// before their bytes come: the paste ends when the read does.
+// before their bytes come: the paste ends when the read does. With
+// QT_QPA_PLATFORM=wayland under sway, EXPECTED_ROWS reads the clipboard
+// through data-control as the program does there (scripts/bench-wayland.sh).
 #include "FormatListRows.h"
 #include "X11TestOwner.h"
 #include "MainFormInside.h"
@@ -68,7 +70,12 @@ std::pair<TClock::duration, TClock::duration> Paste(TMainForm& form, int rows)
 
     auto start = TClock::now();
     lastTick = start;
-    QTest::keyClick(&form, Qt::Key_V, Qt::ControlModifier);
+    // A headless sway's seat has no keyboard, so Qt has no keymap to match
+    // a shortcut by: there the paste is the action's.
+    if (QApplication::platformName() == QLatin1String("wayland"))
+        form.cmdPaste->trigger();
+    else
+        QTest::keyClick(&form, Qt::Key_V, Qt::ControlModifier);
     if (!QTest::qWaitFor([&] {
             return ListRowCount(*form.CFormats) >= rows && !Inside(form).PasteSession().Busy();
         }, 600000))
@@ -121,8 +128,15 @@ int main(int argc, char** argv)
     form.move(0, 0);
     form.show();
     form.activateWindow(); // no window manager does it on Xvfb
-    if (!QTest::qWaitForWindowActive(&form))
+    // A Wayland client cannot take the focus: the compositor gives it as the
+    // window maps, and Ctrl+V goes nowhere before.
+    bool active = QApplication::platformName() == QLatin1String("wayland")
+                      ? QTest::qWaitFor([&] { return form.isActiveWindow(); }, 30000)
+                      : QTest::qWaitForWindowActive(&form);
+    if (!active) {
+        std::fprintf(stderr, "the window did not get the focus\n");
         return 1;
+    }
     QApplication::processEvents();
 
     // The peak so far (start-up, the test data) is not the paste's: "5" in
