@@ -5,7 +5,9 @@
 # real main window, the time a bare xcb loop in one process (no GUI) needs
 # for the same targets, their ratio, the longest time the window did not
 # answer during the paste, and the growth of the window's peak memory
-# against the bytes offered; at 64 MiB also xclip's time. Then one 256 MiB
+# against the bytes offered, for that paste and for a second paste of the
+# same (the first paste's one-time costs left out); at 64 MiB also xclip's
+# time. Then one 256 MiB
 # entry by `qarvel --dump`: MB/s beside the bare loop's and a plain memory
 # copy's into fresh pages, and its peak memory against the entry. Then the
 # cost per target of pastes of 10, 1,000 and 4,000 small targets, and the
@@ -69,6 +71,7 @@ export BENCH_BUILD="$build" BENCH_TYPES="$types" BENCH_WORK="$work"
             /^xcb_loop_ms/ { loop = \$2 }
             /^bytes_offered/ { offered = \$2 }
             /^peak_growth_bytes/ { peak = \$2 }
+            /^peak_growth_again_bytes/ { again = \$2 }
             END {
                 if (xclip_ns > 0) {
                     printf \"  xclip_ms %.1f\\n\", xclip_ns / 1e6
@@ -76,6 +79,7 @@ export BENCH_BUILD="$build" BENCH_TYPES="$types" BENCH_WORK="$work"
                 }
                 printf \"  paste_to_xcb_loop_ratio %.2f\\n\", paste / loop
                 printf \"  peak_growth_to_offered_ratio %.2f\\n\", peak / offered
+                printf \"  peak_growth_again_to_offered_ratio %.2f\\n\", again / offered
             }" "$BENCH_WORK/bench.out"
     done
 

@@ -11,7 +11,8 @@
 # offer on Qt's Wayland platform (window_* lines): the time from the paste
 # to the read's end, its ratio to the reader's alone (and wl-paste's), the
 # longest time the window did not answer meanwhile, and for the 20 types
-# the growth of its peak memory against the bytes offered.
+# the growth of its peak memory against the bytes offered, for that paste
+# and for a second paste of the same (its one-time costs left out).
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -63,6 +64,7 @@ export BENCH_BUILD="$build"
             /^peak_growth_bytes/ { peak = \$2 }
             /^window_paste_ms/ { paste = \$2 }
             /^window_peak_growth_bytes/ { window_peak = \$2 }
+            /^window_peak_growth_again_bytes/ { window_again = \$2 }
             END {
                 if (wl_paste_ns > 0) {
                     printf \"  wl_paste_ms %.1f\\n\", wl_paste_ns / 1e6
@@ -81,6 +83,8 @@ export BENCH_BUILD="$build"
                         printf \"  window_paste_to_wl_paste_ratio %.2f\\n\", paste / (wl_paste_ns / 1e6)
                     if (offered > 1048576)
                         printf \"  window_peak_growth_to_offered_ratio %.2f\\n\", window_peak / offered
+                    if (offered > 1048576)
+                        printf \"  window_peak_growth_again_to_offered_ratio %.2f\\n\", window_again / offered
                     else
                         printf \"  window_per_type_ms %.3f\\n\", paste / types
                 }

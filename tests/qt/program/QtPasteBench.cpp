@@ -2,7 +2,11 @@
 //   qarvel_paste_bench EXPECTED_ROWS   another process owns the clipboard:
 //                                      prints the time from Ctrl+V to the
 //                                      last row shown, the growth of the peak
-//                                      resident memory and the bytes offered
+//                                      resident memory and the bytes offered;
+//                                      then the growth of a second paste of
+//                                      the same, without the first paste's
+//                                      one-time costs (buffers painted first,
+//                                      code first run)
 //   qarvel_paste_bench silent N        an owner of the tests' own answers 10
 //                                      targets and stays silent for N more:
 //                                      prints the time to the rows
@@ -124,6 +128,9 @@ int main(int argc, char** argv)
     }
 
     TMemIniFile settings(QDir::temp().filePath("qarvel-bench-settings.ini").toStdString());
+    // The history keeps the first paste's bytes whatever their size, so that
+    // a second paste's growth is its own.
+    settings.WriteInteger("History", "BudgetMiB", 1 << 20);
     TMainForm form(settings);
     form.move(0, 0);
     form.show();
@@ -141,11 +148,14 @@ int main(int argc, char** argv)
 
     // The peak so far (start-up, the test data) is not the paste's: "5" in
     // clear_refs sets the peak back to what is resident now.
-    QFile clearRefs("/proc/self/clear_refs");
-    if (clearRefs.open(QIODevice::WriteOnly))
-        clearRefs.write("5");
-    clearRefs.close();
-    long baseKiB = StatusKiB("VmRSS");
+    auto resident = [] {
+        QFile clearRefs("/proc/self/clear_refs");
+        if (clearRefs.open(QIODevice::WriteOnly))
+            clearRefs.write("5");
+        clearRefs.close();
+        return StatusKiB("VmRSS");
+    };
+    long baseKiB = resident();
     auto [elapsed, longest] = Paste(form, expectedRows);
 
     long long offered = 0;
@@ -160,6 +170,11 @@ int main(int argc, char** argv)
     if (!owner) {
         std::printf("bytes_offered %lld\n", offered);
         std::printf("peak_growth_bytes %lld\n", (StatusKiB("VmHWM") - baseKiB) * 1024LL);
+        // The history holds the first paste's bytes: the second's are its own.
+        QTest::qWaitFor([&] { return !Inside(form).PasteSession().Keeping(); }, 600000);
+        baseKiB = resident();
+        Paste(form, expectedRows);
+        std::printf("peak_growth_again_bytes %lld\n", (StatusKiB("VmHWM") - baseKiB) * 1024LL);
     }
     return rows == expectedRows ? 0 : 1;
 }
