@@ -283,13 +283,17 @@ awk -v g=$((peak - idle)) -v o="$offered" \
 
 echo
 echo "$MANY_ENTRIES entries of an OLE owner, 1 to 251 bytes each; one round."
+start_owner $MANY_ENTRIES
+bare=$(bare_loop)
+stop_owner
+echo "  bare loop: $bare"
 empty_list
 start_owner $MANY_ENTRIES
 line=$(timed_paste $MANY_ENTRIES 1500 "$(many_bytes $MANY_ENTRIES)")
 stop_owner
 check_qarvel
 echo "  Qarvel Ctrl+V: $line"
-echo "$MANY_ENTRIES entries: first rows shown after $(echo "$line" | value_of first_ms) ms, the last after $(echo "$line" | ms_of) ms, the read's end after $(echo "$line" | value_of read_ms) ms; longest unanswered $(echo "$line" | value_of unanswered_ms) ms"
+echo "$MANY_ENTRIES entries: first rows shown after $(echo "$line" | value_of first_ms) ms, the last after $(echo "$line" | ms_of) ms, the read's end after $(echo "$line" | value_of read_ms) ms (the bare loop's: $(echo "$bare" | ms_of) ms); longest unanswered $(echo "$line" | value_of unanswered_ms) ms"
 
 echo
 echo "The window's parts alone:"
