@@ -171,7 +171,8 @@ int main(int argc, char** argv)
         std::printf("bytes_offered %lld\n", offered);
         std::printf("peak_growth_bytes %lld\n", (StatusKiB("VmHWM") - baseKiB) * 1024LL);
         // The history holds the first paste's bytes: the second's are its own.
-        QTest::qWaitFor([&] { return !Inside(form).PasteSession().Keeping(); }, 600000);
+        if (!QTest::qWaitFor([&] { return !Inside(form).PasteSession().Keeping(); }, 600000))
+            std::fprintf(stderr, "the history was still hashing the first paste\n");
         baseKiB = resident();
         Paste(form, expectedRows);
         std::printf("peak_growth_again_bytes %lld\n", (StatusKiB("VmHWM") - baseKiB) * 1024LL);
